@@ -1,0 +1,210 @@
+#include "engine/content/Resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/content/TemplateBuilder.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+Resources::Resources(fs::path contentRoot) : root_(std::move(contentRoot)), assets_(std::make_unique<Scene>(true)) {
+    std::error_code ec;
+    canonicalRoot_ = fs::weakly_canonical(fs::absolute(root_, ec), ec);
+    assets_->setResources(this);
+}
+
+Resources::~Resources() = default;
+
+std::optional<fs::path> Resources::Resolve(std::string_view resourcePath, std::string_view extension) const {
+    std::string p(resourcePath);
+    auto refuse = [&](const char* why) -> std::optional<fs::path> {
+        Log::Error("resource path \"" + p + "\" refused: " + why);
+        return std::nullopt;
+    };
+    if (p.empty()) return refuse("empty");
+    if (p.find('\0') != std::string::npos || p.find('\\') != std::string::npos) return refuse("bad character");
+    fs::path rel(p);
+    if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return refuse("absolute path");
+    fs::path norm = rel.lexically_normal();
+    if (norm.empty() || *norm.begin() == "..") return refuse("leaves the content root");
+    fs::path full = canonicalRoot_ / norm;
+    full += std::string(extension);
+    // Symbolic links must not lead outside either.
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(full, ec);
+    if (!ec) {
+        auto r = real.lexically_relative(canonicalRoot_);
+        if (r.empty() || *r.begin() == "..") return refuse("leaves the content root");
+    }
+    return full;
+}
+
+bool Resources::Exists(std::string_view resourcePath, std::string_view extension) const {
+    std::string p(resourcePath);
+    fs::path rel(p);
+    if (p.empty() || rel.is_absolute() || rel.lexically_normal().string().rfind("..", 0) == 0) return false;
+    std::error_code ec;
+    fs::path full = canonicalRoot_ / rel.lexically_normal();
+    full += std::string(extension);
+    return fs::is_regular_file(full, ec);
+}
+
+std::vector<std::string> Resources::List(std::string_view folder, std::string_view extension) const {
+    std::vector<std::string> out;
+    auto dir = Resolve(folder.empty() ? "." : folder);
+    if (!dir) return out;
+    std::error_code ec;
+    if (!fs::is_directory(*dir, ec)) return out;
+    for (auto it = fs::recursive_directory_iterator(*dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        fs::path f = it->path();
+        if (f.extension() != extension) continue;
+        fs::path rel = f.lexically_relative(canonicalRoot_);
+        rel.replace_extension();
+        out.push_back(rel.generic_string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+SceneObject* LoadTemplateRoot(Resources* resources, const std::string& path, LoadContext& ctx) {
+    if (!resources) {
+        ctx.Error("template \"" + path + "\" cannot be loaded here");
+        return nullptr;
+    }
+    SceneObject* o = resources->LoadTemplateNested(path, &ctx);
+    if (!o) ctx.Error("template \"" + path + "\" could not be loaded");
+    return o;
+}
+
+SceneObject* Resources::LoadTemplate(std::string_view path) { return LoadTemplateNested(std::string(path), nullptr); }
+
+SceneObject* Resources::LoadTemplateNested(const std::string& path, LoadContext* parent) {
+    if (auto it = templates_.find(path); it != templates_.end()) {
+        if (SceneObject* o = it->second.get()) return o;
+        templates_.erase(it);
+    }
+    if (failed_.count(path)) return nullptr;
+    if (loading_.count(path)) {
+        if (parent) parent->Error("template \"" + path + "\" includes itself");
+        return nullptr;
+    }
+    auto file = Resolve(path, ".json");
+    if (!file) return nullptr;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) {
+        // A missing template is an ordinary miss (the caller decides what it means).
+        if (parent) parent->Error("no template at \"" + path + "\"");
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string fileName = path + ".json";
+    Json j = Json::parse(ss.str(), nullptr, false);
+    if (j.is_discarded()) {
+        // Re-parse with exceptions on to get the position.
+        std::string why = "not valid JSON";
+        try {
+            Json ignored = Json::parse(ss.str());
+            (void)ignored;
+        } catch (const std::exception& e) {
+            why = e.what();
+        }
+        lastErrors_ = {fileName + ": " + why};
+        Log::Error(lastErrors_.front());
+        failed_.insert(path);
+        return nullptr;
+    }
+    loading_.insert(path);
+    LoadContext ctx;
+    ctx.file = fileName;
+    ctx.resources = this;
+    SceneObject* root = BuildTemplateObject(*assets_, *this, j, nullptr, ctx);
+    if (root && !j.contains("name")) root->setName(fs::path(path).filename().string());
+    // Register before resolving references, so templates may refer to each other.
+    if (root && ctx.ok()) templates_[path] = Ref<SceneObject>(root);
+    for (std::size_t i = 0; i < ctx.fixups.size(); ++i) ctx.fixups[i](ctx);
+    loading_.erase(path);
+    if (!root || !ctx.ok()) {
+        templates_.erase(path);
+        lastErrors_ = ctx.errors;
+        if (!parent)
+            for (const auto& e : ctx.errors) Log::Error(e);
+        else
+            for (const auto& e : ctx.errors) parent->errors.push_back(e);
+        if (root) assets_->DestroyImmediate(root);
+        failed_.insert(path);
+        return nullptr;
+    }
+    return root;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) {
+    if (auto it = texts_.find(path); it != texts_.end()) return it->second;
+    for (std::string_view ext : {std::string_view(""), std::string_view(".json"), std::string_view(".txt")}) {
+        if (!Exists(path, ext)) continue;
+        auto file = Resolve(path, ext);
+        if (!file) return std::nullopt;
+        std::ifstream in(*file, std::ios::binary);
+        if (!in) continue;
+        std::stringstream ss;
+        ss << in.rdbuf();
+        texts_[std::string(path)] = ss.str();
+        return ss.str();
+    }
+    return std::nullopt;
+}
+
+void Resources::UnloadUnused() {
+    texts_.clear();
+    ++unloadCount_;
+}
+
+bool Resources::LoadLayers(std::string_view path) {
+    auto text = LoadText(path);
+    if (!text) return false;
+    std::string file = std::string(path) + ".json";
+    Json j = Json::parse(*text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        Log::Error(file + ": not valid JSON");
+        return false;
+    }
+    if (j.contains("layers")) {
+        const Json& l = j["layers"];
+        if (!l.is_array() || l.size() > LayerTable::kCount) {
+            Log::Error(file + ": $.layers: expected an array of at most 32 names");
+            return false;
+        }
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            if (!l[i].is_string()) {
+                Log::Error(file + ": $.layers[" + std::to_string(i) + "]: expected a name");
+                return false;
+            }
+            layers_.SetName(static_cast<int>(i), l[i].get<std::string>());
+        }
+    }
+    if (j.contains("ignore")) {
+        const Json& ig = j["ignore"];
+        for (std::size_t i = 0; ig.is_array() && i < ig.size(); ++i) {
+            const Json& pair = ig[i];
+            int a = -1, b = -1;
+            if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string()) {
+                a = layers_.NameToLayer(pair[0].get<std::string>());
+                b = layers_.NameToLayer(pair[1].get<std::string>());
+            }
+            if (a < 0 || b < 0) {
+                Log::Error(file + ": $.ignore[" + std::to_string(i) + "]: expected two known layer names");
+                return false;
+            }
+            layers_.SetCollides(a, b, false);
+        }
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/LayerTable.h"
+#include "engine/core/Scene.h"
+#include "engine/reflect/LoadContext.h"
+
+namespace engine {
+
+/// Content by resource path under one root ("Maps/Map0" is <root>/Maps/Map0.json).
+/// Templates are loaded once into prototypes that live in an asset scene and are
+/// copied with Scene::Instantiate. A path that would leave the root is refused.
+class Resources {
+public:
+    explicit Resources(std::filesystem::path contentRoot);
+    ~Resources();
+
+    const std::filesystem::path& root() const { return root_; }
+    Scene& assetScene() { return *assets_; }
+    LayerTable& layers() { return layers_; }
+    const LayerTable& layers() const { return layers_; }
+
+    /// File for a resource path plus extension, when it stays inside the root; logs an
+    /// error naming the path otherwise. Does not check that the file exists.
+    std::optional<std::filesystem::path> Resolve(std::string_view resourcePath, std::string_view extension = "") const;
+    bool Exists(std::string_view resourcePath, std::string_view extension = ".json") const;
+    /// Resource paths (without extension) of the files with `extension` under `folder`, sorted.
+    std::vector<std::string> List(std::string_view folder, std::string_view extension = ".json") const;
+
+    /// Prototype root of the template at `path`, or null (errors logged, with file and JSON path).
+    SceneObject* LoadTemplate(std::string_view path);
+    /// Component T on the template's root, or null.
+    template <class T>
+    T* Load(std::string_view path) {
+        SceneObject* o = LoadTemplate(path);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+    /// Every template under `folder` whose root has a T, in path order.
+    template <class T>
+    std::vector<T*> LoadAll(std::string_view folder) {
+        std::vector<T*> out;
+        for (const auto& p : List(folder))
+            if (T* t = Load<T>(p)) out.push_back(t);
+        return out;
+    }
+    /// Text asset: `path` as given, else with ".json" or ".txt". Null when absent.
+    std::optional<std::string> LoadText(std::string_view path);
+
+    /// Releases cached assets nothing else holds any more (text; templates stay).
+    void UnloadUnused();
+    int unloadCount() const { return unloadCount_; }
+
+    /// Loads the layer names and collision pairs from "Engine/Layers" when present.
+    bool LoadLayers(std::string_view path = "Engine/Layers");
+
+    /// Errors of the last failed template load (tests).
+    const std::vector<std::string>& lastErrors() const { return lastErrors_; }
+
+private:
+    friend SceneObject* LoadTemplateRoot(Resources* resources, const std::string& path, LoadContext& ctx);
+    SceneObject* LoadTemplateNested(const std::string& path, LoadContext* parent);
+
+    std::filesystem::path root_;
+    std::filesystem::path canonicalRoot_;
+    std::unique_ptr<Scene> assets_;
+    LayerTable layers_;
+    std::map<std::string, Ref<SceneObject>, std::less<>> templates_;
+    std::set<std::string, std::less<>> failed_;
+    std::set<std::string, std::less<>> loading_;
+    std::map<std::string, std::string, std::less<>> texts_;
+    std::vector<std::string> lastErrors_;
+    int unloadCount_ = 0;
+};
+
+}  // namespace engine

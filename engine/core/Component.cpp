@@ -1,0 +1,31 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Scene.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace engine {
+
+const Time& Component::time() const { return object_->scene().time(); }
+
+void Component::setEnabled(bool e) {
+    if (enabled_ == e) return;
+    enabled_ = e;
+    Scene& s = scene();
+    if (s.isAssetScene() || !object_->activeInHierarchy() || destroyed_) return;
+    if (e)
+        s.ActivateComponent(*this);
+    else
+        s.DeactivateComponent(*this);
+}
+
+RoutineHandle Component::StartRoutine(Routine r) { return scene().StartRoutine(*this, std::move(r)); }
+void Component::StopRoutine(RoutineHandle h) { scene().StopRoutine(*this, h); }
+void Component::StopAllRoutines() { scene().StopRoutinesOf(*this); }
+
+const std::string& Component::typeName() const {
+    static const std::string unknown = "Component";
+    const ComponentType* t = TypeRegistry::Get().TypeOf(*this);
+    return t ? t->name : unknown;
+}
+
+}  // namespace engine

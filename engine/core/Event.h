@@ -1,0 +1,108 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+/// Identifies one registered handler of an Event, for removal.
+using ListenerId = std::uint64_t;
+
+/// Multicast callback list. Handlers may be added or removed while the event is being
+/// invoked: handlers added during an invoke are first called on the next one, removed
+/// ones are never called again. A handler registered with an owner is dropped once the
+/// owner is destroyed.
+template <class... Args>
+class Event {
+public:
+    using Fn = std::function<void(Args...)>;
+
+    Event() = default;
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    ListenerId Add(Fn fn) { return AddSlot(std::move(fn), nullptr); }
+    /// The handler stops being called (and is dropped) once `owner` is destroyed.
+    template <class O>
+    ListenerId Add(const O* owner, Fn fn) { return AddSlot(std::move(fn), owner ? owner->life() : nullptr); }
+
+    /// Removes one handler; unknown ids are ignored. Returns whether it was found.
+    bool Remove(ListenerId id) {
+        for (auto& s : slots_) {
+            if (s.id == id && !s.removed) {
+                s.removed = true;
+                ++removedCount_;
+                Compact();
+                return true;
+            }
+        }
+        return false;
+    }
+    void Clear() {
+        for (auto& s : slots_) s.removed = true;
+        removedCount_ = slots_.size();
+        Compact();
+    }
+
+    void Invoke(Args... args) {
+        const std::size_t n = slots_.size();
+        ++depth_;
+        for (std::size_t i = 0; i < n; ++i) {
+            Slot& s = slots_[i];  // deque: references stay valid while handlers add more
+            if (s.removed) continue;
+            if (s.hasOwner && !(s.owner && s.owner->alive)) {
+                s.removed = true;
+                ++removedCount_;
+                continue;
+            }
+            s.fn(args...);
+        }
+        --depth_;
+        Compact();
+    }
+    void operator()(Args... args) { Invoke(args...); }
+
+    /// Number of live handlers.
+    std::size_t count() const {
+        std::size_t c = 0;
+        for (auto& s : slots_)
+            if (!s.removed && (!s.hasOwner || (s.owner && s.owner->alive))) ++c;
+        return c;
+    }
+
+private:
+    struct Slot {
+        ListenerId id;
+        Fn fn;
+        std::shared_ptr<Life> owner;
+        bool hasOwner = false;
+        bool removed = false;
+    };
+    ListenerId AddSlot(Fn fn, std::shared_ptr<Life> owner) {
+        Slot s{nextId_++, std::move(fn), std::move(owner)};
+        s.hasOwner = s.owner != nullptr;
+        slots_.push_back(std::move(s));
+        return slots_.back().id;
+    }
+    void Compact() {
+        if (depth_ > 0 || removedCount_ == 0) return;
+        std::deque<Slot> kept;
+        for (auto& s : slots_)
+            if (!s.removed) kept.push_back(std::move(s));
+        slots_.swap(kept);
+        removedCount_ = 0;
+    }
+
+    std::deque<Slot> slots_;
+    ListenerId nextId_ = 1;
+    int depth_ = 0;
+    std::size_t removedCount_ = 0;
+};
+
+/// Parameterless event.
+using Action = Event<>;
+
+}  // namespace engine

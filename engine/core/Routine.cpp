@@ -1,0 +1,92 @@
+#include "engine/core/Routine.h"
+
+#include "engine/core/Time.h"
+
+namespace engine {
+
+using Kind = RoutineWait::Kind;
+
+namespace {
+long CurrentFrame(const Routine::promise_type& p) { return p.frameCounter ? *p.frameCounter : 0; }
+}  // namespace
+
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(NextFrame) {
+    wait = RoutineWait{Kind::Frames, 0, CurrentFrame(*this), {}, {}};
+    return {};
+}
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitForSeconds w) {
+    double now = time ? time->timeAsDouble() : 0;
+    wait = RoutineWait{Kind::GameTime, now + w.seconds, CurrentFrame(*this), {}, {}};
+    return {};
+}
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
+    double now = time ? time->unscaledTimeAsDouble() : 0;
+    wait = RoutineWait{Kind::RealTime, now + w.seconds, CurrentFrame(*this), {}, {}};
+    return {};
+}
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitUntil w) {
+    wait = RoutineWait{Kind::Predicate, 0, CurrentFrame(*this), std::move(w.predicate), {}};
+    return {};
+}
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitWhile w) {
+    auto p = std::move(w.predicate);
+    wait = RoutineWait{Kind::Predicate, 0, CurrentFrame(*this), [p]() { return !p(); }, {}};
+    return {};
+}
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(Routine&& child) {
+    Handle h = child.release();
+    wait = RoutineWait{Kind::Child, 0, CurrentFrame(*this), {}, h};
+    if (h) {
+        h.promise().time = time;
+        h.promise().frameCounter = frameCounter;
+        h.resume();  // a child runs at once up to its first wait, as a started routine does
+        if (h.done()) {
+            h.destroy();
+            wait.child = {};
+            wait.kind = Kind::None;
+            return {true};  // finished synchronously: the parent goes on without suspending
+        }
+    }
+    return {};
+}
+
+void Routine::Destroy(Handle h) {
+    if (!h) return;
+    RoutineWait& w = h.promise().wait;
+    if (w.kind == Kind::Child && w.child) Destroy(Handle::from_address(w.child.address()));
+    h.destroy();
+}
+
+bool Routine::Step(Handle h, const Time& time, long frame) {
+    if (!h || h.done()) return true;
+    RoutineWait& w = h.promise().wait;
+    switch (w.kind) {
+        case Kind::None:
+            break;
+        case Kind::Frames:
+            if (frame <= w.frame) return false;
+            break;
+        case Kind::GameTime:
+            if (frame <= w.frame || time.timeAsDouble() < w.until) return false;
+            break;
+        case Kind::RealTime:
+            if (frame <= w.frame || time.unscaledTimeAsDouble() < w.until) return false;
+            break;
+        case Kind::Predicate:
+            if (frame <= w.frame || !w.predicate()) return false;
+            break;
+        case Kind::Child: {
+            auto child = Handle::from_address(w.child.address());
+            if (!Step(child, time, frame)) return false;
+            Destroy(child);
+            w.child = {};
+            break;
+        }
+    }
+    w.kind = Kind::None;
+    w.predicate = nullptr;
+    h.resume();
+    return h.done();
+}
+
+}  // namespace engine

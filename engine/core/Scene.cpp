@@ -1,0 +1,642 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace engine {
+
+namespace {
+constexpr int kUpdate = 0, kLate = 1, kFixed = 2;
+constexpr unsigned kWantBit[3] = {1, 2, 4};
+constexpr int kMaxFixedStepsPerFrame = 8;
+}  // namespace
+
+Scene::Scene(bool assetScene) : assetScene_(assetScene) {}
+
+Scene::~Scene() { Shutdown(); }
+
+void Scene::InsertSystem(std::unique_ptr<SceneSystem> s) {
+    systems_.push_back(std::move(s));
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](const auto& a, const auto& b) { return a->order() < b->order(); });
+}
+
+void Scene::Register(std::unique_ptr<SceneObject> o) {
+    o->sceneIndex_ = objects_.size();
+    objects_.push_back(std::move(o));
+}
+
+SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
+    auto o = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject* raw = o.get();
+    Register(std::move(o));
+    if (parent) {
+        raw->transform_.parent_ = parent;
+        parent->children_.push_back(&raw->transform_);
+        raw->transform_.MarkDirty();
+        raw->activeInHierarchy_ = parent->object().activeInHierarchy();
+    }
+    return raw;
+}
+
+// ---- Instantiate ---------------------------------------------------------------------
+
+SceneObject* Scene::CloneTree(const SceneObject& original) {
+    CloneContext ctx;
+    std::vector<std::pair<const SceneObject*, SceneObject*>> order;
+    // Pass 1: objects and empty components, keeping the hierarchy and local poses.
+    struct Item {
+        const SceneObject* src;
+        SceneObject* dstParent;
+    };
+    std::vector<Item> stack{{&original, nullptr}};
+    SceneObject* root = nullptr;
+    while (!stack.empty()) {
+        Item it = stack.back();
+        stack.pop_back();
+        const SceneObject& s = *it.src;
+        auto o = std::make_unique<SceneObject>(*this, s.name_);
+        SceneObject* d = o.get();
+        Register(std::move(o));
+        d->tag_ = s.tag_;
+        d->layer_ = s.layer_;
+        d->activeSelf_ = s.activeSelf_;
+        d->activeInHierarchy_ = false;  // activation runs after the whole copy exists
+        d->transform_.localPosition_ = s.transform_.localPosition_;
+        d->transform_.localRotation_ = s.transform_.localRotation_;
+        d->transform_.localScale_ = s.transform_.localScale_;
+        d->transform_.dirty_ = true;
+        if (it.dstParent) {
+            d->transform_.parent_ = &it.dstParent->transform_;
+            it.dstParent->transform_.children_.push_back(&d->transform_);
+        } else {
+            root = d;
+        }
+        ctx.objects[&s] = d;
+        order.emplace_back(&s, d);
+        for (auto& c : s.components_) {
+            std::unique_ptr<Component> copy = TypeRegistry::Get().CreateLike(*c);
+            if (!copy) {
+                Log::Error("Instantiate: component type not registered on \"" + s.name_ + "\"");
+                continue;
+            }
+            copy->object_ = d;
+            copy->enabled_ = c->enabled_;
+            ctx.components[c.get()] = copy.get();
+            d->components_.push_back(std::move(copy));
+        }
+        // Children in order: push reversed so the first child is copied first.
+        const auto& ch = s.transform_.children_;
+        for (auto r = ch.rbegin(); r != ch.rend(); ++r) stack.push_back({&(*r)->object(), d});
+    }
+    // Pass 2: fields, with references into the subtree remapped to the copies.
+    for (auto& [src, dst] : order) {
+        for (auto& c : src->components_) {
+            auto it = ctx.components.find(c.get());
+            if (it != ctx.components.end()) TypeRegistry::Get().CopyFields(*c, *it->second, ctx);
+        }
+    }
+    return root;
+}
+
+void Scene::AfterInstantiate(SceneObject& root) {
+    Transform* p = root.transform_.parent_;
+    bool parentActive = !p || p->object().activeInHierarchy();
+    // Set the hierarchy flags, then run creation callbacks for what is active.
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(root, subtree);
+    for (SceneObject* o : subtree) {
+        Transform* op = o->transform_.parent_;
+        bool pa = op ? op->object().activeInHierarchy_ : parentActive;
+        o->activeInHierarchy_ = o->activeSelf_ && pa;
+    }
+    if (assetScene_) return;
+    std::vector<Component*> comps;
+    for (SceneObject* o : subtree)
+        if (o->activeInHierarchy_)
+            for (auto& c : o->components_) comps.push_back(c.get());
+    std::stable_sort(comps.begin(), comps.end(),
+                     [](Component* a, Component* b) { return a->executionOrder() < b->executionOrder(); });
+    std::vector<Ref<Component>> refs(comps.begin(), comps.end());
+    for (auto& r : refs)
+        if (Component* c = r.get()) ActivateComponent(*c);
+}
+
+SceneObject* Scene::Instantiate(const SceneObject& original, Transform* parent) {
+    SceneObject* root = CloneTree(original);
+    if (parent) {
+        root->transform_.parent_ = parent;
+        parent->children_.push_back(&root->transform_);
+    }
+    root->transform_.MarkDirty();
+    AfterInstantiate(*root);
+    return root;
+}
+
+SceneObject* Scene::Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                                Transform* parent) {
+    SceneObject* root = CloneTree(original);
+    if (parent) {
+        root->transform_.parent_ = parent;
+        parent->children_.push_back(&root->transform_);
+    }
+    root->transform_.SetPositionAndRotation(position, rotation);
+    AfterInstantiate(*root);
+    return root;
+}
+
+// ---- lifecycle -----------------------------------------------------------------------
+
+void Scene::ActivateComponent(Component& c) {
+    if (assetScene_ || c.destroyed_) return;
+    Ref<Component> self(&c);
+    if (!c.object_->activeInHierarchy()) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+        if (!self || c.destroyed_) return;
+    }
+    if (c.enabled_ && !c.enabledCalled_ && c.object_->activeInHierarchy()) {
+        c.enabledCalled_ = true;
+        c.OnEnable();
+        if (!self || !c.enabledCalled_) return;
+        if (!c.started_)
+            pendingStarts_.push_back(self);
+        else
+            AddToLists(c);
+    }
+}
+
+void Scene::DeactivateComponent(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    RemoveFromLists(c);
+    c.OnDisable();
+}
+
+void Scene::CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) const {
+    std::size_t start = out.size();
+    out.push_back(&root);
+    for (std::size_t i = start; i < out.size(); ++i)
+        for (Transform* ch : out[i]->transform_.children_) out.push_back(&ch->object());
+}
+
+void Scene::OnActiveChanged(SceneObject& root, bool nowActive) {
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(root, subtree);
+    std::vector<Ref<Component>> changed;
+    for (SceneObject* o : subtree) {
+        bool now = (o == &root) ? nowActive : (o->activeSelf_ && o->transform_.parent_->object().activeInHierarchy_);
+        if (now == o->activeInHierarchy_) continue;
+        o->activeInHierarchy_ = now;
+        for (auto& c : o->components_) changed.emplace_back(c.get());
+    }
+    if (assetScene_) return;
+    for (auto& r : changed) {
+        Component* c = r.get();
+        if (!c) continue;
+        if (nowActive) {
+            ActivateComponent(*c);
+        } else {
+            if (c->routineCount_ > 0) StopRoutinesOf(*c);
+            DeactivateComponent(*c);
+        }
+    }
+}
+
+void Scene::AddToLists(Component& c) {
+    for (int k = 0; k < 3; ++k) {
+        if (!(c.wants_ & kWantBit[k]) || (c.inLists_ & kWantBit[k])) continue;
+        c.inLists_ |= kWantBit[k];
+        lists_[k].pending.push_back(&c);
+        c.listIndex_[k] = static_cast<std::size_t>(-1);  // pending
+    }
+}
+
+void Scene::RemoveFromLists(Component& c) {
+    for (int k = 0; k < 3; ++k) {
+        if (!(c.inLists_ & kWantBit[k])) continue;
+        c.inLists_ &= ~kWantBit[k];
+        CallbackList& l = lists_[k];
+        if (c.listIndex_[k] == static_cast<std::size_t>(-1)) {
+            auto it = std::find(l.pending.begin(), l.pending.end(), &c);
+            if (it != l.pending.end()) *it = nullptr;
+        } else {
+            l.items[c.listIndex_[k]] = nullptr;
+            ++l.holes;
+        }
+    }
+}
+
+void Scene::FlushPending(CallbackList& l, int k) {
+    if (l.pending.empty()) return;
+    for (Component* c : l.pending) {
+        if (!c) continue;
+        int order = c->executionOrder();
+        if (l.items.empty() || !l.items.back() || l.items.back()->executionOrder() <= order) {
+            // Common case: append (holes at the end are fine, compaction restores order).
+            if (!l.items.empty() && !l.items.back()) {
+                CompactList(l, k);
+            }
+            if (l.items.empty() || l.items.back()->executionOrder() <= order) {
+                c->listIndex_[k] = l.items.size();
+                l.items.push_back(c);
+                continue;
+            }
+        }
+        CompactList(l, k);
+        auto pos = std::upper_bound(l.items.begin(), l.items.end(), order,
+                                    [](int o, Component* x) { return o < x->executionOrder(); });
+        l.items.insert(pos, c);
+        for (std::size_t i = 0; i < l.items.size(); ++i) l.items[i]->listIndex_[k] = i;
+    }
+    l.pending.clear();
+}
+
+void Scene::CompactList(CallbackList& l, int k) {
+    if (l.holes == 0) return;
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < l.items.size(); ++i) {
+        Component* c = l.items[i];
+        if (!c) continue;
+        c->listIndex_[k] = w;
+        l.items[w++] = c;
+    }
+    l.items.resize(w);
+    l.holes = 0;
+}
+
+void Scene::RunList(CallbackList& l, int k) {
+    FlushPending(l, k);
+    ++iterating_[k];
+    const std::size_t n = l.items.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = l.items[i];
+        if (!c) continue;
+        switch (k) {
+            case kUpdate: c->Update(); break;
+            case kLate: c->LateUpdate(); break;
+            default: c->FixedUpdate(); break;
+        }
+        // The base hook clears the wants bit: the type does not override it.
+        if (!(c->wants_ & kWantBit[k]) && l.items[i] == c) {
+            c->inLists_ &= ~kWantBit[k];
+            l.items[i] = nullptr;
+            ++l.holes;
+        }
+    }
+    --iterating_[k];
+    if (l.holes > 0) CompactList(l, k);
+}
+
+void Scene::RunPendingStarts() {
+    while (!pendingStarts_.empty()) {
+        startBatch_.swap(pendingStarts_);
+        for (auto& r : startBatch_) {
+            Component* c = r.get();
+            if (!c || c->started_ || c->destroyed_ || !c->enabledCalled_) continue;
+            c->started_ = true;
+            c->Start();
+            if (r.get() && c->enabledCalled_ && !c->destroyed_) AddToLists(*c);
+        }
+        startBatch_.clear();
+    }
+}
+
+// ---- routines ------------------------------------------------------------------------
+
+RoutineHandle Scene::StartRoutine(Component& owner, Routine r) {
+    Routine::Handle h = r.release();
+    if (!h) return {};
+    if (assetScene_ || !owner.isActiveAndEnabled() || owner.destroyed_) {
+        // Unity-like: a routine cannot start on an inactive object.
+        h.destroy();
+        return {};
+    }
+    h.promise().time = &time_;
+    h.promise().frameCounter = &time_.frameCount_;
+    std::uint64_t id = nextRoutineId_++;
+    routines_.push_back({id, &owner, h, false});
+    ++owner.routineCount_;
+    std::size_t index = routines_.size() - 1;
+    // Run up to the first wait at once.
+    h.resume();
+    // The entry may have moved (a nested start reallocates); find it again.
+    if (index >= routines_.size() || routines_[index].id != id) {
+        for (index = 0; index < routines_.size(); ++index)
+            if (routines_[index].id == id) break;
+    }
+    if (index < routines_.size() && !routines_[index].dead && h.done()) {
+        RoutineEntry& e = routines_[index];
+        e.dead = true;
+        ++deadRoutines_;
+        --e.owner->routineCount_;
+        Routine::Destroy(e.handle);
+        e.handle = {};
+    }
+    return {id};
+}
+
+void Scene::StopRoutine(Component& owner, RoutineHandle h) {
+    if (!h) return;
+    for (auto& e : routines_) {
+        if (e.id == h.id && !e.dead && e.owner == &owner) {
+            e.dead = true;
+            ++deadRoutines_;
+            --owner.routineCount_;
+            // Destroying the running frame from inside itself is not allowed: defer.
+            if (!runningRoutines_) {
+                Routine::Destroy(e.handle);
+                e.handle = {};
+            }
+            return;
+        }
+    }
+}
+
+void Scene::StopRoutinesOf(Component& owner) {
+    if (owner.routineCount_ == 0) return;
+    for (auto& e : routines_) {
+        if (e.dead || e.owner != &owner) continue;
+        e.dead = true;
+        ++deadRoutines_;
+        --owner.routineCount_;
+        if (!runningRoutines_) {
+            Routine::Destroy(e.handle);
+            e.handle = {};
+        }
+    }
+}
+
+std::size_t Scene::routineCount() const { return routines_.size() - deadRoutines_; }
+
+void Scene::RunRoutines() {
+    runningRoutines_ = true;
+    const std::size_t n = routines_.size();
+    const long frame = time_.frameCount_;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (routines_[i].dead) continue;
+        Routine::Handle h = routines_[i].handle;
+        bool done = Routine::Step(h, time_, frame);
+        RoutineEntry& e = routines_[i];  // vector may have grown during the step
+        if (done && !e.dead) {
+            e.dead = true;
+            ++deadRoutines_;
+            --e.owner->routineCount_;
+        }
+    }
+    runningRoutines_ = false;
+    if (deadRoutines_ > 0) {
+        std::size_t w = 0;
+        for (std::size_t i = 0; i < routines_.size(); ++i) {
+            RoutineEntry& e = routines_[i];
+            if (e.dead) {
+                if (e.handle) Routine::Destroy(e.handle);
+                continue;
+            }
+            routines_[w++] = e;
+        }
+        routines_.resize(w);
+        deadRoutines_ = 0;
+    }
+}
+
+// ---- destruction ---------------------------------------------------------------------
+
+void Scene::Destroy(SceneObject* object, float delay) {
+    if (!object || object->pendingDestroy_) return;
+    if (delay > 0) {
+        delayedDestroys_.push_back({Ref<SceneObject>(object), time_.timeAsDouble() + delay});
+        return;
+    }
+    object->pendingDestroy_ = true;
+    pendingObjectDestroys_.emplace_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+    if (!component || component->destroyRequested_) return;
+    component->destroyRequested_ = true;
+    pendingComponentDestroys_.emplace_back(component);
+}
+
+void Scene::DestroyNow(SceneObject& root) {
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(root, subtree);
+    std::vector<Ref<SceneObject>> refs(subtree.begin(), subtree.end());
+    for (auto& r : refs) {
+        SceneObject* o = r.get();
+        if (!o) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->destroyed_) continue;
+            if (c->routineCount_ > 0) StopRoutinesOf(*c);
+            DeactivateComponent(*c);
+            c->destroyed_ = true;
+            if (c->awoken_) c->OnDestroy();
+        }
+    }
+    // Callbacks may have reparented children away; re-collect what is still below.
+    SceneObject* rootLive = refs.front().get();
+    if (!rootLive) return;
+    subtree.clear();
+    CollectSubtree(*rootLive, subtree);
+    rootLive->transform_.DetachFromParent();
+    for (SceneObject* o : subtree) {
+        for (auto& c : o->components_) {
+            if (!c->destroyed_) {  // attached during the callbacks above
+                if (c->routineCount_ > 0) StopRoutinesOf(*c);
+                DeactivateComponent(*c);
+                c->destroyed_ = true;
+                if (c->awoken_) c->OnDestroy();
+            }
+            if (c->routineCount_ > 0) StopRoutinesOf(*c);
+            RemoveFromLists(*c);
+        }
+    }
+    // Free children before parents is not required: ownership is flat.
+    for (SceneObject* o : subtree) {
+        std::size_t idx = o->sceneIndex_;
+        std::unique_ptr<SceneObject> owned = std::move(objects_[idx]);
+        if (idx != objects_.size() - 1) {
+            objects_[idx] = std::move(objects_.back());
+            objects_[idx]->sceneIndex_ = idx;
+        }
+        objects_.pop_back();
+        owned->transform_.children_.clear();
+        owned.reset();
+    }
+}
+
+void Scene::DestroyImmediate(SceneObject* object) {
+    if (object) DestroyNow(*object);
+}
+
+void Scene::ProcessDestroys() {
+    if (!delayedDestroys_.empty()) {
+        double now = time_.timeAsDouble();
+        for (std::size_t i = 0; i < delayedDestroys_.size();) {
+            if (delayedDestroys_[i].time <= now) {
+                if (SceneObject* o = delayedDestroys_[i].object.get()) Destroy(o);
+                delayedDestroys_[i] = delayedDestroys_.back();
+                delayedDestroys_.pop_back();
+            } else {
+                ++i;
+            }
+        }
+    }
+    // Destruction callbacks may request more; loop until none is left.
+    while (!pendingComponentDestroys_.empty() || !pendingObjectDestroys_.empty()) {
+        while (!pendingComponentDestroys_.empty()) {
+            std::vector<Ref<Component>> batch;
+            batch.swap(pendingComponentDestroys_);
+            for (auto& r : batch) {
+                Component* c = r.get();
+                if (!c || c->destroyed_) continue;
+                if (c->routineCount_ > 0) StopRoutinesOf(*c);
+                DeactivateComponent(*c);
+                c->destroyed_ = true;
+                if (c->awoken_) c->OnDestroy();
+                if (!r.get()) continue;
+                RemoveFromLists(*c);
+                SceneObject& o = c->object();
+                auto& v = o.components_;
+                for (auto it = v.begin(); it != v.end(); ++it)
+                    if (it->get() == c) {
+                        v.erase(it);
+                        break;
+                    }
+            }
+        }
+        if (!pendingObjectDestroys_.empty()) {
+            std::vector<Ref<SceneObject>> batch;
+            batch.swap(pendingObjectDestroys_);
+            for (auto& r : batch)
+                if (SceneObject* o = r.get()) DestroyNow(*o);
+        }
+    }
+}
+
+// ---- frame loop ----------------------------------------------------------------------
+
+void Scene::FixedStep() {
+    time_.inFixedStep_ = true;
+    RunPendingStarts();
+    RunList(lists_[kFixed], kFixed);
+    for (auto& s : systems_) s->OnFixedStep(*this, time_.fixedDeltaTime_);
+    time_.inFixedStep_ = false;
+}
+
+void Scene::Frame(float realDelta) {
+    if (realDelta < 0) realDelta = 0;
+    time_.unscaledDeltaTime_ = realDelta;
+    time_.unscaledTime_ += realDelta;
+    float scaled = std::min(realDelta, time_.maximumDeltaTime_) * time_.timeScale_;
+    time_.deltaTime_ = scaled;
+    time_.time_ += scaled;
+
+    RunPendingStarts();
+    for (auto& s : systems_) s->OnFrameBegin(*this);
+
+    int steps = 0;
+    while (time_.fixedTime_ + time_.fixedDeltaTime_ <= time_.time_ + 1e-7 && steps < kMaxFixedStepsPerFrame) {
+        time_.fixedTime_ += time_.fixedDeltaTime_;
+        FixedStep();
+        ++steps;
+    }
+    if (steps == kMaxFixedStepsPerFrame && time_.fixedTime_ + time_.fixedDeltaTime_ <= time_.time_)
+        time_.fixedTime_ = time_.time_;  // drop what cannot be caught up
+
+    RunPendingStarts();
+    RunList(lists_[kUpdate], kUpdate);
+    RunRoutines();
+    for (auto& s : systems_) s->OnAfterUpdate(*this);
+    RunPendingStarts();
+    RunList(lists_[kLate], kLate);
+    for (auto& s : systems_) s->OnRender(*this);
+    ProcessDestroys();
+    for (auto& s : systems_) s->OnFrameEnd(*this);
+    ++time_.frameCount_;
+}
+
+void Scene::RunFrames(int count, float delta) {
+    for (int i = 0; i < count; ++i) Frame(delta);
+}
+
+void Scene::RunSeconds(float seconds, float delta) {
+    double end = time_.unscaledTime_ + seconds - 1e-9;
+    while (time_.unscaledTime_ < end) Frame(delta);
+}
+
+void Scene::Quit() {
+    if (quitting_) return;
+    quitting_ = true;
+    if (assetScene_) return;
+    std::vector<Ref<Component>> all;
+    for (auto& o : objects_)
+        for (auto& c : o->components_)
+            if (c->awoken_) all.emplace_back(c.get());
+    for (auto& r : all)
+        if (Component* c = r.get()) c->OnApplicationQuit();
+}
+
+void Scene::Pause(bool paused) {
+    std::vector<Ref<Component>> all;
+    for (auto& o : objects_)
+        for (auto& c : o->components_)
+            if (c->awoken_) all.emplace_back(c.get());
+    for (auto& r : all)
+        if (Component* c = r.get()) c->OnApplicationPause(paused);
+}
+
+void Scene::Shutdown() {
+    if (shutdown_) return;
+    Quit();
+    shutdown_ = true;
+    for (auto& s : systems_) s->OnShutdown(*this);
+    // Destroy every root (callbacks included), then whatever they created meanwhile.
+    for (int guard = 0; guard < 8 && !objects_.empty(); ++guard) {
+        std::vector<Ref<SceneObject>> rootsNow;
+        for (auto& o : objects_)
+            if (!o->transform_.parent_) rootsNow.emplace_back(o.get());
+        for (auto& r : rootsNow)
+            if (SceneObject* o = r.get()) DestroyNow(*o);
+    }
+    objects_.clear();
+    for (auto& e : routines_)
+        if (!e.dead && e.handle) Routine::Destroy(e.handle);
+    routines_.clear();
+    systems_.clear();
+}
+
+// ---- queries -------------------------------------------------------------------------
+
+std::vector<SceneObject*> Scene::roots() const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (!o->transform_.parent_) out.push_back(o.get());
+    return out;
+}
+
+SceneObject* Scene::Find(std::string_view name) const {
+    auto slash = name.find('/');
+    if (slash != std::string_view::npos) {
+        std::string_view first = name.substr(0, slash);
+        for (auto& o : objects_)
+            if (!o->transform_.parent_ && o->activeInHierarchy() && o->name() == first)
+                if (Transform* t = o->transform_.Find(name.substr(slash + 1))) return &t->object();
+        return nullptr;
+    }
+    for (auto& o : objects_)
+        if (o->activeInHierarchy() && o->name() == name) return o.get();
+    return nullptr;
+}
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o->activeInHierarchy() && o->tag() == tag) return o.get();
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,197 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/SceneSystem.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Resources;
+class Preferences;
+class Platform;
+
+/// Owns scene objects and runs the frame loop:
+/// input/UI (systems) -> physics steps due (FixedUpdate, systems' step) -> Update and
+/// timed routines -> systems' after-update (tweens) -> LateUpdate -> render -> end-of-frame
+/// destruction. An asset scene holds template prototypes: its objects never get callbacks.
+class Scene {
+public:
+    explicit Scene(bool assetScene = false);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    Resources* resources() const { return resources_; }
+    void setResources(Resources* r) { resources_ = r; }
+    /// Preference storage (null in scenes built without one).
+    Preferences* preferences() const { return preferences_; }
+    void setPreferences(Preferences* p) { preferences_ = p; }
+    /// Device and application facilities (null in bare test scenes).
+    Platform* platform() const { return platform_; }
+    void setPlatform(Platform* p) { platform_ = p; }
+    bool isAssetScene() const { return assetScene_; }
+    bool isQuitting() const { return quitting_; }
+
+    // Objects.
+    SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
+    /// Deep copy of `original` and its subtree; references inside the subtree are remapped
+    /// to the copies. Without a position the copy keeps the original's local pose.
+    SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr);
+    SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                             Transform* parent = nullptr);
+    template <class T>
+    T* Instantiate(const T& original, Transform* parent = nullptr) {
+        return CloneOf<T>(original, Instantiate(original.object(), parent));
+    }
+    template <class T>
+    T* Instantiate(const T& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr) {
+        return CloneOf<T>(original, Instantiate(original.object(), position, rotation, parent));
+    }
+    /// Removes the object and its subtree at the end of the frame (or `delay` s of game time later).
+    void Destroy(SceneObject* object, float delay = 0);
+    /// Removes one component at the end of the frame.
+    void Destroy(Component* component);
+    /// Removes at once (callbacks included). Not for use inside an object's own callbacks.
+    void DestroyImmediate(SceneObject* object);
+
+    std::size_t objectCount() const { return objects_.size(); }
+    /// First active object with this name (or slash path from a root).
+    SceneObject* Find(std::string_view name) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto& o : objects_) {
+            if (!includeInactive && !o->activeInHierarchy()) continue;
+            if (T* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& o : objects_)
+            if (includeInactive || o->activeInHierarchy()) o->GetComponents<T>(out);
+        return out;
+    }
+    /// Objects without a parent.
+    std::vector<SceneObject*> roots() const;
+
+    // Frame loop.
+    /// One frame that advances real time by `realDelta` seconds (game time by that times the time scale).
+    void Frame(float realDelta);
+    /// Runs `count` frames of `delta` seconds each (tests, headless runs).
+    void RunFrames(int count, float delta = 1.0f / 60.0f);
+    /// Runs frames of `delta` until `seconds` of real time have passed.
+    void RunSeconds(float seconds, float delta = 1.0f / 60.0f);
+    /// Tells every component the application quits (isQuitting becomes true).
+    void Quit();
+    void Pause(bool paused);
+    /// Quit, then destroy every object with its callbacks.
+    void Shutdown();
+
+    // Systems.
+    template <class S, class... A>
+    S& AddSystem(A&&... args) {
+        auto s = std::make_unique<S>(std::forward<A>(args)...);
+        S& ref = *s;
+        InsertSystem(std::move(s));
+        return ref;
+    }
+    template <class S>
+    S* GetSystem() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // Routines (through Component::StartRoutine).
+    RoutineHandle StartRoutine(Component& owner, Routine r);
+    void StopRoutine(Component& owner, RoutineHandle h);
+    void StopRoutinesOf(Component& owner);
+    std::size_t routineCount() const;
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    struct CallbackList {
+        std::vector<Component*> items;
+        std::vector<Component*> pending;
+        std::size_t holes = 0;
+    };
+    struct RoutineEntry {
+        std::uint64_t id;
+        Component* owner;
+        Routine::Handle handle;
+        bool dead;
+    };
+    struct DelayedDestroy {
+        Ref<SceneObject> object;
+        double time;
+    };
+
+    template <class T>
+    static T* CloneOf(const T& original, SceneObject* copy) {
+        const auto& src = original.object().components();
+        for (std::size_t i = 0; i < src.size(); ++i)
+            if (src[i].get() == &original) return dynamic_cast<T*>(copy->components()[i].get());
+        return nullptr;
+    }
+
+    void InsertSystem(std::unique_ptr<SceneSystem> s);
+    void Register(std::unique_ptr<SceneObject> o);
+    SceneObject* CloneTree(const SceneObject& original);
+    void AfterInstantiate(SceneObject& root);
+
+    // Lifecycle.
+    void ActivateComponent(Component& c);
+    void DeactivateComponent(Component& c);
+    void OnActiveChanged(SceneObject& root, bool nowActive);
+    void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) const;
+    void AddToLists(Component& c);
+    void RemoveFromLists(Component& c);
+    void FlushPending(CallbackList& list, int k);
+    void CompactList(CallbackList& list, int k);
+    void RunList(CallbackList& list, int k);
+    void RunPendingStarts();
+    void RunRoutines();
+    void ProcessDestroys();
+    void DestroyNow(SceneObject& root);
+    void FixedStep();
+
+    bool assetScene_;
+    bool quitting_ = false;
+    bool shutdown_ = false;
+    Time time_;
+    Random random_{1};
+    Resources* resources_ = nullptr;
+    Preferences* preferences_ = nullptr;
+    Platform* platform_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<std::unique_ptr<SceneSystem>> systems_;
+    CallbackList lists_[3];  // Update, LateUpdate, FixedUpdate
+    int iterating_[3] = {0, 0, 0};
+    std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<Component>> startBatch_;
+    std::vector<RoutineEntry> routines_;
+    std::size_t deadRoutines_ = 0;
+    std::uint64_t nextRoutineId_ = 1;
+    bool runningRoutines_ = false;
+    std::vector<Ref<SceneObject>> pendingObjectDestroys_;
+    std::vector<Ref<Component>> pendingComponentDestroys_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<SceneObject*> scratch_;
+};
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+class SceneObject;
+struct Life;
+
+enum class Space { World, Self };
+
+/// Position, rotation and scale of a scene object in its parent's space, with the
+/// hierarchy. World values are cached and recomputed lazily after a change.
+class Transform {
+public:
+    explicit Transform(SceneObject* owner) : object_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& object() const { return *object_; }
+    /// Shares the owning object's liveness, so Ref<Transform> works.
+    const std::shared_ptr<Life>& life() const;
+
+    // Local pose.
+    Vector3 localPosition() const { return localPosition_; }
+    Quaternion localRotation() const { return localRotation_; }
+    Vector3 localScale() const { return localScale_; }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalPosition(Vector3 p);
+    void setLocalRotation(Quaternion q);
+    void setLocalScale(Vector3 s);
+    void setLocalEulerAngles(Vector3 e) { setLocalRotation(Quaternion::Euler(e)); }
+
+    // World pose.
+    Vector3 position() const { Refresh(); return worldPosition_; }
+    Quaternion rotation() const { Refresh(); return worldRotation_; }
+    Vector3 lossyScale() const { Refresh(); return lossyScale_; }
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setPosition(Vector3 p);
+    void setRotation(Quaternion q);
+    void setEulerAngles(Vector3 e) { setRotation(Quaternion::Euler(e)); }
+    void SetPositionAndRotation(Vector3 p, Quaternion q);
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    void setForward(Vector3 f) { setRotation(Quaternion::LookRotation(f)); }
+
+    Vector3 TransformPoint(Vector3 p) const;
+    Vector3 InverseTransformPoint(Vector3 p) const;
+    Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
+    Matrix4x4 localToWorldMatrix() const;
+
+    void Translate(Vector3 delta, Space space = Space::Self);
+    void Rotate(Vector3 euler, Space space = Space::Self);
+    /// Turns forward towards `target`, keeping up as close to `worldUp` as possible.
+    void LookAt(Vector3 target, Vector3 worldUp = Vector3::up());
+    void LookAt(const Transform& target, Vector3 worldUp = Vector3::up()) { LookAt(target.position(), worldUp); }
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    /// Reparents; with `worldPositionStays` the world pose is kept, else the local one.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const { return children_[static_cast<std::size_t>(index)]; }
+    const std::vector<Transform*>& children() const { return children_; }
+    Transform& root();
+    bool IsChildOf(const Transform& other) const;
+    /// Child by slash-separated name path ("Visuals/A"); null when absent.
+    Transform* Find(std::string_view path) const;
+    int GetSiblingIndex() const;
+    void SetAsLastSibling();
+
+    /// Increases whenever the world pose of this transform changes (also through a parent).
+    std::uint32_t version() const { return version_; }
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    void MarkDirty();
+    void Refresh() const;
+    void DetachFromParent();
+
+    SceneObject* object_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::one();
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 lossyScale_ = Vector3::one();
+    mutable bool dirty_ = false;
+    std::uint32_t version_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,406 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <new>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/reflect/LoadContext.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+class Component;
+
+/// How one field type is read from content, written to records, and copied on Instantiate.
+/// Specialised below for scalars, math types, enums, references, lists and records.
+template <class T, class Enable = void>
+struct FieldTraits;
+
+/// Enum names for content: specialise with `static constexpr std::pair<E, const char*> items[]`.
+template <class E>
+struct EnumNames;
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::items; };
+
+/// A record (plain serialisable struct or component) declares its fields with
+/// `template <class R> static void Reflect(R& r) { r.Field("name", &T::name); ... }`.
+struct RecordField {
+    std::string name;
+    bool (*read)(void* self, const Json& j, LoadContext& ctx, const void* member);
+    void (*write)(const void* self, Json& j, const void* member);
+    void (*clone)(const void* src, void* dst, CloneContext& ctx, const void* member);
+    // Type-erased member pointer storage.
+    alignas(16) unsigned char memberStorage[32];
+};
+
+/// Collects the fields of a record or component type T.
+template <class T>
+class Reflector {
+public:
+    explicit Reflector(std::vector<RecordField>& out) : out_(out) {}
+
+    template <class C, class F>
+    Reflector& Field(const char* name, F C::*member) {
+        static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>, "field of another type");
+        using M = F C::*;
+        static_assert(sizeof(M) <= 32);
+        RecordField f;
+        f.name = name;
+        new (f.memberStorage) M(member);
+        f.read = [](void* self, const Json& j, LoadContext& ctx, const void* m) {
+            M mp = *static_cast<const M*>(m);
+            return FieldTraits<F>::Read(j, static_cast<T*>(self)->*mp, ctx);
+        };
+        f.write = [](const void* self, Json& j, const void* m) {
+            M mp = *static_cast<const M*>(m);
+            FieldTraits<F>::Write(j, static_cast<const T*>(self)->*mp);
+        };
+        f.clone = [](const void* src, void* dst, CloneContext& ctx, const void* m) {
+            M mp = *static_cast<const M*>(m);
+            FieldTraits<F>::Clone(static_cast<const T*>(src)->*mp, static_cast<T*>(dst)->*mp, ctx);
+        };
+        out_.push_back(f);
+        return *this;
+    }
+
+private:
+    std::vector<RecordField>& out_;
+};
+
+/// Reads every key of `j` into the fields of `self`; an unknown key is an error.
+bool ReadFields(const std::vector<RecordField>& fields, void* self, const Json& j, LoadContext& ctx,
+                const char* typeName, const std::vector<std::string>& ignoredKeys = {});
+void WriteFields(const std::vector<RecordField>& fields, const void* self, Json& j);
+void CloneFields(const std::vector<RecordField>& fields, const void* src, void* dst, CloneContext& ctx);
+
+template <class T>
+const std::vector<RecordField>& RecordFieldsOf() {
+    static const std::vector<RecordField> fields = [] {
+        std::vector<RecordField> f;
+        Reflector<T> r(f);
+        T::Reflect(r);
+        return f;
+    }();
+    return fields;
+}
+
+const char* JsonTypeName(const Json& j);
+
+// ---- scalars -------------------------------------------------------------------------
+
+template <>
+struct FieldTraits<bool> {
+    static bool Read(const Json& j, bool& out, LoadContext& ctx) {
+        if (j.is_boolean()) { out = j.get<bool>(); return true; }
+        if (j.is_number_integer() && (j.get<long long>() == 0 || j.get<long long>() == 1)) {
+            out = j.get<long long>() == 1;
+            return true;
+        }
+        ctx.Error(std::string("expected a boolean, found ") + JsonTypeName(j));
+        return false;
+    }
+    static void Write(Json& j, bool v) { j = v; }
+    static void Clone(bool s, bool& d, CloneContext&) { d = s; }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static bool Read(const Json& j, T& out, LoadContext& ctx) {
+        if (j.is_number_integer() || j.is_number_unsigned()) { out = j.get<T>(); return true; }
+        if (j.is_number_float()) {
+            double d = j.get<double>();
+            if (d == static_cast<double>(static_cast<long long>(d))) { out = static_cast<T>(d); return true; }
+        }
+        ctx.Error(std::string("expected an integer, found ") + JsonTypeName(j));
+        return false;
+    }
+    static void Write(Json& j, T v) { j = v; }
+    static void Clone(T s, T& d, CloneContext&) { d = s; }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static bool Read(const Json& j, T& out, LoadContext& ctx) {
+        if (j.is_number()) { out = j.get<T>(); return true; }
+        ctx.Error(std::string("expected a number, found ") + JsonTypeName(j));
+        return false;
+    }
+    static void Write(Json& j, T v) { j = v; }
+    static void Clone(T s, T& d, CloneContext&) { d = s; }
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static bool Read(const Json& j, std::string& out, LoadContext& ctx) {
+        if (j.is_string()) { out = j.get<std::string>(); return true; }
+        ctx.Error(std::string("expected a string, found ") + JsonTypeName(j));
+        return false;
+    }
+    static void Write(Json& j, const std::string& v) { j = v; }
+    static void Clone(const std::string& s, std::string& d, CloneContext&) { d = s; }
+};
+
+// ---- math ----------------------------------------------------------------------------
+
+bool ReadFloats(const Json& j, float* out, int minCount, int maxCount, LoadContext& ctx, const char* what);
+
+template <>
+struct FieldTraits<Vector2> {
+    static bool Read(const Json& j, Vector2& v, LoadContext& ctx) { return ReadFloats(j, &v.x, 2, 2, ctx, "[x, y]"); }
+    static void Write(Json& j, Vector2 v) { j = Json::array({v.x, v.y}); }
+    static void Clone(Vector2 s, Vector2& d, CloneContext&) { d = s; }
+};
+template <>
+struct FieldTraits<Vector3> {
+    static bool Read(const Json& j, Vector3& v, LoadContext& ctx) { return ReadFloats(j, &v.x, 3, 3, ctx, "[x, y, z]"); }
+    static void Write(Json& j, Vector3 v) { j = Json::array({v.x, v.y, v.z}); }
+    static void Clone(Vector3 s, Vector3& d, CloneContext&) { d = s; }
+};
+/// Rotations are written as Euler angles in degrees.
+template <>
+struct FieldTraits<Quaternion> {
+    static bool Read(const Json& j, Quaternion& q, LoadContext& ctx) {
+        Vector3 e;
+        if (!ReadFloats(j, &e.x, 3, 3, ctx, "Euler angles [x, y, z]")) return false;
+        q = Quaternion::Euler(e);
+        return true;
+    }
+    static void Write(Json& j, Quaternion q) {
+        Vector3 e = q.eulerAngles();
+        j = Json::array({e.x, e.y, e.z});
+    }
+    static void Clone(Quaternion s, Quaternion& d, CloneContext&) { d = s; }
+};
+/// Colours: [r, g, b], [r, g, b, a] or "#RRGGBB" / "#RRGGBBAA".
+template <>
+struct FieldTraits<Color> {
+    static bool Read(const Json& j, Color& c, LoadContext& ctx);
+    static void Write(Json& j, Color c) { j = Json::array({c.r, c.g, c.b, c.a}); }
+    static void Clone(Color s, Color& d, CloneContext&) { d = s; }
+};
+
+// ---- enums ---------------------------------------------------------------------------
+
+template <NamedEnum E>
+struct FieldTraits<E> {
+    static bool Read(const Json& j, E& out, LoadContext& ctx) {
+        if (j.is_string()) {
+            for (auto& [v, n] : EnumNames<E>::items)
+                if (j.get<std::string>() == n) { out = v; return true; }
+            ctx.Error("unknown value \"" + j.get<std::string>() + "\"");
+            return false;
+        }
+        if (j.is_number_integer()) {
+            out = static_cast<E>(j.get<long long>());
+            return true;
+        }
+        ctx.Error(std::string("expected an enum name, found ") + JsonTypeName(j));
+        return false;
+    }
+    static void Write(Json& j, E v) {
+        for (auto& [val, n] : EnumNames<E>::items)
+            if (val == v) { j = n; return; }
+        j = static_cast<long long>(v);
+    }
+    static void Clone(E s, E& d, CloneContext&) { d = s; }
+};
+
+// ---- references ----------------------------------------------------------------------
+
+/// Resolution helpers for Ref fields (defined in FieldTraits.cpp / templates).
+SceneObject* ResolveObjectPath(SceneObject* root, const std::string& path);
+SceneObject* LoadTemplateRoot(Resources* resources, const std::string& path, LoadContext& ctx);
+
+template <class T>
+struct RefTarget {
+    static T* FromObject(SceneObject* o) { return o ? o->GetComponent<T>() : nullptr; }
+    static T* Remap(T* p, CloneContext& ctx) {
+        auto it = ctx.components.find(p);
+        return it == ctx.components.end() ? p : static_cast<T*>(it->second);
+    }
+    static const char* Kind() { return "component"; }
+};
+template <>
+struct RefTarget<SceneObject> {
+    static SceneObject* FromObject(SceneObject* o) { return o; }
+    static SceneObject* Remap(SceneObject* p, CloneContext& ctx) {
+        auto it = ctx.objects.find(p);
+        return it == ctx.objects.end() ? p : it->second;
+    }
+    static const char* Kind() { return "object"; }
+};
+template <>
+struct RefTarget<Transform> {
+    static Transform* FromObject(SceneObject* o) { return o ? &o->transform() : nullptr; }
+    static Transform* Remap(Transform* p, CloneContext& ctx) {
+        auto it = ctx.objects.find(&p->object());
+        return it == ctx.objects.end() ? p : &it->second->transform();
+    }
+    static const char* Kind() { return "transform"; }
+};
+
+/// Ref fields: "@Path/In/Template" (relative to the template root, "@" alone is the root),
+/// a resource path naming another template, or null.
+template <class T>
+struct FieldTraits<Ref<T>> {
+    static bool Read(const Json& j, Ref<T>& out, LoadContext& ctx) {
+        if (j.is_null()) { out = nullptr; return true; }
+        if (!j.is_string()) {
+            ctx.Error(std::string("expected a reference string, found ") + JsonTypeName(j));
+            return false;
+        }
+        std::string s = j.get<std::string>();
+        Ref<T>* slot = &out;
+        if (!s.empty() && s[0] == '@') {
+            std::string where = ctx.jsonPath();
+            ctx.fixups.push_back([slot, s, where](LoadContext& c) {
+                SceneObject* o = ResolveObjectPath(c.templateRoot, s.substr(1));
+                T* t = RefTarget<T>::FromObject(o);
+                if (!t) {
+                    c.errors.push_back(c.file + ": " + where + ": dangling reference \"" + s + "\" (no " +
+                                       RefTarget<T>::Kind() + " there)");
+                    return;
+                }
+                *slot = t;
+            });
+            return true;
+        }
+        SceneObject* root = LoadTemplateRoot(ctx.resources, s, ctx);
+        if (!root) return false;
+        T* t = RefTarget<T>::FromObject(root);
+        if (!t) {
+            ctx.Error("template \"" + s + "\" has no matching " + RefTarget<T>::Kind() + " on its root");
+            return false;
+        }
+        out = t;
+        return true;
+    }
+    static void Write(Json& j, const Ref<T>&) { j = nullptr; }
+    static void Clone(const Ref<T>& s, Ref<T>& d, CloneContext& ctx) {
+        T* p = s.get();
+        d = p ? RefTarget<T>::Remap(p, ctx) : nullptr;
+    }
+};
+
+// ---- containers ----------------------------------------------------------------------
+
+template <class T>
+struct FieldTraits<std::vector<T>> {
+    static bool Read(const Json& j, std::vector<T>& out, LoadContext& ctx) {
+        if (!j.is_array()) {
+            ctx.Error(std::string("expected an array, found ") + JsonTypeName(j));
+            return false;
+        }
+        out.clear();
+        out.resize(j.size());  // sized first: reference fix-ups keep element addresses
+        bool ok = true;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+            ok = FieldTraits<T>::Read(j[i], out[i], ctx) && ok;
+        }
+        return ok;
+    }
+    static void Write(Json& j, const std::vector<T>& v) {
+        j = Json::array();
+        for (const auto& e : v) {
+            Json x;
+            FieldTraits<T>::Write(x, e);
+            j.push_back(std::move(x));
+        }
+    }
+    static void Clone(const std::vector<T>& s, std::vector<T>& d, CloneContext& ctx) {
+        d.clear();
+        d.resize(s.size());
+        for (std::size_t i = 0; i < s.size(); ++i) FieldTraits<T>::Clone(s[i], d[i], ctx);
+    }
+};
+
+template <class T>
+struct FieldTraits<std::map<std::string, T>> {
+    static bool Read(const Json& j, std::map<std::string, T>& out, LoadContext& ctx) {
+        if (!j.is_object()) {
+            ctx.Error(std::string("expected an object, found ") + JsonTypeName(j));
+            return false;
+        }
+        out.clear();
+        bool ok = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            LoadContext::Scope s(ctx, it.key());
+            ok = FieldTraits<T>::Read(it.value(), out[it.key()], ctx) && ok;
+        }
+        return ok;
+    }
+    static void Write(Json& j, const std::map<std::string, T>& v) {
+        j = Json::object();
+        for (const auto& [k, e] : v) FieldTraits<T>::Write(j[k], e);
+    }
+    static void Clone(const std::map<std::string, T>& s, std::map<std::string, T>& d, CloneContext& ctx) {
+        d.clear();
+        for (const auto& [k, e] : s) FieldTraits<T>::Clone(e, d[k], ctx);
+    }
+};
+
+// ---- records -------------------------------------------------------------------------
+
+template <class T>
+    requires(!std::is_base_of_v<Component, T> && requires(Reflector<T>& r) { T::Reflect(r); })
+struct FieldTraits<T> {
+    static bool Read(const Json& j, T& out, LoadContext& ctx) {
+        if (!j.is_object()) {
+            ctx.Error(std::string("expected an object, found ") + JsonTypeName(j));
+            return false;
+        }
+        return ReadFields(RecordFieldsOf<T>(), &out, j, ctx, "record");
+    }
+    static void Write(Json& j, const T& v) {
+        j = Json::object();
+        WriteFields(RecordFieldsOf<T>(), &v, j);
+    }
+    static void Clone(const T& s, T& d, CloneContext& ctx) { CloneFields(RecordFieldsOf<T>(), &s, &d, ctx); }
+};
+
+// ---- plain record JSON (preferences, records) ---------------------------------------
+
+/// Serialises a reflectable record to JSON text.
+template <class T>
+std::string ToJsonText(const T& value) {
+    Json j;
+    FieldTraits<T>::Write(j, value);
+    return j.dump();
+}
+
+/// Parses JSON text into `out`; returns false (with `error` set) when the text is not
+/// valid JSON or does not fit T. Fields absent from the text keep their values.
+template <class T>
+bool FromJsonText(const std::string& text, T& out, std::string* error = nullptr) {
+    Json j = Json::parse(text, nullptr, false);
+    LoadContext ctx;
+    ctx.file = "<json>";
+    if (j.is_discarded()) {
+        if (error) *error = "not valid JSON";
+        return false;
+    }
+    bool ok = FieldTraits<T>::Read(j, out, ctx) && ctx.ok();
+    if (!ok && error) *error = ctx.errors.empty() ? "bad value" : ctx.errors.front();
+    return ok;
+}
+
+}  // namespace engine
+
+/// Declares content names for an enum: LUMBER_ENUM_NAMES(Team, {Team::Red, "Red"}, ...)
+#define LUMBER_ENUM_NAMES(E, ...)                                      \
+    template <>                                                        \
+    struct engine::EnumNames<E> {                                      \
+        static constexpr std::pair<E, const char*> items[] = {__VA_ARGS__}; \
+    }
