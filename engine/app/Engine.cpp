@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "engine/app/Systems.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 
@@ -49,6 +50,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     scene_->setPlatform(platform_.get());
     scene_->random().Seed(config_.seed);
     Trace::SetClock(&scene_->time());
+    InstallEngineSystems(*scene_, *platform_, config_);
 }
 
 Engine::~Engine() { Shutdown(); }
