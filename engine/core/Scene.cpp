@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -294,6 +295,10 @@ void Scene::RunList(CallbackList& l, int k) {
 void Scene::RunPendingStarts() {
     while (!pendingStarts_.empty()) {
         startBatch_.swap(pendingStarts_);
+        std::stable_sort(startBatch_.begin(), startBatch_.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+            int oa = a ? a->executionOrder() : 0, ob = b ? b->executionOrder() : 0;
+            return oa < ob;
+        });
         for (auto& r : startBatch_) {
             Component* c = r.get();
             if (!c || c->started_ || c->destroyed_ || !c->enabledCalled_) continue;
@@ -536,6 +541,7 @@ void Scene::Frame(float realDelta) {
     time_.deltaTime_ = scaled;
     time_.time_ += scaled;
 
+    ++time_.frameCount_;  // waits begun before this frame resume in it
     RunPendingStarts();
     for (auto& s : systems_) s->OnFrameBegin(*this);
 
@@ -557,7 +563,6 @@ void Scene::Frame(float realDelta) {
     for (auto& s : systems_) s->OnRender(*this);
     ProcessDestroys();
     for (auto& s : systems_) s->OnFrameEnd(*this);
-    ++time_.frameCount_;
 }
 
 void Scene::RunFrames(int count, float delta) {
@@ -565,8 +570,10 @@ void Scene::RunFrames(int count, float delta) {
 }
 
 void Scene::RunSeconds(float seconds, float delta) {
-    double end = time_.unscaledTime_ + seconds - 1e-9;
-    while (time_.unscaledTime_ < end) Frame(delta);
+    if (delta <= 0) return;
+    // Count frames up front: summing float deltas would drift past the end.
+    long n = static_cast<long>(std::ceil(static_cast<double>(seconds) / delta - 1e-4));
+    for (long i = 0; i < n; ++i) Frame(delta);
 }
 
 void Scene::Quit() {

@@ -92,7 +92,7 @@ public:
     void Frame(float realDelta);
     /// Runs `count` frames of `delta` seconds each (tests, headless runs).
     void RunFrames(int count, float delta = 1.0f / 60.0f);
-    /// Runs frames of `delta` until `seconds` of real time have passed.
+    /// Runs ceil(seconds / delta) frames of `delta` each.
     void RunSeconds(float seconds, float delta = 1.0f / 60.0f);
     /// Tells every component the application quits (isQuitting becomes true).
     void Quit();

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "engine/content/Resources.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "support/TestComponents.h"
+
+using namespace engine;
+using enginetest::LogCapture;
+using enginetest::Probe;
+using enginetest::TempDir;
+
+namespace {
+
+struct Templates : ::testing::Test {
+    TempDir dir;
+    std::unique_ptr<Resources> res;
+    Scene scene;
+    void SetUp() override {
+        dir.Write("Arena/Plank.json", R"({"tag": "Plank", "components": [{"type": "Probe", "label": "plank", "counter": 3}],
+            "children": [{"name": "Solid", "position": [0, 0.5, 0]}]})");
+        dir.Write("Maps/Map0.json", R"({"components": [{"type": "Probe", "label": "map", "target": "@Spot/Inner",
+              "peer": "@P1", "points": ["@Spot", "@"]}],
+            "children": [
+              {"name": "Spot", "children": [{"name": "Inner"}]},
+              {"name": "P1", "template": "Arena/Plank", "position": [2, 0, 0],
+               "components": [{"type": "Probe", "counter": 9}]},
+              {"name": "Off", "active": false}
+            ]})");
+        res = std::make_unique<Resources>(dir.path());
+        scene.setResources(res.get());
+    }
+};
+
+TEST_F(Templates, NestedTemplatesOverridesAndReferencesSurviveInstantiate) {
+    SceneObject* proto = res->LoadTemplate("Maps/Map0");
+    ASSERT_NE(proto, nullptr);
+    EXPECT_EQ(proto->name(), "Map0");
+    EXPECT_EQ(res->LoadTemplate("Maps/Map0"), proto);  // cached
+    SceneObject* map = scene.Instantiate(*proto);
+    auto* p = map->GetComponent<Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->target->name(), "Inner");
+    EXPECT_EQ(&p->target->transform().root(), &map->transform());
+    SceneObject* plank = &map->transform().Find("P1")->object();
+    EXPECT_EQ(p->peer.get(), plank->GetComponent<Probe>());
+    EXPECT_EQ(plank->GetComponent<Probe>()->counter, 9);        // override
+    EXPECT_EQ(plank->GetComponent<Probe>()->label, "plank");    // kept from the nested template
+    EXPECT_EQ(plank->tag(), "Plank");
+    EXPECT_NEAR(plank->transform().Find("Solid")->position().y, 0.5f, 1e-6f);
+    EXPECT_EQ(p->points[1].get(), &map->transform());
+    EXPECT_FALSE(map->transform().Find("Off")->object().activeSelf());
+}
+
+TEST_F(Templates, BadTemplatesNameFileAndJsonPathAndYieldNone) {
+    struct Case {
+        const char* json;
+        const char* expected;
+    } cases[] = {
+        {R"({"components": [{"type": "Nope"}]})", "Bad.json: $.components[0].type: unknown component type \"Nope\""},
+        {R"({"components": [{"type": "Probe", "speed": 1}]})", "Bad.json: $.components[0].speed: unknown field"},
+        {R"({"components": [{"type": "Probe", "counter": "x"}]})", "Bad.json: $.components[0].counter: expected an integer"},
+        {R"({"components": [{"type": "Probe", "target": "@Missing"}]})", "Bad.json: $.components[0].target: dangling reference"},
+        {R"({"children": [{"name": "A", "position": [1, 2]}]})", "Bad.json: $.children[0].position: expected [x, y, z]"},
+        {R"({"children": [{"template": "Nowhere"}]})", "no template at \"Nowhere\""},
+        {R"({"name": "x", )", "Bad.json: "},
+    };
+    for (auto& c : cases) {
+        TempDir d;
+        d.Write("Bad.json", c.json);
+        Resources r(d.path());
+        LogCapture log;
+        EXPECT_EQ(r.LoadTemplate("Bad"), nullptr) << c.json;
+        EXPECT_TRUE(log.Contains(c.expected)) << c.json << "\n got: " << (log.lines.empty() ? "" : log.lines[0].text);
+        EXPECT_EQ(r.assetScene().objectCount(), 0u) << c.json;
+    }
+}
+
+TEST_F(Templates, PathsThatLeaveTheContentRootAreRefused) {
+    dir.Write("../outside.json", "{}");
+    LogCapture log;
+    for (const char* p : {"../outside", "/etc/passwd", "Maps/../../outside", "a\\b"}) {
+        EXPECT_EQ(res->LoadTemplate(p), nullptr) << p;
+        EXPECT_FALSE(res->LoadText(p).has_value()) << p;
+    }
+    EXPECT_TRUE(log.Contains("refused"));
+    EXPECT_EQ(res->List("Maps"), (std::vector<std::string>{"Maps/Map0"}));
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+#include "support/TestComponents.h"
+
+namespace enginetest {
+LUMBER_COMPONENT(Probe);
+LUMBER_COMPONENT(EarlyProbe);
+}  // namespace enginetest
