@@ -1,0 +1,92 @@
+#include "app/GameRunner.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "game/arena/Map.h"
+#include "game/core/DataManager.h"
+#include "game/core/Game.h"
+#include "game/sdk/BVBootstrapper.h"
+#include "game/sdk/BVManager.h"
+
+#ifndef LUMBER_CONTENT_DIR
+#define LUMBER_CONTENT_DIR "content"
+#endif
+
+namespace app {
+
+namespace {
+
+bool HasDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (d && *d) || (w && *w);
+}
+
+}  // namespace
+
+int RunGame(const Options& o) {
+    engine::EngineConfig cfg;
+    cfg.headless = o.headless || !HasDisplay();
+    cfg.fps = o.fps;
+    cfg.seed = o.seed;
+    cfg.contentDir = o.contentDir.empty() ? std::filesystem::path(LUMBER_CONTENT_DIR) : std::filesystem::path(o.contentDir);
+    cfg.dataDir = o.dataDir.empty() ? engine::Engine::DefaultDataDir() : std::filesystem::path(o.dataDir);
+#ifndef NDEBUG
+    cfg.developmentBuild = true;
+#endif
+    std::error_code ec;
+    if (!std::filesystem::is_directory(cfg.contentDir, ec)) {
+        std::fprintf(stderr, "lumberlane: --content: \"%s\" is not a directory\n", cfg.contentDir.c_str());
+        return 2;
+    }
+    if (!o.traceFile.empty()) {
+        std::string why;
+        if (!engine::Trace::Open(o.traceFile, &why)) {
+            std::fprintf(stderr, "lumberlane: --trace: cannot write \"%s\": %s\n", o.traceFile.c_str(), why.c_str());
+            return 2;
+        }
+    }
+    long frameLimit = o.frames;
+    double secondsLimit = o.maxSeconds;
+    if (cfg.headless && frameLimit == 0 && secondsLimit == 0) secondsLimit = 300;  // a demo race is bounded
+
+    engine::Engine engine(cfg);
+    engine::Scene& scene = engine.scene();
+    game::BVManager::SetTestBuild(cfg.developmentBuild);
+    game::BVBootstrapper::ExecuteBVManager(scene);
+    if (o.level > 0) engine.preferences().SetInt(game::DataManager::LEVEL + "1", o.level);
+
+    game::Game* gamePtr = nullptr;
+    if (engine::SceneObject* proto = engine.resources().LoadTemplate("Scenes/Game")) {
+        engine::SceneObject* root = scene.Instantiate(*proto);
+        std::vector<game::Game*> games;
+        root->GetComponentsInChildren(games, true);
+        if (!games.empty()) gamePtr = games.front();
+    } else {
+        engine::Log::Error("Scenes/Game could not be loaded");
+        engine::Trace::Close();
+        return 1;
+    }
+    engine::Ref<game::Game> gameRef(gamePtr);
+
+    engine.Run(frameLimit, secondsLimit);
+
+    nlohmann::json summary = {
+        {"state", gameRef ? game::Game::StateName(gameRef->state()) : "None"},
+        {"frames", scene.time().frameCount()},
+        {"gameTime", scene.time().time()},
+        {"seed", o.seed},
+        {"headless", cfg.headless},
+    };
+    engine::Trace::Emit("summary", summary);
+    std::printf("%s\n", summary.dump().c_str());
+    engine.Shutdown();
+    engine::Trace::Close();
+    return 0;
+}
+
+}  // namespace app

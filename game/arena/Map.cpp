@@ -1,0 +1,7 @@
+#include "game/arena/Map.h"
+
+#include "engine/reflect/TypeRegistry.h"
+
+namespace game {
+LUMBER_COMPONENT(Map);
+}  // namespace game

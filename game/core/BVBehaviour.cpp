@@ -1,0 +1,124 @@
+#include "game/core/BVBehaviour.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "game/control/CamTPS.h"
+#include "game/control/PlayerTPS.h"
+#include "game/core/DataManager.h"
+#include "game/core/Game.h"
+#include "game/core/ResourcesManager.h"
+#include "game/sdk/BVManager.h"
+
+namespace game {
+
+namespace {
+// The service registry: one slot per service, shared by every component.
+struct Registry {
+    engine::Ref<Game> game;
+    engine::Ref<DataManager> dataManager;
+    engine::Ref<ResourcesManager> resourcesManager;
+    engine::Ref<BVManager> bvManager;
+    engine::Ref<Player> player;
+    engine::Ref<CamTPS> cam;
+};
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+}  // namespace
+
+Game* BVBehaviour::game() const { return registry().game.get(); }
+void BVBehaviour::setGame(Game* g) { registry().game = g; }
+DataManager* BVBehaviour::dataManager() const { return registry().dataManager.get(); }
+void BVBehaviour::setDataManager(DataManager* d) { registry().dataManager = d; }
+ResourcesManager* BVBehaviour::resourcesManager() const { return registry().resourcesManager.get(); }
+void BVBehaviour::setResourcesManager(ResourcesManager* r) { registry().resourcesManager = r; }
+BVManager* BVBehaviour::bvManager() const { return registry().bvManager.get(); }
+PlayerTPS* BVBehaviour::player() const { return dynamic_cast<PlayerTPS*>(registry().player.get()); }
+void BVBehaviour::setPlayer(PlayerTPS* p) { registry().player = engine::Ref<Player>(p); }
+CamTPS* BVBehaviour::cam() const { return registry().cam.get(); }
+void BVBehaviour::setCam(CamTPS* c) { registry().cam = c; }
+
+void BVBehaviour::Awake() {
+    if (!registry().bvManager) registry().bvManager = BVManager::instance();
+}
+
+void BVBehaviour::OnApplicationQuit() { isQuitting = true; }
+
+void BVBehaviour::OnDestroy() {
+    if (!isQuitting) OnDestroyNotQuitting();
+}
+
+void BVBehaviour::Display() { object().SetActive(true); }
+void BVBehaviour::Hide() { object().SetActive(false); }
+
+engine::Routine BVBehaviour::_InvokeCallback(float delay, std::function<void()> lambda, bool unscaleTime) {
+    if (unscaleTime)
+        co_await engine::WaitForSecondsRealtime{delay};
+    else
+        co_await engine::WaitForSeconds{delay};
+    if (lambda) lambda();
+}
+
+engine::Routine BVBehaviour::_InvokeCallbackRepeating(float delay, float repeatRate, std::function<void()> lambda,
+                                                      bool unscaleTime) {
+    float wait = delay;
+    for (;;) {
+        if (unscaleTime)
+            co_await engine::WaitForSecondsRealtime{wait};
+        else
+            co_await engine::WaitForSeconds{wait};
+        if (lambda) lambda();
+        wait = repeatRate;
+    }
+}
+
+engine::RoutineHandle BVBehaviour::InvokeCallback(float delay, std::function<void()> lambda, bool unscaleTime) {
+    return StartRoutine(_InvokeCallback(delay, std::move(lambda), unscaleTime));
+}
+
+engine::RoutineHandle BVBehaviour::InvokeCallbackRepeating(float delay, float repeatRate, std::function<void()> lambda,
+                                                           bool unscaleTime) {
+    return StartRoutine(_InvokeCallbackRepeating(delay, repeatRate, std::move(lambda), unscaleTime));
+}
+
+float BVBehaviour::ScreenScaleW() const {
+    const engine::Platform* p = scene().platform();
+    return (p ? static_cast<float>(p->screenWidth) : 1248.0f) / 1248.0f;
+}
+
+float BVBehaviour::ScreenScaleH() const {
+    const engine::Platform* p = scene().platform();
+    return (p ? static_cast<float>(p->screenHeight) : 2688.0f) / 2688.0f;
+}
+
+bool BVBehaviour::IsTestBuild() { return BVManager::IsTestBuild(); }
+
+void BVBehaviour::DebugLog(std::string_view message, const engine::Object*) {
+    if (IsTestBuild()) engine::Log::Info(message);
+}
+void BVBehaviour::DebugLogWarning(std::string_view message, const engine::Object*) {
+    if (IsTestBuild()) engine::Log::Warning(message);
+}
+void BVBehaviour::DebugLogError(std::string_view message, const engine::Object*) {
+    if (IsTestBuild()) engine::Log::Error(message);
+}
+
+void BVBehaviour::OpenKeyboard(std::function<void(std::string)> action, std::string text, int keyboardType,
+                               bool autocorrection, bool multiline, bool secure, bool alert,
+                               std::string textPlaceholder, int characterLimit) {
+    _keyboardAction = std::move(action);
+    engine::Platform* p = scene().platform();
+    _keyboard = p ? p->OpenKeyboard(text, keyboardType, autocorrection, multiline, secure, alert, textPlaceholder,
+                                    characterLimit)
+                  : nullptr;
+    if (_keyboard) StartRoutine(WaitKeyboardDone());
+}
+
+engine::Routine BVBehaviour::WaitKeyboardDone() {
+    while (_keyboard && _keyboard->active()) co_await engine::NextFrame{};
+    if (_keyboard && _keyboard->status() == engine::KeyboardStatus::Done && _keyboardAction)
+        _keyboardAction(_keyboard->text());
+}
+
+}  // namespace game

@@ -1,0 +1,42 @@
+#include "game/core/DataManager.h"
+
+#include <algorithm>
+
+#include "engine/reflect/TypeRegistry.h"
+
+namespace game {
+
+LUMBER_COMPONENT(DataManager);
+
+void DataManager::Awake() {
+    ADataManager::Awake();
+    setDataManager(this);
+}
+
+int DataManager::NextLevel() {
+    int level = GetLevel() + 1;
+    SetInt(LEVEL, level);
+    return level;
+}
+
+int DataManager::PrevLevel() {
+    int level = std::max(DEFAULT_LEVEL, GetLevel() - 1);
+    SetInt(LEVEL, level);
+    return level;
+}
+
+bool DataManager::IsUnlockNumCharacter(int num) {
+    UnlockNumCharacter(0);
+    return GetInt(NUMCHARACTER + std::to_string(num), 0) == 1;
+}
+
+void DataManager::OnApplicationQuit() {
+    onSave_.Invoke();
+    isQuitting = true;
+}
+
+void DataManager::OnApplicationPause(bool paused) {
+    if (paused) onSave_.Invoke();
+}
+
+}  // namespace game

@@ -1,0 +1,131 @@
+#include "game/core/Game.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Trace.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "game/arena/Map.h"
+#include "game/control/CamTPS.h"
+#include "game/control/JoystickManagerTPS.h"
+#include "game/control/PlayerTPS.h"
+#include "game/core/DataManager.h"
+#include "game/core/ResourcesManager.h"
+#include "game/sdk/BVManager.h"
+#include "game/sdk/SoundManager.h"
+
+namespace game {
+
+LUMBER_COMPONENT(Game);
+
+namespace {
+engine::Ref<Game>& instanceSlot() {
+    static engine::Ref<Game> slot;
+    return slot;
+}
+}  // namespace
+
+Game* Game::instance() { return instanceSlot().get(); }
+
+const char* Game::StateName(States s) {
+    switch (s) {
+        case States::None: return "None";
+        case States::Home: return "Home";
+        case States::Playing: return "Playing";
+        case States::Lose: return "Lose";
+        case States::Win: return "Win";
+    }
+    return "None";
+}
+
+void Game::setMap(Map* m) { map_ = m; }
+
+void Game::Awake() {
+    BVBehaviour::Awake();
+    if (!instanceSlot())
+        instanceSlot() = this;
+    else
+        scene().Destroy(static_cast<engine::Component*>(this));
+    setGame(this);
+}
+
+void Game::Start() {
+    if (Game* g = game()) g->setState(States::Home);
+}
+
+void Game::OnDestroy() {
+    instanceSlot() = nullptr;
+    BVBehaviour::OnDestroy();
+}
+
+void Game::setState(States v) {
+    if (v == _state) return;
+    _state = v;
+    engine::Trace::Emit("state", {{"state", StateName(v)}});
+    onStateChange_.Invoke(v);
+    switch (v) {
+        case States::Home: {
+            HideAllMenus();
+            if (menuHome) menuHome->Display();
+            if (CamTPS* c = cam(); c && c->previewCharaCam) c->previewCharaCam->SetActive(true);
+            if (JoystickManagerTPS* j = JoystickManagerTPS::Instance()) j->object().SetActive(false);
+            Reset();
+            break;
+        }
+        case States::Playing: {
+            if (CamTPS* c = cam(); c && c->previewCharaCam) c->previewCharaCam->SetActive(false);
+            if (JoystickManagerTPS* j = JoystickManagerTPS::Instance()) j->object().SetActive(true);
+            if (BVManager* m = bvManager()) m->OnGameStarted(dataManager() ? dataManager()->GetLevel() : 1);
+            HideAllMenus();
+            if (menuGame) menuGame->Display();
+            break;
+        }
+        case States::Lose: {
+            if (BVManager* m = bvManager()) m->OnGameFinished(false, 0);
+            HideAllMenus();
+            if (menuLose) menuLose->Display();
+            break;
+        }
+        case States::Win: {
+            if (ResourcesManager* r = resourcesManager()) r->setMapLast(nullptr);
+            if (BVManager* m = bvManager()) m->OnGameFinished(true, 0);
+            if (DataManager* d = dataManager()) d->NextLevel();
+            HideAllMenus();
+            if (menuWin) menuWin->Display();
+            break;
+        }
+        case States::None: break;
+    }
+}
+
+void Game::Reset() {
+    if (Map* m = map_.get()) scene().Destroy(&m->object());
+    map_ = nullptr;
+    ResourcesManager* rm = resourcesManager();
+    if (rm) {
+        if (Map* proto = rm->GetMap()) map_ = scene().Instantiate(*proto, &transform());
+        rm->UnloadUnusedAssets();
+    }
+    if (PlayerTPS* p = player()) p->ResetPlayer();
+}
+
+void Game::HideAllMenus() {
+    for (auto* m : {&menuHome, &menuGame, &menuLose, &menuWin})
+        if (BVBehaviour* b = m->get()) b->Hide();
+}
+
+void Game::Win() {
+    Game* g = game();
+    if (!g || g->state() != States::Playing) return;
+    if (BVManager* m = bvManager(); m && m->soundManager()) m->soundManager()->PlayEffect("Win", 1, "", 0.03f);
+    setState(States::Win);
+}
+
+void Game::Lose() {
+    Game* g = game();
+    if (!g || g->state() != States::Playing) return;
+    if (BVManager* m = bvManager(); m && m->soundManager()) m->soundManager()->PlayEffect("Lose", 1, "", 0.03f);
+    setState(States::Lose);
+}
+
+}  // namespace game
