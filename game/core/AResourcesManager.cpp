@@ -13,8 +13,14 @@ void AResourcesManager::DebugLog(const std::string& message) const {
         engine::Log::Info("[Tessun - Ressource Loader] " + message);
 }
 
+void AResourcesManager::UnloadUnusedAssets() {
+    _needUnload = true;
+    requestFrame_ = scene().time().frameCount();
+}
+
 void AResourcesManager::Update() {
-    if (!_needUnload) return;
+    // Objects destroyed this frame are only gone at its end: unload in a later frame.
+    if (!_needUnload || scene().time().frameCount() <= requestFrame_) return;
     _needUnload = false;
     if (engine::Resources* r = scene().resources()) r->UnloadUnused();
 }

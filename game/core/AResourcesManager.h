@@ -18,7 +18,7 @@ namespace game {
 class AResourcesManager : public BVBehaviour {
 public:
     /// Marks an unload as pending; it runs in the next frame's update.
-    void UnloadUnusedAssets() { _needUnload = true; }
+    void UnloadUnusedAssets();
     bool needUnload() const { return _needUnload; }
 
     template <class T>
@@ -84,6 +84,7 @@ public:
 
 private:
     bool _needUnload = false;
+    long requestFrame_ = 0;
 };
 
 }  // namespace game

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "support/GameFixture.h"
+
+using namespace game;
+
+namespace {
+
+struct Record {
+    int a = 0;
+    std::string b;
+    template <class R>
+    static void Reflect(R& r) {
+        r.Field("a", &Record::a);
+        r.Field("b", &Record::b);
+    }
+};
+
+class Progress : public gametest::GameFixture {
+protected:
+    void SetUp() override {
+        WriteMaps(5);
+        content.Write("Series/X0.json", R"({"components": [{"type": "Map"}]})");
+        content.Write("Series/X1.json", R"({"components": [{"type": "Map"}]})");
+        content.Write("Series/X3.json", R"({"components": [{"type": "Map"}]})");
+        Build(2);
+    }
+};
+
+TEST_F(Progress, DataManagerKeysAndDefaults) {
+    EXPECT_EQ(data->GetLevel(), 1);
+    EXPECT_EQ(data->NextLevel(), 2);
+    EXPECT_EQ(prefs.GetInt("LEVEL1"), 2);
+    data->SetInt("LEVEL", 1);
+    EXPECT_EQ(data->PrevLevel(), 1);
+    EXPECT_EQ(prefs.GetInt("LEVEL1"), 1);
+    EXPECT_TRUE(data->IsUnlockNumCharacter(0));
+    EXPECT_EQ(prefs.GetInt("NUMCHARACTER01"), 1);
+    EXPECT_FALSE(data->IsUnlockNumCharacter(2));
+    data->UnlockNumCharacter(2);
+    EXPECT_TRUE(data->IsUnlockNumCharacter(2));
+    prefs.SetInt("FLAG1", 2);
+    EXPECT_FALSE(data->GetBool("FLAG"));
+    EXPECT_EQ(data->GetPseudo(), "Player");
+    EXPECT_EQ(data->GetNumCharacter(), -1);
+    data->DeleteAll();
+    EXPECT_TRUE(prefs.HasKey("LEVEL1"));
+    data->DeleteAll(true);
+    EXPECT_FALSE(prefs.HasKey("LEVEL1"));
+
+    struct Store : ADataManager {
+        Store() : ADataManager("A", 3) {}
+    };
+    auto* s = scene->CreateObject("S")->AddComponent<Store>();
+    EXPECT_EQ(s->GetKey("K"), "AK3");
+}
+
+TEST_F(Progress, ObjectsAndArraysAreStoredAsJson) {
+    data->SetObject("REC", Record{4, "x"});
+    EXPECT_EQ(prefs.GetString("REC1"), R"({"a":4,"b":"x"})");
+    EXPECT_EQ(data->GetObject<Record>("REC").b, "x");
+    EXPECT_EQ(data->GetObject<Record>("ABSENT").a, 0);
+    data->SetArray<int>("ARR", {1, 2});
+    EXPECT_EQ(prefs.GetString("ARR1"), "[1,2]");
+    EXPECT_EQ(data->GetArray<int>("ARR"), (std::vector<int>{1, 2}));
+    prefs.SetString("REC1", "[not json");
+    EXPECT_EQ(data->GetObject<Record>("REC").a, 0);  // reported, default value
+}
+
+TEST_F(Progress, OnSaveOnQuitAndPause) {
+    int saves = 0;
+    data->onSave().Add([&] { ++saves; });
+    scene->Pause(true);
+    scene->Pause(false);
+    data->Save();
+    scene->Quit();
+    EXPECT_EQ(saves, 3);
+    EXPECT_TRUE(data->isQuitting);
+}
+
+TEST_F(Progress, MapChoiceInOrderThenRandomKeptUntilAWin) {
+    EXPECT_EQ(res->numberMaps, 5);
+    scene->Frame(1.0f / 60);
+    EXPECT_EQ(CurrentMapLevel(), "Level0");
+    data->SetInt("LEVEL", 5);
+    res->setMapLast(nullptr);
+    EXPECT_EQ(res->GetMap()->object().name(), "Map4");
+    for (int trial = 0; trial < 20; ++trial) {
+        data->SetInt("LEVEL", 6);
+        res->setMapLast(nullptr);
+        std::string first = res->GetMap()->object().name();
+        EXPECT_TRUE(first == "Map2" || first == "Map3" || first == "Map4") << first;
+        EXPECT_EQ(res->GetMap()->object().name(), first);  // replay after a loss: same map
+    }
+}
+
+TEST_F(Progress, DeferredUnloadAndNumberedSeries) {
+    int before = resources->unloadCount();
+    res->UnloadUnusedAssets();
+    res->UnloadUnusedAssets();
+    EXPECT_EQ(resources->unloadCount(), before);
+    scene->Frame(1.0f / 60);  // the first Home asks again in this frame
+    EXPECT_EQ(resources->unloadCount(), before);
+    scene->Frame(1.0f / 60);
+    scene->Frame(1.0f / 60);
+    EXPECT_EQ(resources->unloadCount(), before + 1);
+    EXPECT_EQ(res->LoadIterator<Map>("Series/X", 0).size(), 2u);
+    EXPECT_EQ(res->LoadDictionary<Map>("Series").size(), 3u);
+    EXPECT_FALSE(res->LoadJson<Record>("Nope").has_value());
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#pragma once
+// A small game scene (Game, DataManager, ResourcesManager, racer, SDK root) over a
+// temporary content folder, on the simulated clock.
+#include <gtest/gtest.h>
+
+#include "engine/app/Platform.h"
+#include "engine/content/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/storage/Preferences.h"
+#include "game/arena/Map.h"
+#include "game/control/PlayerTPS.h"
+#include "game/core/DataManager.h"
+#include "game/core/Game.h"
+#include "game/core/ResourcesManager.h"
+#include "game/sdk/BVManager.h"
+#include "game/sdk/SoundManager.h"
+#include "support/TempDir.h"
+
+namespace gametest {
+
+class GameFixture : public ::testing::Test {
+protected:
+    enginetest::TempDir content;
+    std::unique_ptr<engine::Resources> resources;
+    engine::Preferences prefs{std::filesystem::path()};
+    engine::Platform platform;
+    std::unique_ptr<engine::Scene> scene;
+    game::Game* gameC = nullptr;
+    game::DataManager* data = nullptr;
+    game::ResourcesManager* res = nullptr;
+    game::PlayerTPS* racer = nullptr;
+    game::BVManager* sdk = nullptr;
+
+    /// Writes `count` map templates Maps/Map0.. (each with a Map and a child named "Level<i>").
+    void WriteMaps(int count) {
+        for (int i = 0; i < count; ++i)
+            content.Write("Maps/Map" + std::to_string(i) + ".json",
+                          R"({"components": [{"type": "Map"}], "children": [{"name": "Level)" + std::to_string(i) +
+                              R"("}]})");
+    }
+    /// Builds the scene; call after writing content.
+    void Build(int ignoreFirstMapRandom = 0) {
+        resources = std::make_unique<engine::Resources>(content.path());
+        scene = std::make_unique<engine::Scene>();
+        scene->setResources(resources.get());
+        scene->setPreferences(&prefs);
+        scene->setPlatform(&platform);
+        engine::SceneObject* root = scene->CreateObject("SDK");
+        sdk = root->AddComponent<game::BVManager>();
+        root->AddComponent<game::SoundManager>();
+        data = scene->CreateObject("DataManager")->AddComponent<game::DataManager>();
+        auto* rmObj = scene->CreateObject("ResourcesManager");
+        rmObj->SetActive(false);
+        res = rmObj->AddComponent<game::ResourcesManager>();
+        res->ignoreFirstMapRandom = ignoreFirstMapRandom;
+        rmObj->SetActive(true);
+        racer = scene->CreateObject("Racer")->AddComponent<game::PlayerTPS>();
+        gameC = scene->CreateObject("Game")->AddComponent<game::Game>();
+    }
+    void TearDown() override {
+        if (scene) scene->Shutdown();
+    }
+    /// Name of the level marker child of the current map, or "".
+    std::string CurrentMapLevel() const {
+        game::Map* m = gameC->map();
+        if (!m || m->object().transform().childCount() == 0) return "";
+        return m->object().transform().GetChild(0)->object().name();
+    }
+};
+
+}  // namespace gametest
