@@ -11,6 +11,8 @@
 #include "game/core/Game.h"
 #include "game/sdk/BVBootstrapper.h"
 #include "game/sdk/BVManager.h"
+#include "game/util/BVEnumExtensions.h"
+#include "game/util/ExtensionMethods.h"
 
 #ifndef LUMBER_CONTENT_DIR
 #define LUMBER_CONTENT_DIR "content"
@@ -54,6 +56,9 @@ int RunGame(const Options& o) {
     double secondsLimit = o.maxSeconds;
     if (cfg.headless && frameLimit == 0 && secondsLimit == 0) secondsLimit = 300;  // a demo race is bounded
 
+    // Every shared generator follows the one seed, so a run can be replayed.
+    game::ExtensionMethods::Seed(o.seed);
+    game::BVEnumExtensions::Seed(o.seed);
     engine::Engine engine(cfg);
     engine::Scene& scene = engine.scene();
     game::BVManager::SetTestBuild(cfg.developmentBuild);

@@ -1,9 +1,9 @@
 #pragma once
-#include "engine/core/Component.h"
+#include "game/core/BVBehaviour.h"
 
 namespace game {
 
 /// Marker component with no behaviour of its own.
-class Shortcut : public engine::Component {};
+class Shortcut : public BVBehaviour {};
 
 }  // namespace game
