@@ -1,0 +1,282 @@
+#include "engine/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+bool IsTriggerObject(const btCollisionObject* o) { return (o->getUserIndex() & kKindTrigger) != 0; }
+
+// Collects every collider touching the query object, once each.
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* query;
+    std::vector<Collider*>* out;
+    std::uint32_t mask;
+    bool ignoreTriggers;
+    std::uint32_t stamp;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!(static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask)) return false;
+        if (proxy->m_collisionFilterMask == 0) return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return !(ignoreTriggers && IsTriggerObject(o));
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 1e-4f) return 0;
+        const btCollisionObjectWrapper* other = w0->getCollisionObject() == query ? w1 : w0;
+        auto* p = static_cast<ColliderProxy*>(other->getCollisionShape()->getUserPointer());
+        if (!p || p->queryStamp == stamp) return 0;
+        if (!((1u << (p->layer & 31)) & mask)) return 0;
+        if (ignoreTriggers && p->trigger) return 0;
+        p->queryStamp = stamp;
+        out->push_back(p->collider);
+        return 0;
+    }
+};
+
+int Overlap(Scene& scene, btCollisionShape& shape, const btTransform& pose, std::vector<Collider*>& out,
+            std::uint32_t mask, QueryTriggers q) {
+    out.clear();
+    WorldImpl& w = PhysicsWorld::Of(scene).impl();
+    w.Flush();
+    w.queryObject.setCollisionShape(&shape);
+    w.queryObject.setWorldTransform(pose);
+    OverlapCallback cb;
+    cb.query = &w.queryObject;
+    cb.out = &out;
+    cb.mask = mask;
+    cb.ignoreTriggers = q == QueryTriggers::Ignore;
+    cb.stamp = ++w.queryStamp;
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = static_cast<int>(mask);
+    w.world.contactTest(&w.queryObject, cb);
+    return static_cast<int>(out.size());
+}
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    const WorldImpl* world;
+    btVector3 from, to;
+    std::uint32_t mask;
+    bool ignoreTriggers;
+    ColliderProxy* best = nullptr;
+    btVector3 normal;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!(static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask)) return false;
+        if (proxy->m_collisionFilterMask == 0) return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return !(ignoreTriggers && IsTriggerObject(o));
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        btVector3 point = from.lerp(to, r.m_hitFraction);
+        ColliderProxy* p = world->Resolve(r.m_collisionObject, child, &point);
+        if (!p || !((1u << (p->layer & 31)) & mask) || (ignoreTriggers && p->trigger)) return m_closestHitFraction;
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        best = p;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+bool Cast(Scene& scene, Vector3 a, Vector3 b, RaycastHit* hit, std::uint32_t mask, QueryTriggers q) {
+    WorldImpl& w = PhysicsWorld::Of(scene).impl();
+    w.Flush();
+    RayCallback cb;
+    cb.world = &w;
+    cb.from = ToBt(a);
+    cb.to = ToBt(b);
+    cb.mask = mask;
+    cb.ignoreTriggers = q == QueryTriggers::Ignore;
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = static_cast<int>(mask);
+    w.world.rayTest(cb.from, cb.to, cb);
+    if (!cb.best) return false;
+    if (hit) {
+        hit->collider = cb.best->collider;
+        hit->point = Vector3::LerpUnclamped(a, b, cb.m_closestHitFraction);
+        hit->normal = FromBt(cb.normal).normalized();
+        hit->distance = Vector3::Distance(a, b) * cb.m_closestHitFraction;
+    }
+    return true;
+}
+
+}  // namespace
+
+int Physics::OverlapSphere(Scene& scene, Vector3 center, float radius, std::vector<Collider*>& out,
+                           std::uint32_t layerMask, QueryTriggers triggers) {
+    WorldImpl& w = PhysicsWorld::Of(scene).impl();
+    w.querySphere.setUnscaledRadius(std::max(radius, 1e-4f));
+    return Overlap(scene, w.querySphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), out, layerMask,
+                   triggers);
+}
+
+int Physics::OverlapCapsule(Scene& scene, Vector3 a, Vector3 b, float radius, std::vector<Collider*>& out,
+                            std::uint32_t layerMask, QueryTriggers triggers) {
+    WorldImpl& w = PhysicsWorld::Of(scene).impl();
+    Vector3 axis = b - a;
+    float len = axis.magnitude();
+    if (len < 1e-5f) return OverlapSphere(scene, a, radius, out, layerMask, triggers);
+    w.queryCapsule.Set(std::max(radius, 1e-4f), len);
+    Quaternion rot = Quaternion::FromToRotation(Vector3::up(), axis / len);
+    return Overlap(scene, w.queryCapsule, btTransform(ToBt(rot), ToBt((a + b) * 0.5f)), out, layerMask, triggers);
+}
+
+bool Physics::Linecast(Scene& scene, Vector3 a, Vector3 b, RaycastHit* hit, std::uint32_t layerMask,
+                       QueryTriggers triggers) {
+    return Cast(scene, a, b, hit, layerMask, triggers);
+}
+
+bool Physics::Raycast(Scene& scene, Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit,
+                      std::uint32_t layerMask, QueryTriggers triggers) {
+    Vector3 d = direction.normalized();
+    if (d.sqrMagnitude() == 0 || maxDistance <= 0) return false;
+    return Cast(scene, origin, origin + d * maxDistance, hit, layerMask, triggers);
+}
+
+// ---- motor queries -------------------------------------------------------------------
+
+namespace physics_detail {
+
+namespace {
+
+bool SelfOrSkipped(const btCollisionObject* o, const MotorFilter& f) {
+    int kind = o->getUserIndex();
+    if (kind & kKindTrigger) return true;
+    if ((kind & kKindDynamic) && !f.includeDynamic) return true;
+    auto* tag = static_cast<ObjectTag*>(o->getUserPointer());
+    if (!tag) return true;
+    if (tag->type == ObjectTag::Type::Body) return &static_cast<BodyProxy*>(tag)->rb->object() == f.self;
+    auto* p = static_cast<ColliderProxy*>(tag);
+    return &p->collider->object() == f.self || (p->body && &p->body->rb->object() == f.self);
+}
+
+bool Accepts(ColliderProxy* p, const MotorFilter& f) {
+    if (!p || p->trigger) return false;
+    if (&p->collider->object() == f.self) return false;
+    if (!((1u << (p->layer & 31)) & f.layerMask)) return false;
+    if (f.controller && !f.controller->IsColliderValidForCollisions(*p->collider)) return false;
+    return true;
+}
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+    const WorldImpl* world;
+    const MotorFilter* filter;
+    btVector3 from, to;
+    SweepHit* hit;
+    bool found = false;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!(static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & filter->layerMask)) return false;
+        if (proxy->m_collisionFilterMask == 0) return false;
+        return !SelfOrSkipped(static_cast<const btCollisionObject*>(proxy->m_clientObject), *filter);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderProxy* p = world->Resolve(r.m_hitCollisionObject, child, &r.m_hitPointLocal);
+        if (!Accepts(p, *filter)) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        found = true;
+        hit->proxy = p;
+        hit->fraction = r.m_hitFraction;
+        hit->point = FromBt(r.m_hitPointLocal);
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hit->normal = FromBt(n);
+        return r.m_hitFraction;
+    }
+};
+
+struct MotorContactCallback : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* query;
+    const MotorFilter* filter;
+    ContactHit* out;
+    int max;
+    int count = 0;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!(static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & filter->layerMask)) return false;
+        if (proxy->m_collisionFilterMask == 0) return false;
+        return !SelfOrSkipped(static_cast<const btCollisionObject*>(proxy->m_clientObject), *filter);
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        bool otherIsB = w0->getCollisionObject() == query;
+        const btCollisionObjectWrapper* other = otherIsB ? w1 : w0;
+        auto* p = static_cast<ColliderProxy*>(other->getCollisionShape()->getUserPointer());
+        if (!Accepts(p, *filter)) return 0;
+        // normalWorldOnB points from B towards A.
+        Vector3 n = FromBt(cp.m_normalWorldOnB);
+        if (!otherIsB) n = -n;
+        float depth = -cp.getDistance();
+        for (int i = 0; i < count; ++i) {
+            if (out[i].proxy == p) {
+                if (depth > out[i].depth) out[i] = {p, n, depth};
+                return 0;
+            }
+        }
+        if (count < max) out[count++] = {p, n, depth};
+        return 0;
+    }
+};
+
+}  // namespace
+
+bool WorldImpl::SweepCapsule(float radius, float height, Vector3 from, Quaternion rot, Vector3 delta,
+                             const MotorFilter& f, SweepHit& hit) {
+    if (delta.sqrMagnitude() < 1e-12f) return false;
+    motorCapsule.Set(radius, std::max(0.0f, height - 2 * radius));
+    btQuaternion q = ToBt(rot);
+    btTransform a(q, ToBt(from)), b(q, ToBt(from + delta));
+    SweepCallback cb;
+    cb.world = this;
+    cb.filter = &f;
+    cb.from = a.getOrigin();
+    cb.to = b.getOrigin();
+    cb.hit = &hit;
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = static_cast<int>(f.layerMask);
+    world.convexSweepTest(&motorCapsule, a, b, cb, 0.0f);
+    if (!cb.found) return false;
+    if (Vector3::Dot(hit.normal, delta) > 0) hit.normal = -hit.normal;
+    hit.normal = hit.normal.normalized();
+    return true;
+}
+
+int WorldImpl::CapsuleContacts(float radius, float height, Vector3 center, Quaternion rot, const MotorFilter& f,
+                               ContactHit* out, int max) {
+    queryCapsule.Set(radius, std::max(0.0f, height - 2 * radius));
+    queryObject.setCollisionShape(&queryCapsule);
+    queryObject.setWorldTransform(btTransform(ToBt(rot), ToBt(center)));
+    MotorContactCallback cb;
+    cb.query = &queryObject;
+    cb.filter = &f;
+    cb.out = out;
+    cb.max = max;
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = static_cast<int>(f.layerMask);
+    world.contactTest(&queryObject, cb);
+    return cb.count;
+}
+
+}  // namespace physics_detail
+
+}  // namespace engine

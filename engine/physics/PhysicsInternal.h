@@ -1,0 +1,196 @@
+#pragma once
+// Private to engine/physics: the Bullet objects behind colliders and bodies.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/content/LayerTable.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+class Scene;
+class KinematicCharacterMotor;
+class ICharacterController;
+}  // namespace engine
+
+namespace engine::physics_detail {
+
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+// Kinds kept in btCollisionObject::userIndex, read by the pair filter.
+constexpr int kKindTrigger = 1;  // reports, never blocks
+constexpr int kKindDynamic = 2;  // a simulated body
+constexpr int kKindMoving = 4;   // kinematic: follows a transform, a body or a motor
+
+struct BodyProxy;
+
+// What a btCollisionObject's user pointer leads to.
+struct ObjectTag {
+    enum class Type { Lone, Body } type;
+};
+
+// One enabled collider. A solid collider of a body is a child of the body's compound
+// shape; every other collider (static, trigger, motor capsule) has its own object.
+struct ColliderProxy : ObjectTag {
+    ColliderProxy() : ObjectTag{Type::Lone} {}
+    Collider* collider = nullptr;
+    std::uint32_t serial = 0;
+    std::size_t index = 0;  // in WorldImpl::colliders
+    std::unique_ptr<btCollisionShape> shape;
+    ColliderShape::Kind kind = ColliderShape::Kind::Box;
+    int direction = 1;
+    std::unique_ptr<btCollisionObject> object;
+    bool inWorld = false;
+    bool dirty = false;
+    bool trigger = false;
+    bool moving = false;
+    BodyProxy* body = nullptr;
+    int childIndex = -1;  // in the body's compound, or -1 when not a solid child
+    std::uint32_t version = 0xffffffffu;
+    Vector3 scale = Vector3::one();
+    int layer = 0;
+    std::uint32_t queryStamp = 0;
+};
+
+struct BodyProxy : ObjectTag {
+    BodyProxy() : ObjectTag{Type::Body} {}
+    Rigidbody* rb = nullptr;
+    std::size_t index = 0;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<ColliderProxy*> solids;
+    std::vector<ColliderProxy*> followers;  // triggers that move with the body
+    bool inWorld = false;
+    bool dirty = false;
+    bool kinematic = false;
+    std::uint32_t version = 0xffffffffu;
+};
+
+// Capsule whose size can change without a new shape.
+class ResizableCapsule : public btCapsuleShape {
+public:
+    ResizableCapsule() : btCapsuleShape(0.5f, 1.0f) {}
+    void Set(float radius, float cylinderHeight) {
+        m_implicitShapeDimensions.setValue(radius, 0.5f * cylinderHeight, radius);
+        m_collisionMargin = radius;
+    }
+};
+
+// Filter shared by the motor's sweeps and contact tests.
+struct MotorFilter {
+    const SceneObject* self = nullptr;
+    std::uint32_t layerMask = 0xffffffffu;
+    ICharacterController* controller = nullptr;
+    bool includeDynamic = false;
+};
+
+struct SweepHit {
+    ColliderProxy* proxy = nullptr;
+    Vector3 point;
+    Vector3 normal;
+    float fraction = 1;
+};
+
+struct ContactHit {
+    ColliderProxy* proxy = nullptr;
+    Vector3 normal;  // out of the other collider, towards the capsule
+    float depth = 0;  // positive when penetrating
+};
+
+class PairFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct WorldImpl {
+    explicit WorldImpl(Scene& scene);
+    ~WorldImpl();
+
+    Scene* scene;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+    LayerTable ownLayers;
+    Vector3 gravity{0, -9.81f, 0};
+    float fixedDt = 0.02f;
+
+    std::vector<ColliderProxy*> colliders;
+    std::vector<BodyProxy*> bodies;
+    std::vector<ColliderProxy*> dirtyColliders;
+    std::vector<BodyProxy*> dirtyBodies;
+    std::unordered_map<std::uint32_t, ColliderProxy*> byId;
+    std::uint32_t nextSerial = 1;
+    std::uint32_t queryStamp = 1;
+
+    std::vector<KinematicCharacterMotor*> motors;
+    int motorIteration = 0;
+    bool motorHoles = false;
+
+    struct Pair {
+        std::uint64_t key;  // low serial << 32 | high serial
+        bool trigger;
+        bool operator<(const Pair& o) const { return key < o.key; }
+        bool operator==(const Pair& o) const { return key == o.key; }
+    };
+    std::vector<Pair> pairs, newPairs, enters, exits;
+    bool delivering = false;
+
+    // Query helpers.
+    btSphereShape querySphere{1.0f};
+    ResizableCapsule queryCapsule;
+    btCollisionObject queryObject;
+    ResizableCapsule motorCapsule;
+
+    LayerTable& layers();
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void MarkDirty(ColliderProxy& p);
+    void MarkDirty(BodyProxy& b);
+    void AddBody(Rigidbody& rb);
+    void RemoveBody(Rigidbody& rb);
+    void MarkSubtreeDirty(SceneObject& root);
+    void ShapeChanged(Collider& c);
+    void RefreshAll();
+
+    void Flush();
+    void Step(float dt);
+
+    std::unique_ptr<btCollisionShape> CreateShape(ColliderProxy& p);
+    bool UpdateShape(ColliderProxy& p);  // false when it must be rebuilt
+    void Detach(ColliderProxy& p);
+    void Attach(ColliderProxy& p);
+    void RebuildBody(BodyProxy& b);
+    void PlaceLone(ColliderProxy& p, bool teleport);
+    btTransform ColliderPose(ColliderProxy& p) const;
+    btTransform BodyPose(BodyProxy& b) const;
+    void SyncBeforeStep();
+    void WriteBack();
+    void CollectPairs();
+    void DeliverEvents();
+    void StepMotors(float dt);
+    bool IsMotorDriven(const Rigidbody& rb) const;
+
+    ColliderProxy* Resolve(const btCollisionObject* o, int childIndex, const btVector3* point = nullptr) const;
+    void ApplyBodyGravity(BodyProxy& b);
+
+    // Motor queries.
+    bool SweepCapsule(float radius, float height, Vector3 from, Quaternion rot, Vector3 delta, const MotorFilter& f,
+                      SweepHit& hit);
+    int CapsuleContacts(float radius, float height, Vector3 center, Quaternion rot, const MotorFilter& f,
+                        ContactHit* out, int max);
+};
+
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,696 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/content/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/CharacterMotor.h"
+#include "engine/physics/PhysicsInternal.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace physics_detail {
+
+namespace {
+
+constexpr float kTriggerTouch = 0.0f;     // trigger pairs: overlapping
+constexpr float kCollisionTouch = 0.01f;  // solid pairs: touching
+constexpr float kTeleportDistance = 2.0f; // a kinematic jump farther than this carries no velocity
+
+int KindOf(const btCollisionObject* o) { return o->getUserIndex(); }
+
+BodyProxy* OwnerBody(const btCollisionObject* o) {
+    auto* tag = static_cast<ObjectTag*>(o->getUserPointer());
+    if (!tag) return nullptr;
+    if (tag->type == ObjectTag::Type::Body) return static_cast<BodyProxy*>(tag);
+    return static_cast<ColliderProxy*>(tag)->body;
+}
+
+float MaxAbs(Vector3 v) { return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z))); }
+Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+}  // namespace
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+    auto* a = static_cast<btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(p1->m_clientObject);
+    int ka = KindOf(a), kb = KindOf(b);
+    int both = ka | kb;
+    if (!(both & (kKindDynamic | kKindMoving))) return false;  // nothing moves
+    if (!(both & kKindTrigger) && !(both & kKindDynamic)) return false;  // solids need a simulated body
+    BodyProxy* ba = OwnerBody(a);
+    if (ba && ba == OwnerBody(b)) return false;  // parts of one body
+    return true;
+}
+
+WorldImpl::WorldImpl(Scene& s) : scene(&s) {
+    world.setGravity(ToBt(gravity));
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    world.setForceUpdateAllAabbs(false);
+    queryObject.setCollisionShape(&querySphere);
+    colliders.reserve(256);
+    bodies.reserve(256);
+    pairs.reserve(512);
+    newPairs.reserve(512);
+    enters.reserve(64);
+    exits.reserve(64);
+}
+
+WorldImpl::~WorldImpl() {
+    for (ColliderProxy* p : colliders) {
+        if (p->inWorld) world.removeCollisionObject(p->object.get());
+        if (p->collider) p->collider->proxy_ = nullptr;
+        delete p;
+    }
+    for (BodyProxy* b : bodies) {
+        if (b->inWorld) world.removeRigidBody(b->body.get());
+        if (b->rb) b->rb->proxy_ = nullptr;
+        delete b;
+    }
+}
+
+LayerTable& WorldImpl::layers() { return scene->resources() ? scene->resources()->layers() : ownLayers; }
+
+// ---- registration --------------------------------------------------------------------
+
+void WorldImpl::AddCollider(Collider& c) {
+    if (c.proxy_) return;
+    auto* p = new ColliderProxy();
+    p->collider = &c;
+    p->serial = nextSerial++;
+    p->index = colliders.size();
+    colliders.push_back(p);
+    byId[p->serial] = p;
+    c.proxy_ = p;
+    MarkDirty(*p);
+}
+
+void WorldImpl::RemoveCollider(Collider& c) {
+    ColliderProxy* p = c.proxy_;
+    if (!p) return;
+    Detach(*p);
+    if (p->dirty) dirtyColliders.erase(std::remove(dirtyColliders.begin(), dirtyColliders.end(), p), dirtyColliders.end());
+    colliders[p->index] = colliders.back();
+    colliders[p->index]->index = p->index;
+    colliders.pop_back();
+    byId.erase(p->serial);
+    c.proxy_ = nullptr;
+    delete p;
+}
+
+void WorldImpl::MarkDirty(ColliderProxy& p) {
+    if (p.dirty) return;
+    p.dirty = true;
+    dirtyColliders.push_back(&p);
+}
+
+void WorldImpl::MarkDirty(BodyProxy& b) {
+    if (b.dirty) return;
+    b.dirty = true;
+    dirtyBodies.push_back(&b);
+}
+
+void WorldImpl::MarkSubtreeDirty(SceneObject& root) {
+    std::vector<Collider*> found;
+    root.GetComponentsInChildren<Collider>(found, true);
+    for (Collider* c : found)
+        if (c->proxy_) MarkDirty(*c->proxy_);
+}
+
+void WorldImpl::AddBody(Rigidbody& rb) {
+    if (rb.proxy_) return;
+    auto* b = new BodyProxy();
+    b->rb = &rb;
+    b->index = bodies.size();
+    bodies.push_back(b);
+    b->compound = std::make_unique<btCompoundShape>(false, 0);
+    btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, b->compound.get());
+    b->body = std::make_unique<btRigidBody>(info);
+    b->body->setUserPointer(static_cast<ObjectTag*>(b));
+    b->body->setLinearVelocity(ToBt(rb.velocity_));
+    b->body->setAngularVelocity(ToBt(rb.angularVelocity_));
+    rb.proxy_ = b;
+    MarkDirty(*b);
+    MarkSubtreeDirty(rb.object());
+}
+
+void WorldImpl::RemoveBody(Rigidbody& rb) {
+    BodyProxy* b = rb.proxy_;
+    if (!b) return;
+    rb.velocity_ = FromBt(b->body->getLinearVelocity());
+    rb.angularVelocity_ = FromBt(b->body->getAngularVelocity());
+    if (b->inWorld) world.removeRigidBody(b->body.get());
+    b->inWorld = false;
+    std::vector<ColliderProxy*> attached = b->solids;
+    attached.insert(attached.end(), b->followers.begin(), b->followers.end());
+    for (ColliderProxy* p : attached) {
+        Detach(*p);
+        MarkDirty(*p);
+    }
+    if (b->dirty) dirtyBodies.erase(std::remove(dirtyBodies.begin(), dirtyBodies.end(), b), dirtyBodies.end());
+    bodies[b->index] = bodies.back();
+    bodies[b->index]->index = b->index;
+    bodies.pop_back();
+    rb.proxy_ = nullptr;
+    delete b;
+}
+
+void WorldImpl::ShapeChanged(Collider& c) {
+    ColliderProxy* p = c.proxy_;
+    if (!p || p->dirty || !p->shape) return;
+    if (!UpdateShape(*p)) MarkDirty(*p);
+}
+
+void WorldImpl::RefreshAll() {
+    for (ColliderProxy* p : colliders) MarkDirty(*p);
+    for (BodyProxy* b : bodies) MarkDirty(*b);
+}
+
+// ---- shapes and poses ----------------------------------------------------------------
+
+std::unique_ptr<btCollisionShape> WorldImpl::CreateShape(ColliderProxy& p) {
+    ColliderShape s = p.collider->shape();
+    Vector3 scale = Abs(p.collider->transform().lossyScale());
+    p.scale = scale;
+    p.kind = s.kind;
+    p.direction = s.direction;
+    std::unique_ptr<btCollisionShape> shape;
+    switch (s.kind) {
+        case ColliderShape::Kind::Box:
+            shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+            break;
+        case ColliderShape::Kind::Sphere:
+            shape = std::make_unique<btSphereShape>(0.5f);
+            break;
+        case ColliderShape::Kind::Capsule: {
+            float axisScale = s.direction == 0 ? scale.x : (s.direction == 2 ? scale.z : scale.y);
+            float radialScale = s.direction == 0 ? std::max(scale.y, scale.z)
+                                                 : (s.direction == 2 ? std::max(scale.x, scale.y) : std::max(scale.x, scale.z));
+            float r = std::max(1e-3f, s.radius * radialScale);
+            float h = std::max(0.0f, s.height * axisScale - 2 * r);
+            if (s.direction == 0)
+                shape = std::make_unique<btCapsuleShapeX>(r, h);
+            else if (s.direction == 2)
+                shape = std::make_unique<btCapsuleShapeZ>(r, h);
+            else
+                shape = std::make_unique<btCapsuleShape>(r, h);
+            break;
+        }
+    }
+    shape->setUserPointer(&p);
+    p.shape = std::move(shape);
+    if (s.kind != ColliderShape::Kind::Capsule) UpdateShape(p);
+    return nullptr;
+}
+
+bool WorldImpl::UpdateShape(ColliderProxy& p) {
+    ColliderShape s = p.collider->shape();
+    if (s.kind != p.kind) return false;
+    Vector3 scale = Abs(p.collider->transform().lossyScale());
+    p.scale = scale;
+    switch (s.kind) {
+        case ColliderShape::Kind::Box: {
+            auto* box = static_cast<btBoxShape*>(p.shape.get());
+            Vector3 half = Vector3::Scale(Abs(s.size), scale) * 0.5f;
+            half = Vector3::Max(half, Vector3(1e-3f, 1e-3f, 1e-3f));
+            float minHalf = std::min(half.x, std::min(half.y, half.z));
+            float margin = std::min(0.04f, minHalf * 0.25f);
+            box->setMargin(margin);
+            box->setImplicitShapeDimensions(ToBt(half) - btVector3(margin, margin, margin));
+            break;
+        }
+        case ColliderShape::Kind::Sphere:
+            static_cast<btSphereShape*>(p.shape.get())->setUnscaledRadius(std::max(1e-3f, s.radius * MaxAbs(scale)));
+            break;
+        case ColliderShape::Kind::Capsule:
+            return false;  // rebuilt
+    }
+    // Refresh bounds of what holds the shape.
+    if (p.body && p.childIndex >= 0 && p.body->inWorld) {
+        p.body->compound->recalculateLocalAabb();
+        world.updateSingleAabb(p.body->body.get());
+    } else if (p.inWorld) {
+        world.updateSingleAabb(p.object.get());
+    }
+    return true;
+}
+
+btTransform WorldImpl::ColliderPose(ColliderProxy& p) const {
+    const Transform& t = p.collider->transform();
+    return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(p.collider->center())));
+}
+
+btTransform WorldImpl::BodyPose(BodyProxy& b) const {
+    const Transform& t = b.rb->transform();
+    return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
+
+void WorldImpl::PlaceLone(ColliderProxy& p, bool teleport) {
+    Vector3 scale = Abs(p.collider->transform().lossyScale());
+    if (!(scale == p.scale) && !UpdateShape(p)) {
+        MarkDirty(p);
+        return;
+    }
+    btTransform pose = ColliderPose(p);
+    p.object->setWorldTransform(pose);
+    if (teleport) p.object->setInterpolationWorldTransform(pose);
+    if (p.inWorld) world.updateSingleAabb(p.object.get());
+    p.version = p.collider->transform().version();
+}
+
+// ---- structure -----------------------------------------------------------------------
+
+void WorldImpl::Detach(ColliderProxy& p) {
+    if (p.inWorld) {
+        world.removeCollisionObject(p.object.get());
+        p.inWorld = false;
+    }
+    if (BodyProxy* b = p.body) {
+        if (p.childIndex >= 0) {
+            b->solids.erase(std::remove(b->solids.begin(), b->solids.end(), &p), b->solids.end());
+            MarkDirty(*b);
+        } else {
+            b->followers.erase(std::remove(b->followers.begin(), b->followers.end(), &p), b->followers.end());
+        }
+    }
+    p.body = nullptr;
+    p.childIndex = -1;
+}
+
+void WorldImpl::Attach(ColliderProxy& p) {
+    Collider& c = *p.collider;
+    if (!c.isActiveAndEnabled()) return;
+    if (!p.shape || c.shape().kind != p.kind || c.shape().direction != p.direction ||
+        p.kind == ColliderShape::Kind::Capsule)
+        CreateShape(p);
+    else
+        UpdateShape(p);
+    BodyProxy* body = nullptr;
+    for (const Transform* t = &c.transform(); t && !body; t = t->parent())
+        if (Rigidbody* rb = t->object().GetComponent<Rigidbody>()) body = rb->proxy_;
+    p.trigger = c.isTrigger();
+    p.layer = c.object().layer();
+    p.body = body;
+    if (body && !p.trigger) {
+        p.childIndex = static_cast<int>(body->solids.size());
+        body->solids.push_back(&p);
+        MarkDirty(*body);
+        return;
+    }
+    if (body) body->followers.push_back(&p);
+    p.moving = body != nullptr || c.motor_ != nullptr;
+    if (!p.object) {
+        p.object = std::make_unique<btCollisionObject>();
+        p.object->setUserPointer(static_cast<ObjectTag*>(&p));
+    }
+    p.object->setCollisionShape(p.shape.get());
+    int flags = p.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+    flags |= p.moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    p.object->setCollisionFlags(flags);
+    p.object->forceActivationState(p.moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    p.object->setUserIndex((p.trigger ? kKindTrigger : 0) | (p.moving ? kKindMoving : 0));
+    PlaceLone(p, true);
+    if (p.dirty) return;  // shape needed a rebuild
+    const LayerTable& lt = layers();
+    world.addCollisionObject(p.object.get(), static_cast<int>(1u << (p.layer & 31)),
+                             static_cast<int>(lt.CollisionMask(p.layer)));
+    p.inWorld = true;
+}
+
+bool WorldImpl::IsMotorDriven(const Rigidbody& rb) const {
+    auto* m = rb.object().GetComponent<KinematicCharacterMotor>();
+    return m && m->isActiveAndEnabled();
+}
+
+void WorldImpl::ApplyBodyGravity(BodyProxy& b) {
+    bool on = !b.kinematic && b.rb->useGravity_;
+    b.body->setGravity(on ? ToBt(gravity) : btVector3(0, 0, 0));
+}
+
+void WorldImpl::RebuildBody(BodyProxy& b) {
+    Rigidbody& rb = *b.rb;
+    btRigidBody* body = b.body.get();
+    if (b.inWorld) {
+        world.removeRigidBody(body);
+        b.inWorld = false;
+    }
+    if (!rb.isActiveAndEnabled()) return;
+    btTransform pose = BodyPose(b);
+    btTransform inv = pose.inverse();
+    auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.solids.size()));
+    std::uint32_t group = 0, mask = 0xffffffffu;
+    const LayerTable& lt = layers();
+    for (std::size_t i = 0; i < b.solids.size(); ++i) {
+        ColliderProxy* p = b.solids[i];
+        p->childIndex = static_cast<int>(i);
+        p->layer = p->collider->object().layer();
+        compound->addChildShape(inv * ColliderPose(*p), p->shape.get());
+        p->version = p->collider->transform().version();
+        group |= 1u << (p->layer & 31);
+        mask &= lt.CollisionMask(p->layer);
+    }
+    static btSphereShape placeholder(0.05f);
+    bool hasSolids = !b.solids.empty();
+    if (!hasSolids) {
+        compound->addChildShape(btTransform::getIdentity(), &placeholder);
+        group = 0;
+        mask = 0;
+    }
+    body->setCollisionShape(compound.get());
+    b.compound = std::move(compound);
+    b.kinematic = rb.isKinematic_ || IsMotorDriven(rb);
+    float mass = std::max(rb.mass_, 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    if (!b.kinematic) {
+        if (hasSolids)
+            b.compound->calculateLocalInertia(mass, inertia);
+        else
+            placeholder.calculateLocalInertia(mass, inertia);
+    }
+    body->setMassProps(b.kinematic ? 0.0f : mass, inertia);
+    int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body->setCollisionFlags(flags);
+    body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    int c = rb.constraints_;
+    body->setLinearFactor(btVector3((c & kFreezePositionX) ? 0 : 1, (c & kFreezePositionY) ? 0 : 1, (c & kFreezePositionZ) ? 0 : 1));
+    body->setAngularFactor(btVector3((c & kFreezeRotationX) ? 0 : 1, (c & kFreezeRotationY) ? 0 : 1, (c & kFreezeRotationZ) ? 0 : 1));
+    // Drag as 1 / (1 + drag * dt) per step, in Bullet's per-second damping.
+    auto damping = [&](float d) {
+        if (d <= 0) return 0.0f;
+        float perStep = 1.0f / (1.0f + d * fixedDt);
+        return std::clamp(1.0f - std::pow(perStep, 1.0f / fixedDt), 0.0f, 1.0f);
+    };
+    body->setDamping(damping(rb.drag_), damping(rb.angularDrag_));
+    body->setFriction(0.5f);
+    body->setRestitution(0.0f);
+    body->setWorldTransform(pose);
+    body->setInterpolationWorldTransform(pose);
+    body->setUserIndex(b.kinematic ? kKindMoving : kKindDynamic);
+    if (b.kinematic) {
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        body->forceActivationState(ACTIVE_TAG);
+        body->setDeactivationTime(0);
+    }
+    world.addRigidBody(body, static_cast<int>(group), static_cast<int>(mask));
+    ApplyBodyGravity(b);
+    b.inWorld = true;
+    b.version = rb.transform().version();
+}
+
+void WorldImpl::Flush() {
+    if (dirtyColliders.empty() && dirtyBodies.empty()) return;
+    // Colliders first: attaching marks bodies dirty.
+    for (int guard = 0; guard < 4 && (!dirtyColliders.empty() || !dirtyBodies.empty()); ++guard) {
+        for (std::size_t i = 0; i < dirtyColliders.size(); ++i) {
+            ColliderProxy* p = dirtyColliders[i];
+            p->dirty = false;
+            Detach(*p);
+            Attach(*p);
+        }
+        dirtyColliders.clear();
+        for (std::size_t i = 0; i < dirtyBodies.size(); ++i) {
+            BodyProxy* b = dirtyBodies[i];
+            b->dirty = false;
+            RebuildBody(*b);
+        }
+        dirtyBodies.clear();
+    }
+}
+
+ColliderProxy* WorldImpl::Resolve(const btCollisionObject* o, int childIndex, const btVector3* point) const {
+    auto* tag = static_cast<ObjectTag*>(o->getUserPointer());
+    if (!tag) return nullptr;
+    if (tag->type == ObjectTag::Type::Lone) return static_cast<ColliderProxy*>(tag);
+    auto* b = static_cast<BodyProxy*>(tag);
+    if (b->solids.empty()) return nullptr;
+    if (childIndex >= 0 && childIndex < static_cast<int>(b->solids.size())) return b->solids[childIndex];
+    if (b->solids.size() == 1 || !point) return b->solids[0];
+    // Unknown part: the child whose bounds are nearest the point.
+    ColliderProxy* best = b->solids[0];
+    float bestD = 1e30f;
+    const btTransform& wt = o->getWorldTransform();
+    for (int i = 0; i < b->compound->getNumChildShapes(); ++i) {
+        btVector3 mn, mx;
+        b->compound->getChildShape(i)->getAabb(wt * b->compound->getChildTransform(i), mn, mx);
+        btVector3 q = *point;
+        q.setMax(mn);
+        q.setMin(mx);
+        float d = (q - *point).length2();
+        if (d < bestD && i < static_cast<int>(b->solids.size())) {
+            bestD = d;
+            best = b->solids[static_cast<std::size_t>(i)];
+        }
+    }
+    return best;
+}
+
+// ---- stepping ------------------------------------------------------------------------
+
+void WorldImpl::SyncBeforeStep() {
+    for (ColliderProxy* p : colliders) {
+        if (!p->inWorld) continue;
+        if (p->collider->transform().version() != p->version) PlaceLone(*p, false);
+    }
+    for (BodyProxy* b : bodies) {
+        if (!b->inWorld) continue;
+        Transform& t = b->rb->transform();
+        bool moved = t.version() != b->version;
+        bool childMoved = false;
+        for (ColliderProxy* p : b->solids)
+            if (p->collider->transform().version() != p->version) childMoved = true;
+        if (!moved && !childMoved) continue;
+        btTransform pose = BodyPose(*b);
+        btRigidBody* body = b->body.get();
+        if (childMoved) {
+            btTransform inv = pose.inverse();
+            for (ColliderProxy* p : b->solids) {
+                Vector3 scale = Abs(p->collider->transform().lossyScale());
+                if (!(scale == p->scale)) UpdateShape(*p);
+                b->compound->updateChildTransform(p->childIndex, inv * ColliderPose(*p), false);
+                p->version = p->collider->transform().version();
+            }
+            b->compound->recalculateLocalAabb();
+        }
+        if (moved) {
+            if (b->kinematic) {
+                float jump = (pose.getOrigin() - body->getWorldTransform().getOrigin()).length();
+                body->setWorldTransform(pose);
+                if (jump > kTeleportDistance) body->setInterpolationWorldTransform(pose);
+            } else {
+                body->setWorldTransform(pose);
+                body->setInterpolationWorldTransform(pose);
+                body->activate(true);
+            }
+        }
+        world.updateSingleAabb(body);
+        b->version = t.version();
+    }
+}
+
+void WorldImpl::WriteBack() {
+    for (BodyProxy* b : bodies) {
+        if (!b->inWorld || b->kinematic || !b->body->isActive()) continue;
+        const btTransform& wt = b->body->getWorldTransform();
+        Transform& t = b->rb->transform();
+        t.SetPositionAndRotation(FromBt(wt.getOrigin()), FromBt(wt.getRotation()));
+        b->version = t.version();
+        for (ColliderProxy* p : b->solids) p->version = p->collider->transform().version();
+    }
+}
+
+void WorldImpl::CollectPairs() {
+    newPairs.clear();
+    int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        int points = m->getNumContacts();
+        if (points == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        bool trigger = ((KindOf(o0) | KindOf(o1)) & kKindTrigger) != 0;
+        float touch = trigger ? kTriggerTouch : kCollisionTouch;
+        for (int k = 0; k < points; ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            if (pt.getDistance() > touch) continue;
+            ColliderProxy* a = Resolve(o0, pt.m_index0, &pt.m_positionWorldOnA);
+            ColliderProxy* b = Resolve(o1, pt.m_index1, &pt.m_positionWorldOnB);
+            if (!a || !b || a == b) continue;
+            std::uint64_t lo = std::min(a->serial, b->serial), hi = std::max(a->serial, b->serial);
+            newPairs.push_back({(lo << 32) | hi, trigger});
+            if (o0->getCollisionShape()->getShapeType() != COMPOUND_SHAPE_PROXYTYPE &&
+                o1->getCollisionShape()->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
+                break;  // one point is enough for single shapes
+        }
+    }
+    std::sort(newPairs.begin(), newPairs.end());
+    newPairs.erase(std::unique(newPairs.begin(), newPairs.end()), newPairs.end());
+    // Differences with the last step.
+    enters.clear();
+    exits.clear();
+    std::size_t i = 0, j = 0;
+    while (i < pairs.size() || j < newPairs.size()) {
+        if (j == newPairs.size() || (i < pairs.size() && pairs[i].key < newPairs[j].key)) {
+            if (pairs[i].trigger) exits.push_back(pairs[i]);
+            ++i;
+        } else if (i == pairs.size() || newPairs[j].key < pairs[i].key) {
+            enters.push_back(newPairs[j]);
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    pairs.swap(newPairs);
+}
+
+namespace {
+
+SceneObject* BodyObjectOf(ColliderProxy* p) {
+    if (p->body && &p->body->rb->object() != &p->collider->object()) return &p->body->rb->object();
+    return nullptr;
+}
+
+}  // namespace
+
+void WorldImpl::DeliverEvents() {
+    if (enters.empty() && exits.empty()) return;
+    delivering = true;
+    auto lookup = [&](std::uint32_t id) -> ColliderProxy* {
+        auto it = byId.find(id);
+        return it == byId.end() ? nullptr : it->second;
+    };
+    enum class Kind { TriggerEnter, TriggerExit, CollisionEnter };
+    auto send = [&](SceneObject& to, Collider& other, Kind k) {
+        switch (k) {
+            case Kind::TriggerEnter: to.SendTriggerEnter(other); break;
+            case Kind::TriggerExit: to.SendTriggerExit(other); break;
+            case Kind::CollisionEnter: to.SendCollisionEnter(other); break;
+        }
+    };
+    auto deliver = [&](const Pair& pr, Kind k) {
+        auto ida = static_cast<std::uint32_t>(pr.key >> 32), idb = static_cast<std::uint32_t>(pr.key & 0xffffffffu);
+        // Both sides get the other collider; each lookup is repeated since callbacks may remove colliders.
+        for (int side = 0; side < 2; ++side) {
+            ColliderProxy* self = lookup(side == 0 ? ida : idb);
+            ColliderProxy* other = lookup(side == 0 ? idb : ida);
+            if (!self || !other) return;
+            Ref<Collider> otherRef(other->collider);
+            SceneObject* bodyObject = BodyObjectOf(self);
+            Ref<SceneObject> bodyRef(bodyObject);
+            send(self->collider->object(), *other->collider, k);
+            if (bodyRef && otherRef) send(*bodyRef, *otherRef, k);
+        }
+    };
+    for (const Pair& pr : exits) deliver(pr, Kind::TriggerExit);
+    for (const Pair& pr : enters) deliver(pr, pr.trigger ? Kind::TriggerEnter : Kind::CollisionEnter);
+    delivering = false;
+}
+
+void WorldImpl::StepMotors(float dt) {
+    ++motorIteration;
+    const std::size_t n = motors.size();
+    for (std::size_t i = 0; i < n && i < motors.size(); ++i) {
+        KinematicCharacterMotor* m = motors[i];
+        if (!m || !m->isActiveAndEnabled()) continue;
+        Flush();
+        m->Simulate(dt);
+    }
+    --motorIteration;
+    if (motorIteration == 0 && motorHoles) {
+        motors.erase(std::remove(motors.begin(), motors.end(), nullptr), motors.end());
+        motorHoles = false;
+    }
+}
+
+void WorldImpl::Step(float dt) {
+    fixedDt = dt;
+    Flush();
+    StepMotors(dt);
+    Flush();
+    SyncBeforeStep();
+    world.stepSimulation(dt, 0, dt);
+    WriteBack();
+    CollectPairs();
+    DeliverEvents();
+    Flush();
+}
+
+}  // namespace physics_detail
+
+// ---- PhysicsWorld --------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<WorldImpl>(scene)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
+    if (auto* w = scene.GetSystem<PhysicsWorld>()) return *w;
+    return scene.AddSystem<PhysicsWorld>(scene);
+}
+
+Vector3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::setGravity(Vector3 g) {
+    impl_->gravity = g;
+    impl_->world.setGravity(ToBt(g));
+    for (BodyProxy* b : impl_->bodies)
+        if (b->inWorld) {
+            impl_->ApplyBodyGravity(*b);
+            b->body->activate(true);
+        }
+}
+
+LayerTable& PhysicsWorld::layers() { return impl_->layers(); }
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    layers().SetCollides(a, b, collide);
+    RefreshLayers();
+}
+
+void PhysicsWorld::RefreshLayers() { impl_->RefreshAll(); }
+
+void PhysicsWorld::RegisterMotor(KinematicCharacterMotor& motor) {
+    auto& v = impl_->motors;
+    if (std::find(v.begin(), v.end(), &motor) == v.end()) v.push_back(&motor);
+}
+
+void PhysicsWorld::UnregisterMotor(KinematicCharacterMotor& motor) {
+    auto& v = impl_->motors;
+    auto it = std::find(v.begin(), v.end(), &motor);
+    if (it == v.end()) return;
+    if (impl_->motorIteration > 0) {
+        *it = nullptr;
+        impl_->motorHoles = true;
+    } else {
+        v.erase(it);
+    }
+}
+
+bool PhysicsWorld::IsRegistered(const KinematicCharacterMotor& motor) const {
+    auto& v = impl_->motors;
+    return std::find(v.begin(), v.end(), &motor) != v.end();
+}
+
+void PhysicsWorld::Step(float dt) { impl_->Step(dt); }
+
+int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
+int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
+int PhysicsWorld::awakeBodyCount() const {
+    int n = 0;
+    for (BodyProxy* b : impl_->bodies)
+        if (b->inWorld && !b->kinematic && b->body->isActive()) ++n;
+    return n;
+}
+
+void PhysicsWorld::OnShutdown(Scene&) { impl_->motors.clear(); }
+
+}  // namespace engine
