@@ -1,5 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
+#include <algorithm>
+
 #include "engine/core/Scene.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/ui/Canvas.h"
@@ -171,6 +173,15 @@ void EventSystem::SimulateRelease(SceneObject& target, int id, bool click) {
 }
 
 void EventSystem::OnFrameBegin(Scene&) {}
+
+void EventSystem::Register(Joystick* j) {
+    if (std::find(joysticks_.begin(), joysticks_.end(), j) == joysticks_.end()) joysticks_.push_back(j);
+}
+
+void EventSystem::Unregister(Joystick* j) {
+    auto it = std::find(joysticks_.begin(), joysticks_.end(), j);
+    if (it != joysticks_.end()) joysticks_.erase(it);
+}
 
 void EventSystem::OnShutdown(Scene&) {
     for (auto& p : pointers_) p = Pointer{};

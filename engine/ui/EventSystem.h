@@ -13,6 +13,7 @@ class Scene;
 class SceneObject;
 class Canvas;
 class Graphic;
+class Joystick;
 
 enum class PointerPhase { Down, Move, Up, Cancel };
 
@@ -51,6 +52,11 @@ public:
     template <class I>
     static SceneObject* FindHandler(SceneObject* start);
 
+    /// Enabled joysticks (they register themselves), for keyboard and gamepad driving.
+    const std::vector<Joystick*>& joysticks() const { return joysticks_; }
+    void Register(Joystick* j);
+    void Unregister(Joystick* j);
+
     void OnFrameBegin(Scene& scene) override;
     void OnShutdown(Scene&) override;
     int order() const override { return -100; }
@@ -68,6 +74,7 @@ private:
 
     std::array<Pointer, kMaxPointers> pointers_{};
     std::vector<Canvas*> canvases_;
+    std::vector<Joystick*> joysticks_;
 };
 
 template <class I>

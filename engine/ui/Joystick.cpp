@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -98,7 +99,10 @@ void Joystick::Release() {
         if (RectTransform* b = background_.get()) b->setAnchoredPosition(restPosition_);
 }
 
+void Joystick::OnEnable() { EventSystem::Of(scene()).Register(this); }
+
 void Joystick::OnDisable() {
+    EventSystem::Of(scene()).Unregister(this);
     Release();
     external_ = {};
 }

@@ -56,6 +56,7 @@ public:
     void OnDrag(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
     void Start() override;
+    void OnEnable() override;
     void OnDisable() override;
 
 private:
