@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+/// Half-line from `origin` along the unit vector `direction`.
+struct Ray {
+    Vector3 origin;
+    Vector3 direction = Vector3::forward();
+
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/SceneSystem.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+class Scene;
+class Platform;
+
+/// Figures of the last rendered frame.
+struct RenderStats {
+    int drawCalls = 0;
+    int meshInstances = 0;
+    int particles = 0;
+    int uiQuads = 0;
+    long frames = 0;
+};
+
+/// The look of the scene: one directional light with shadows, soft sky ambient, and the
+/// sky gradient behind everything.
+struct RenderSettings {
+    /// Direction the light travels (from the sun towards the ground).
+    Vector3 lightDirection = Vector3{-0.35f, -1.0f, 0.45f}.normalized();
+    Color lightColor{1.0f, 0.97f, 0.9f, 1};
+    float lightIntensity = 0.85f;
+    Color ambientSky{0.62f, 0.7f, 0.82f, 1};
+    Color ambientGround{0.42f, 0.38f, 0.34f, 1};
+    Color skyTop = Color::FromHex(0x7EC8F2);
+    Color skyHorizon = Color::FromHex(0xDDF1FB);
+    /// Distance from the camera's focus that the shadow map covers (metres).
+    float shadowDistance = 28;
+    /// 0 (no shadows) to 1 (black shadows).
+    float shadowStrength = 0.55f;
+    /// Rim light on silhouettes.
+    float rimStrength = 0.22f;
+};
+
+/// Draws the scene after the frame's updates (a SceneSystem's OnRender) and shows it.
+/// The window renderer uses OpenGL; headless runs get the null renderer, which draws
+/// nothing. Find it with Renderer::Of(scene).
+class Renderer : public SceneSystem {
+public:
+    /// The scene's renderer, or null when none was installed.
+    static Renderer* Of(const Scene& scene);
+
+    /// Has a window and draws real pixels.
+    virtual bool hasDisplay() const = 0;
+    /// Writes the last rendered frame as a PNG; false (logged) when there is none.
+    virtual bool SaveScreenshot(const std::filesystem::path& file) = 0;
+    /// Writes a screenshot right after the next frame is drawn.
+    void RequestScreenshot(std::filesystem::path file) { pendingScreenshot_ = std::move(file); }
+    virtual void ToggleFullscreen() {}
+    /// The window changed size: the platform's screen size follows the drawable size.
+    virtual void OnWindowResized() {}
+
+    const RenderStats& stats() const { return stats_; }
+    RenderSettings& settings() { return settings_; }
+    /// Folder of the F12 screenshots (the data directory).
+    std::filesystem::path screenshotFolder;
+
+    int order() const override { return 1000; }
+
+protected:
+    RenderStats stats_;
+    RenderSettings settings_;
+    std::filesystem::path pendingScreenshot_;
+};
+
+/// The headless renderer: nothing is drawn.
+class NullRenderer : public Renderer {
+public:
+    bool hasDisplay() const override { return false; }
+    bool SaveScreenshot(const std::filesystem::path& file) override;
+    void OnRender(Scene&) override;
+};
+
+/// Window options for CreateWindowRenderer.
+struct WindowOptions {
+    int width = 540;
+    int height = 1168;
+    const char* title = "Lumber Lane";
+    bool visible = true;
+};
+
+/// Opens an SDL window with an OpenGL 3.3 core context and returns its renderer; null
+/// (with a warning) when there is no display or no suitable OpenGL.
+std::unique_ptr<Renderer> CreateWindowRenderer(Platform& platform, const WindowOptions& options);
+
+}  // namespace engine
