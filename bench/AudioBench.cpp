@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <vector>
 
 #include "engine/audio/AudioListener.h"
@@ -7,7 +9,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Scene.h"
 
-long LumberBenchAllocations();
+
 
 using namespace engine;
 
@@ -48,10 +50,10 @@ void BM_AudioRequestsPerFrame(benchmark::State& state) {
         scene.Frame(1.0f / 60.0f);
     };
     for (int i = 0; i < 10; ++i) frame();
-    long before = LumberBenchAllocations();
+    long before = static_cast<long>(bench::AllocationCount());
     for (auto _ : state) frame();
     state.counters["allocs_per_frame"] =
-        static_cast<double>(LumberBenchAllocations() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(static_cast<long>(bench::AllocationCount()) - before) / static_cast<double>(state.iterations());
     state.counters["ns_per_request"] =
         benchmark::Counter(100, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["voices"] = audio.activeVoiceCount();
