@@ -1,6 +1,8 @@
 #include "engine/app/Systems.h"
 
 #include "engine/app/Engine.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/tween/TweenSystem.h"
 
 namespace engine {
 
@@ -9,6 +11,8 @@ void InstallEngineSystems(Scene& scene, Platform& platform, const EngineConfig& 
     (void)platform;
     (void)config;
     // One line per system, each added by its module.
+    TweenSystem::Of(scene);
+    AudioSystem::Of(scene);  // opens the output device unless headless
 }
 
 }  // namespace engine

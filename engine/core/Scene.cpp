@@ -20,8 +20,18 @@ Scene::~Scene() { Shutdown(); }
 
 void Scene::InsertSystem(std::unique_ptr<SceneSystem> s) {
     systems_.push_back(std::move(s));
+    // A system created from inside another system's hook joins at the end; order is
+    // restored once that phase is over.
+    if (systemDepth_ > 0)
+        systemsUnsorted_ = true;
+    else
+        SortSystems();
+}
+
+void Scene::SortSystems() {
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](const auto& a, const auto& b) { return a->order() < b->order(); });
+    systemsUnsorted_ = false;
 }
 
 void Scene::Register(std::unique_ptr<SceneObject> o) {
@@ -529,7 +539,7 @@ void Scene::FixedStep() {
     time_.inFixedStep_ = true;
     RunPendingStarts();
     RunList(lists_[kFixed], kFixed);
-    for (auto& s : systems_) s->OnFixedStep(*this, time_.fixedDeltaTime_);
+    ForEachSystem([&](SceneSystem& s) { s.OnFixedStep(*this, time_.fixedDeltaTime_); });
     time_.inFixedStep_ = false;
 }
 
@@ -543,7 +553,7 @@ void Scene::Frame(float realDelta) {
 
     ++time_.frameCount_;  // waits begun before this frame resume in it
     RunPendingStarts();
-    for (auto& s : systems_) s->OnFrameBegin(*this);
+    ForEachSystem([&](SceneSystem& s) { s.OnFrameBegin(*this); });
 
     int steps = 0;
     while (time_.fixedTime_ + time_.fixedDeltaTime_ <= time_.time_ + 1e-7 && steps < kMaxFixedStepsPerFrame) {
@@ -557,12 +567,12 @@ void Scene::Frame(float realDelta) {
     RunPendingStarts();
     RunList(lists_[kUpdate], kUpdate);
     RunRoutines();
-    for (auto& s : systems_) s->OnAfterUpdate(*this);
+    ForEachSystem([&](SceneSystem& s) { s.OnAfterUpdate(*this); });
     RunPendingStarts();
     RunList(lists_[kLate], kLate);
-    for (auto& s : systems_) s->OnRender(*this);
+    ForEachSystem([&](SceneSystem& s) { s.OnRender(*this); });
     ProcessDestroys();
-    for (auto& s : systems_) s->OnFrameEnd(*this);
+    ForEachSystem([&](SceneSystem& s) { s.OnFrameEnd(*this); });
 }
 
 void Scene::RunFrames(int count, float delta) {
@@ -601,7 +611,7 @@ void Scene::Shutdown() {
     if (shutdown_) return;
     Quit();
     shutdown_ = true;
-    for (auto& s : systems_) s->OnShutdown(*this);
+    ForEachSystem([&](SceneSystem& s) { s.OnShutdown(*this); });
     // Destroy every root (callbacks included), then whatever they created meanwhile.
     for (int guard = 0; guard < 8 && !objects_.empty(); ++guard) {
         std::vector<Ref<SceneObject>> rootsNow;

@@ -150,6 +150,15 @@ private:
     }
 
     void InsertSystem(std::unique_ptr<SceneSystem> s);
+    void SortSystems();
+    /// Index loop: hooks may create systems (get-or-create) while the list is walked.
+    template <class F>
+    void ForEachSystem(F&& f) {
+        ++systemDepth_;
+        for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+        --systemDepth_;
+        if (systemDepth_ == 0 && systemsUnsorted_) SortSystems();
+    }
     void Register(std::unique_ptr<SceneObject> o);
     SceneObject* CloneTree(const SceneObject& original);
     void AfterInstantiate(SceneObject& root);
@@ -180,6 +189,8 @@ private:
     Platform* platform_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
+    int systemDepth_ = 0;
+    bool systemsUnsorted_ = false;
     CallbackList lists_[3];  // Update, LateUpdate, FixedUpdate
     int iterating_[3] = {0, 0, 0};
     std::vector<Ref<Component>> pendingStarts_;

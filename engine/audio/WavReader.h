@@ -1,0 +1,23 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// Samples of a decoded WAV file, widened to signed 16 bits, interleaved.
+struct WavData {
+    int sampleRate = 0;
+    int channels = 0;
+    int bitsPerSample = 0;
+    std::vector<std::int16_t> samples;
+};
+
+/// RIFF/WAVE reader for uncompressed PCM, 8 or 16 bits, mono or stereo. Returns false
+/// with a one-line reason when the bytes are not such a file.
+bool ParseWav(const std::uint8_t* bytes, std::size_t size, WavData& out, std::string& error);
+bool ReadWavFile(const std::filesystem::path& file, WavData& out, std::string& error);
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/tween/Ease.h"
+
+namespace engine {
+
+class TweenSystem;
+struct Life;
+
+/// How a tween with more than one loop plays them: each loop from the start again, or
+/// back and forth (every second loop runs backwards).
+enum class LoopType { Restart, Yoyo };
+
+/// Which clock drives a tween: the frame update in game time (slowed and stopped by the
+/// time scale), the physics step, or real time (ignores the time scale).
+enum class UpdateMode { Normal, Fixed, RealTime };
+
+/// Handle to one running tween, returned by the Tweens helpers; set it up by chaining:
+/// `Tweens::Scale(t, 1.25f, 0.2f).SetLoops(2, LoopType::Yoyo).OnComplete([] { ... })`.
+/// Calls on a handle whose tween has ended (completed, killed, or its target destroyed)
+/// do nothing. Start values are read on the tween's first update, after its delay.
+class Tween {
+public:
+    Tween() = default;
+
+    /// Progress curve (OutQuad when never set).
+    Tween& SetEase(Ease ease);
+    /// `count` loops in all (1 = play once, -1 = forever).
+    Tween& SetLoops(int count, LoopType type = LoopType::Restart);
+    Tween& SetUpdate(UpdateMode mode);
+    /// Shorthand for SetUpdate(RealTime) when `ignoreTimeScale`, else Normal.
+    Tween& SetUpdate(bool ignoreTimeScale) { return SetUpdate(ignoreTimeScale ? UpdateMode::RealTime : UpdateMode::Normal); }
+    /// Seconds (on the tween's own clock) before it starts.
+    Tween& SetDelay(float seconds);
+    /// Called after every update that moved the tween.
+    Tween& OnUpdate(std::function<void()> fn);
+    /// Called once when the last loop ends (or on Kill(true)).
+    Tween& OnComplete(std::function<void()> fn);
+
+    /// Stops the tween; with `complete` it first jumps to its end value and runs its
+    /// completion callback (not for endless loops, which have no end).
+    void Kill(bool complete = false);
+    /// True while the tween runs or waits for its delay.
+    bool IsActive() const;
+    /// Seconds played in the current loop.
+    float Elapsed() const;
+    /// Loops finished so far.
+    int CompletedLoops() const;
+
+    explicit operator bool() const { return IsActive(); }
+
+private:
+    friend class TweenSystem;
+    Tween(TweenSystem* system, std::shared_ptr<Life> systemLife, std::uint32_t index, std::uint32_t generation)
+        : system_(system), systemLife_(std::move(systemLife)), index_(index), generation_(generation) {}
+    TweenSystem* System() const;
+
+    TweenSystem* system_ = nullptr;
+    std::shared_ptr<Life> systemLife_;
+    std::uint32_t index_ = 0;
+    std::uint32_t generation_ = 0;
+};
+
+}  // namespace engine
