@@ -6,25 +6,14 @@ namespace game {
 
 LUMBER_COMPONENT(SoundElement);
 
-void SoundElement::Play() {
-    playing_ = clip != nullptr;
-    paused_ = false;
-    ++plays_;
-}
-
-void SoundElement::PlayOneShot(const SoundClip* c) {
-    if (c) ++oneShots_;
-}
-
-void SoundElement::Pause() {
-    if (playing_) paused_ = true;
-}
-
-void SoundElement::UnPause() { paused_ = false; }
-
-void SoundElement::Stop() {
-    playing_ = false;
-    paused_ = false;
+void SoundElement::Awake() {
+    if (audioSource) return;
+    engine::AudioSource* s = GetComponent<engine::AudioSource>();
+    if (!s) {
+        s = object().AddComponent<engine::AudioSource>();
+        s->setPlayOnAwake(false);
+    }
+    audioSource = s;
 }
 
 void SoundElement::OnDestroy() {

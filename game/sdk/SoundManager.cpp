@@ -119,7 +119,7 @@ void SoundManager::PlayEffect(const std::string& song, const SoundEffectSetup& s
         TraceEffect(song, s, false);
         return;
     }
-    const SoundClip* clip = _rc ? _rc->FindEffect(song) : nullptr;
+    const engine::AudioClipPtr* clip = _rc ? _rc->FindEffect(song) : nullptr;
     if (!clip) {
         engine::Log::Error("[SOUNDMANAGER] EFFECT NOT FOUND " + song);
         TraceEffect(song, s, false);
@@ -135,22 +135,24 @@ void SoundManager::PlayEffect(const std::string& song, const SoundEffectSetup& s
     }
     if (!e) e = CreateEffectPlayer(song, keyScratch_);
     e->time = now + s.delta;
-    e->volume = s.volume;
-    e->pitch = s.pitch;
+    engine::AudioSource* src = e->audioSource.get();
+    if (!src) return;
+    src->setVolume(s.volume);
+    src->setPitch(s.pitch);
     if (s.spacialParent) {
         // The player follows the newest parent and dies with it.
         e->transform().SetParent(s.spacialParent, false);
         e->transform().setLocalPosition(engine::Vector3(0, 0, 0));
-        e->spatialBlend = 1;
-        e->rolloff = SoundElement::Rolloff::Linear;
-        e->maxDistance = s.spacialMaxDistance;
+        src->setSpatialBlend(1);
+        src->setRolloffMode(engine::AudioRolloff::Linear);
+        src->setMaxDistance(s.spacialMaxDistance);
     }
     if (s.loop) {
-        e->clip = clip;
-        e->loop = true;
-        e->Play();
+        src->setClip(*clip);
+        src->setLoop(true);
+        src->Play();
     } else {
-        e->PlayOneShot(clip);
+        src->PlayOneShot(*clip);
     }
     TraceEffect(song, s, true);
 }
@@ -161,18 +163,20 @@ void SoundManager::PlayMusic(const std::string& song, float volume) {
         return;
     }
     if (!_audioSourceMusics) {
-        SoundElement* e = scene().CreateObject("AudioSourceMusics", &transform())->AddComponent<SoundElement>();
-        e->loop = true;
-        _audioSourceMusics = e;
+        engine::SceneObject* o = scene().CreateObject("AudioSourceMusics", &transform());
+        engine::AudioSource* src = o->AddComponent<engine::AudioSource>();
+        src->setPlayOnAwake(false);
+        src->setLoop(true);
+        _audioSourceMusics = src;
     }
-    const SoundClip* clip = _rc ? _rc->FindMusic(song) : nullptr;
+    const engine::AudioClipPtr* clip = _rc ? _rc->FindMusic(song) : nullptr;
     if (!clip) {
         engine::Log::Error("[SOUNDMANAGER] MUSIC NOT FOUND " + song);
         TraceMusic(song, volume, false);
         return;
     }
-    _audioSourceMusics->clip = clip;
-    _audioSourceMusics->volume = volume;
+    _audioSourceMusics->setClip(*clip);
+    _audioSourceMusics->setVolume(volume);
     _audioSourceMusics->Play();
     TraceMusic(song, volume, true);
 }

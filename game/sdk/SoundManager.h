@@ -41,7 +41,7 @@ public:
     SoundElement* effectPlayer(const std::string& effectKey) const;
     std::size_t effectPlayerCount() const { return _effects.size(); }
     /// The music player, once created.
-    SoundElement* musicPlayer() const { return _audioSourceMusics.get(); }
+    engine::AudioSource* musicPlayer() const { return _audioSourceMusics.get(); }
     SoundResourcesManager* resources() const { return _rc.get(); }
 
     /// Registers with the root and creates its clip loader.
@@ -56,7 +56,7 @@ public:
 private:
     SoundElement* CreateEffectPlayer(const std::string& song, const std::string& effectKey);
 
-    engine::Ref<SoundElement> _audioSourceMusics;
+    engine::Ref<engine::AudioSource> _audioSourceMusics;
     std::map<std::string, engine::Ref<SoundElement>> _effects;
     engine::Ref<SoundResourcesManager> _rc;
     std::string keyScratch_;

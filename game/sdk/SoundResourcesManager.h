@@ -2,29 +2,22 @@
 #include <map>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
 #include "game/core/AResourcesManager.h"
 
 namespace game {
 
-/// A sound file found in content, by clip name (its file name without extension).
-struct SoundClip {
-    std::string name;
-    /// Resource path of the file, without extension.
-    std::string path;
-    std::string extension;
-};
-
-/// The effect and music clips, by name: every sound file under "Sounds/Effects" and
-/// "Sounds/Musics" (".wav" and ".ogg").
+/// The effect and music clips by clip name: every sound file under "Sounds/Effects" and
+/// "Sounds/Musics".
 class SoundResourcesManager : public AResourcesManager {
 public:
-    std::map<std::string, SoundClip> effects;
-    std::map<std::string, SoundClip> musics;
+    std::map<std::string, engine::AudioClipPtr> effects;
+    std::map<std::string, engine::AudioClipPtr> musics;
 
     /// Reads both folders (again); called by the sound service when it creates this.
     void Load();
-    const SoundClip* FindEffect(const std::string& name) const;
-    const SoundClip* FindMusic(const std::string& name) const;
+    const engine::AudioClipPtr* FindEffect(const std::string& name) const;
+    const engine::AudioClipPtr* FindMusic(const std::string& name) const;
 
     template <class R>
     static void Reflect(R& r) {
@@ -32,7 +25,7 @@ public:
     }
 
 private:
-    std::map<std::string, SoundClip> LoadFolder(const std::string& folder) const;
+    std::map<std::string, engine::AudioClipPtr> LoadFolder(const std::string& folder) const;
 };
 
 }  // namespace game
