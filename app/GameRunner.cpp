@@ -62,6 +62,7 @@ int RunGame(const Options& o) {
     engine::Engine engine(cfg);
     engine::Scene& scene = engine.scene();
     game::BVManager::SetTestBuild(cfg.developmentBuild);
+    game::BVManager::SetDataDirectory(cfg.dataDir);
     game::BVBootstrapper::ExecuteBVManager(scene);
     if (o.level > 0) engine.preferences().SetInt(game::DataManager::LEVEL + "1", o.level);
 

@@ -1,0 +1,34 @@
+#include "game/sdk/MmpManager.h"
+
+#include "engine/core/Trace.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "game/sdk/BVDataManager.h"
+#include "game/sdk/BVManager.h"
+
+namespace game {
+
+LUMBER_COMPONENT(MmpManager);
+
+void MmpManager::Awake() {
+    if (BVManager* m = bvManager()) m->setMmpManager(this);
+}
+
+void MmpManager::Init() {
+    if (initialised_) return;
+    initialised_ = true;
+    OnMmpsInit.Invoke();
+}
+
+void MmpManager::SendEvent(const std::string& eventName) {
+    sent_.push_back(eventName);
+    engine::Trace::Emit("attribution", {{"event", eventName}});
+    BVManager* m = bvManager();
+    BVDataManager* d = m ? m->dataManager() : nullptr;
+    if (d && !d->GetGdprAnalytics()) return;
+    log_.Append({{"event", eventName},
+                 {"timestamp", BVDataManager::GetTimestamp()},
+                 {"interstitials", d ? d->GetInterstitialsNb() : 0},
+                 {"rewardeds", d ? d->GetRewardedsNb() : 0}});
+}
+
+}  // namespace game

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioSystem.h"
+#include "game/sdk/SoundManager.h"
+#include "support/LogCapture.h"
+#include "tests/game/sdk/SdkWorld.h"
+
+using game::SoundManager;
+
+namespace {
+
+struct GapCase {
+    float gap;
+    int plays;
+};
+
+class SdkSoundGap : public ::testing::TestWithParam<GapCase> {};
+
+TEST_P(SdkSoundGap, SameKeyPlaysAtMostOncePerDelta) {
+    sdktest::SdkWorld w;
+    SoundManager& sound = *w.Boot().soundManager();
+    engine::AudioSystem& audio = engine::AudioSystem::Of(*w.scene);
+    long before = audio.playCount();
+    sound.PlayEffect("Popw", 1, "", 0.03f);
+    if (GetParam().gap > 0) w.scene->RunFrames(1, GetParam().gap);
+    sound.PlayEffect("Popw", 1, "", 0.03f);
+    EXPECT_EQ(audio.playCount() - before, GetParam().plays);
+    EXPECT_EQ(sound.effectPlayerCount(), 1u);
+    // Another caller key is another pool entry with its own gate.
+    sound.PlayEffect("Popw", 1, "other", 0.03f);
+    EXPECT_EQ(audio.playCount() - before, GetParam().plays + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SdkGaps, SdkSoundGap,
+                         ::testing::Values(GapCase{0, 1}, GapCase{0.02f, 1}, GapCase{0.05f, 2}));
+
+TEST(SdkSound, PositionalEffectMovesToNewestParentAndOutlivesTheOldOne) {
+    sdktest::SdkWorld w;
+    SoundManager& sound = *w.Boot().soundManager();
+    engine::SceneObject* bomb1 = w.scene->CreateObject("Bomb1");
+    engine::SceneObject* bomb2 = w.scene->CreateObject("Bomb2");
+    bomb2->transform().setPosition({5, 0, 0});
+    sound.PlayEffect("BombOn", 1, 1, &bomb1->transform(), 12, false, "", 0.03f);
+    w.scene->RunFrames(1, 0.05f);
+    sound.PlayEffect("BombOn", 1, 1, &bomb2->transform(), 12, false, "", 0.03f);
+
+    engine::Ref<game::SoundElement> player = sound.effectPlayer("BombOn");
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->object().name(), "AudioSourceEffects-BombOn");
+    EXPECT_EQ(player->transform().parent(), &bomb2->transform());
+    EXPECT_FLOAT_EQ(player->transform().position().x, 5);
+    EXPECT_FLOAT_EQ(player->audioSource->spatialBlend(), 1);
+    EXPECT_EQ(player->audioSource->rolloffMode(), engine::AudioRolloff::Linear);
+    EXPECT_FLOAT_EQ(player->audioSource->maxDistance(), 12);
+
+    w.scene->Destroy(bomb1);
+    w.scene->RunFrames(2);
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(player->audioSource->isPlaying());
+
+    // Dying with its last parent removes the key: the next request builds a new player.
+    w.scene->Destroy(bomb2);
+    w.scene->RunFrames(1);
+    EXPECT_FALSE(player);
+    EXPECT_EQ(sound.effectPlayer("BombOn"), nullptr);
+    sound.PlayEffect("BombOn", 1, "", 0.03f);
+    EXPECT_NE(sound.effectPlayer("BombOn"), nullptr);
+}
+
+TEST(SdkSound, EffectsSwitchedOffPlayNothing) {
+    sdktest::SdkWorld w;
+    game::BVManager& root = w.Boot();
+    w.store().SetSoundEffect(false);
+    long before = engine::AudioSystem::Of(*w.scene).playCount();
+    root.soundManager()->PlayEffect("Popw", 1, "", 0.03f);
+    EXPECT_EQ(engine::AudioSystem::Of(*w.scene).playCount(), before);
+    EXPECT_EQ(root.soundManager()->effectPlayerCount(), 0u);
+}
+
+TEST(SdkSound, MusicOffDoesNothingAndSwitchingOnStartsNoNeverStartedTrack) {
+    sdktest::SdkWorld w;
+    game::BVManager& root = w.Boot();
+    SoundManager& sound = *root.soundManager();
+    w.store().SetSoundMusic(false);
+    sound.PlayMusic("Theme", 0.5f);
+    EXPECT_EQ(sound.musicPlayer(), nullptr);
+
+    w.store().SetSoundMusic(true);
+    sound.CheckStartStopMusic();
+    sound.UnPauseMusic();
+    EXPECT_EQ(sound.musicPlayer(), nullptr);
+    EXPECT_EQ(engine::AudioSystem::Of(*w.scene).activeVoiceCount(), 0);
+
+    sound.PlayMusic("Theme", 0.5f);
+    ASSERT_NE(sound.musicPlayer(), nullptr);
+    EXPECT_TRUE(sound.musicPlayer()->isPlaying());
+    EXPECT_TRUE(sound.musicPlayer()->loop());
+    EXPECT_EQ(sound.musicPlayer()->object().name(), "AudioSourceMusics");
+
+    // Off then on again: the started track pauses and resumes.
+    w.store().SetSoundMusic(false);
+    sound.CheckStartStopMusic();
+    EXPECT_FALSE(sound.musicPlayer()->isPlaying());
+    sound.UnPauseMusic();
+    EXPECT_FALSE(sound.musicPlayer()->isPlaying());
+    w.store().SetSoundMusic(true);
+    sound.CheckStartStopMusic();
+    EXPECT_TRUE(sound.musicPlayer()->isPlaying());
+}
+
+struct MissingCase {
+    bool music;
+    const char* message;
+};
+
+class SdkSoundMissing : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(SdkSoundMissing, MissingClipLogsOneLineAndPlaysNothing) {
+    sdktest::SdkWorld w;
+    SoundManager& sound = *w.Boot().soundManager();
+    long before = engine::AudioSystem::Of(*w.scene).playCount();
+    enginetest::LogCapture log;
+    if (GetParam().music)
+        sound.PlayMusic("X", 1);
+    else
+        sound.PlayEffect("X", 1, "", 0.03f);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].text, GetParam().message);
+    EXPECT_EQ(log.lines[0].level, engine::LogLevel::Error);
+    EXPECT_EQ(engine::AudioSystem::Of(*w.scene).playCount(), before);
+    EXPECT_EQ(sound.effectPlayerCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SdkClips, SdkSoundMissing,
+                         ::testing::Values(MissingCase{false, "[SOUNDMANAGER] EFFECT NOT FOUND X"},
+                                           MissingCase{true, "[SOUNDMANAGER] MUSIC NOT FOUND X"}));
+
+}  // namespace
