@@ -1,14 +1,38 @@
 #pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math/Vector3.h"
 #include "game/core/BVBehaviour.h"
 
 namespace game {
 
-/// Root component of a level's map template.
+class MapZone;
+
+/// Root of a level's map: its zones, its music and the navigation queries of the AI.
 class Map : public BVBehaviour {
 public:
+    /// Name of the map's music clip.
+    std::string music;
+    std::vector<engine::Ref<MapZone>> mapZones;
+
+    /// The first zone with that number; logs and returns none when there is none.
+    MapZone* GetZoneByNumber(int zoneNumber) const;
+    /// Path corners from the agent to the walkable point nearest the target (start first);
+    /// empty, with a log line, when the target is far from any walkable ground.
+    std::optional<std::vector<engine::Vector3>> GetPath(engine::Vector3 agentPosition,
+                                                        engine::Vector3 targetPosition) const;
+    /// Nearest walkable point within 20 units, or `position` itself.
+    engine::Vector3 GetClosestPoint(engine::Vector3 position) const;
+    void PlayMusic() const;
+
+    void Awake() override;
+
     template <class R>
     static void Reflect(R& r) {
         BVBehaviour::Reflect(r);
+        r.Field("music", &Map::music);
     }
 };
 

@@ -1,5 +1,11 @@
 #pragma once
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 #include "game/arena/Player.h"
+
+namespace engine {
+class KinematicCharacterMotor;
+}
 
 namespace game {
 
@@ -9,6 +15,11 @@ public:
     /// Puts the racer back for a new level (called on every Home).
     virtual void ResetPlayer();
     int resetCount() const { return resetCount_; }
+    /// Moves the racer so that its character motor takes the new pose.
+    void SetPosition(engine::Vector3 position);
+    void SetRotation(engine::Quaternion rotation);
+    /// The racer's character motor, if it has one.
+    engine::KinematicCharacterMotor* Motor() const;
 
     void Awake() override;
 

@@ -16,16 +16,17 @@ public:
     ~TraceCapture() { engine::Trace::Close(); }
     /// Every line so far whose "type" is `type` (all lines when empty).
     std::vector<nlohmann::json> Lines(const std::string& type = "") {
-        engine::Trace::Close();  // flush
-        std::vector<nlohmann::json> out;
+        engine::Trace::Close();  // flush; reopening starts a new file, so keep what was read
         std::ifstream in(dir_.path() / "trace.jsonl");
         std::string line;
         while (std::getline(in, line)) {
             auto j = nlohmann::json::parse(line, nullptr, false);
-            if (!j.is_discarded() && (type.empty() || j.value("type", "") == type)) out.push_back(j);
+            if (!j.is_discarded()) all_.push_back(j);
         }
-        all_.insert(all_.end(), out.begin(), out.end());
         engine::Trace::Open((dir_.path() / "trace.jsonl").string());
+        std::vector<nlohmann::json> out;
+        for (auto& j : all_)
+            if (type.empty() || j.value("type", "") == type) out.push_back(j);
         return out;
     }
 

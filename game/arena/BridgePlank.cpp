@@ -1,0 +1,120 @@
+#include "game/arena/BridgePlank.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Trace.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "game/arena/MapZone.h"
+#include "game/arena/PlankStack.h"
+#include "game/arena/TeamPlayer.h"
+#include "game/arena/TeamSetter.h"
+#include "game/sdk/BVManager.h"
+#include "game/sdk/SoundManager.h"
+
+namespace game {
+
+LUMBER_COMPONENT(BridgePlank);
+
+engine::Event<BridgePlank*, int>& BridgePlank::OnSpawned() {
+    static engine::Event<BridgePlank*, int> e;
+    return e;
+}
+
+Team BridgePlank::team() const { return _teamSetter ? _teamSetter->team() : Team::None; }
+
+void BridgePlank::Awake() {
+    BVBehaviour::Awake();
+    _teamSetter = GetComponent<TeamSetter>();
+    _rigidbody = GetComponent<engine::Rigidbody>();
+    _sphereCollider = GetComponent<engine::SphereCollider>();
+    for (engine::Transform* c : transform().children()) {
+        std::vector<engine::BoxCollider*> boxes;
+        c->object().GetComponentsInChildren(boxes, true);
+        if (!boxes.empty()) {
+            _boxCollider = boxes.front();
+            break;
+        }
+    }
+    SetRandomVisual();
+}
+
+void BridgePlank::Start() { OnSpawned().Invoke(this, mapZone ? mapZone->zoneNumber : -1); }
+
+void BridgePlank::SetRandomVisual() {
+    if (_visuals.empty()) return;
+    for (auto& v : _visuals)
+        if (v) v->object().SetActive(false);
+    int i = scene().random().Range(0, static_cast<int>(_visuals.size()));
+    if (engine::Transform* v = _visuals[static_cast<std::size_t>(i)].get()) v->object().SetActive(true);
+}
+
+void BridgePlank::SetTeam(Team newTeam) {
+    if (_teamSetter) _teamSetter->SetupTeam(newTeam, false);
+}
+
+void BridgePlank::OnTriggerEnter(engine::Collider& other) {
+    if (other.isTrigger() || _isPicked) return;
+    TeamPlayer* player = other.object().GetComponent<TeamPlayer>();
+    if (!player || player->team() != team()) return;
+    Pickup(*player);
+}
+
+void BridgePlank::TakeOff() {
+    onPicked.Invoke();
+    SetAsPickable(false);
+    EnablePhysic(false);
+}
+
+void BridgePlank::Pickup(TeamPlayer& player) {
+    TakeOff();
+    if (player.stack) player.stack->AddToStack(this);
+    engine::Trace::Emit("pickup", {{"racer", player.object().name()},
+                                   {"team", TeamName(player.team())},
+                                   {"plank", object().name()}});
+    if (player.isMainPlayer)
+        if (BVManager* m = bvManager(); m && m->soundManager())
+            m->soundManager()->PlayEffect("Pop", 1, scene().random().Range(0.6f, 1.0f), "", 0.03f);
+}
+
+void BridgePlank::Pickup(PlankStack& plankStack) {
+    TakeOff();
+    plankStack.AddToStack(this);
+    if (BVManager* m = bvManager(); m && m->soundManager())
+        m->soundManager()->PlayEffect("Pop", 1, scene().random().Range(0.6f, 1.0f), &transform(), 10, false, "",
+                                      0.03f);
+}
+
+void BridgePlank::SetAsPickable(bool pickable) {
+    _isPicked = !pickable;
+    if (_sphereCollider) _sphereCollider->setEnabled(pickable);
+}
+
+void BridgePlank::EnablePhysic(bool enable) {
+    if (_boxCollider) _boxCollider->setEnabled(enable);
+    if (_rigidbody) {
+        _rigidbody->setIsKinematic(!enable);
+        _rigidbody->setUseGravity(enable);
+    }
+}
+
+void BridgePlank::EnableCollider(bool enable) {
+    if (_boxCollider) _boxCollider->setEnabled(enable);
+}
+
+void BridgePlank::EnablePlayerCollision(bool enable) {
+    if (_boxCollider) _boxCollider->object().setLayer(enable ? 0 : 6);
+}
+
+void BridgePlank::OnDestroy() {
+    BVBehaviour::OnDestroy();
+    onPicked.Clear();
+    onPlacedIntoBridge.Clear();
+}
+
+void BridgePlank::OnApplicationQuit() {
+    BVBehaviour::OnApplicationQuit();
+    OnSpawned().Clear();
+}
+
+}  // namespace game

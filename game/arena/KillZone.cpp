@@ -1,0 +1,42 @@
+#include "game/arena/KillZone.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Trace.h"
+#include "engine/physics/Collider.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "game/arena/Killable.h"
+#include "game/arena/Map.h"
+#include "game/core/Game.h"
+#include "game/sdk/BVManager.h"
+#include "game/sdk/SoundManager.h"
+
+namespace game {
+
+LUMBER_COMPONENT(KillZone);
+
+void KillZone::OnCollisionEnter(engine::Collider& other) {
+    if (Killable* k = other.object().GetComponent<Killable>()) KillKillable(*k);
+}
+
+void KillZone::OnTriggerEnter(engine::Collider& other) {
+    if (other.isTrigger()) return;
+    if (Killable* k = other.object().GetComponent<Killable>()) KillKillable(*k);
+}
+
+void KillZone::KillKillable(Killable& killable) {
+    engine::Vector3 at = killable.transform().position();
+    at.y = transform().position().y;
+    engine::Trace::Emit("kill", {{"object", killable.object().name()}});
+    if (engine::SceneObject* vfx = _onCollisionVFX.get()) {
+        Game* g = game();
+        Map* map = g ? g->map() : nullptr;
+        scene().Instantiate(*vfx, at, vfx->transform().rotation(), map ? &map->transform() : nullptr);
+    }
+    if (BVManager* m = bvManager(); m && m->soundManager())
+        m->soundManager()->PlayEffect("Water", 0.8f, 1, &killable.transform(), 20, false, "", 0.03f);
+    killable.OnKill();
+}
+
+}  // namespace game

@@ -1,0 +1,55 @@
+#include "game/arena/PlankSpawner.h"
+
+#include "engine/core/Scene.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "game/arena/BridgePlank.h"
+#include "game/arena/MapZone.h"
+#include "game/arena/TeamSetter.h"
+
+namespace game {
+
+LUMBER_COMPONENT(PlankSpawner);
+
+void PlankSpawner::Awake() {
+    BVBehaviour::Awake();
+    _teamSetter = GetComponent<TeamSetter>();
+    for (engine::Transform* t = transform().parent(); t && !mapZone; t = t->parent())
+        if (MapZone* z = t->object().GetComponent<MapZone>()) mapZone = z;
+    SetRandomTeam();
+    SpawnRandomPlank();
+}
+
+void PlankSpawner::OnDestroy() {
+    if (BridgePlank* p = _currentPlank.get()) p->onPicked.Remove(_pickedListener);
+    BVBehaviour::OnDestroy();
+}
+
+void PlankSpawner::SetRandomTeam() {
+    int team = scene().random().Range(0, _numberOfTeams);
+    if (_teamSetter) _teamSetter->SetupTeam(static_cast<Team>(team), false);
+}
+
+void PlankSpawner::SpawnRandomPlank() {
+    if (_currentPlank || !_plankTemplate) return;
+    BridgePlank* plank = scene().Instantiate(*_plankTemplate, transform().position() + engine::Vector3{0, 0.5f, 0},
+                                             engine::Quaternion::identity(), &transform());
+    if (!plank) return;
+    _currentPlank = plank;
+    plank->SetTeam(_teamSetter ? _teamSetter->team() : Team::Red);
+    plank->mapZone = mapZone;
+    _pickedListener = plank->onPicked.Add([this] { StartTimer(); });
+}
+
+void PlankSpawner::StartTimer() {
+    if (BridgePlank* p = _currentPlank.get()) p->onPicked.Remove(_pickedListener);
+    _currentPlank = nullptr;
+    SetRandomTeam();
+    StartRoutine(StartTimerRoutine());
+}
+
+engine::Routine PlankSpawner::StartTimerRoutine() {
+    co_await engine::WaitForSeconds{_timer};
+    SpawnRandomPlank();
+}
+
+}  // namespace game

@@ -1,0 +1,118 @@
+#include "game/arena/TeamPlayer.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Trace.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/CharacterMotor.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/tween/Tweens.h"
+#include "game/arena/Bridge.h"
+#include "game/arena/Map.h"
+#include "game/arena/MapZone.h"
+#include "game/arena/PlankStack.h"
+#include "game/arena/TeamSetter.h"
+#include "game/control/CamTPS.h"
+#include "game/control/JoystickManagerTPS.h"
+#include "game/control/PlayerTPS.h"
+#include "game/sdk/BVManager.h"
+#include "game/sdk/SoundManager.h"
+#include "game/util/ExtensionMethods.h"
+
+namespace game {
+
+LUMBER_COMPONENT(TeamPlayer);
+
+using engine::Quaternion;
+using engine::Vector3;
+
+Team TeamPlayer::team() const { return _teamSetter ? _teamSetter->team() : Team::None; }
+
+void TeamPlayer::Awake() {
+    BVBehaviour::Awake();
+    _teamSetter = GetComponent<TeamSetter>();
+    std::vector<PlankStack*> stacks;
+    object().GetComponentsInChildren(stacks, true);
+    if (!stacks.empty()) stack = stacks.front();
+    if (Game* g = game()) {
+        _listenedGame = g;
+        _stateListener = g->onStateChange().Add([this](Game::States s) { OnGameStateChange(s); });
+    }
+}
+
+void TeamPlayer::Start() {
+    Game* g = game();
+    if (g && g->map()) setCurrentMapZone(g->map()->GetZoneByNumber(1));
+}
+
+void TeamPlayer::OnDestroy() {
+    BVBehaviour::OnDestroy();
+    onChangeMapZone.Clear();
+    if (Game* g = _listenedGame.get()) g->onStateChange().Remove(_stateListener);
+}
+
+void TeamPlayer::OnGameStateChange(Game::States newState) {
+    if (newState == Game::States::Home && stack) stack->Clear();
+}
+
+void TeamPlayer::setCurrentMapZone(MapZone* z) {
+    if (z == _currentMapZone.get()) return;
+    _currentMapZone = z;
+    currentBridges.clear();
+    if (z)
+        for (Bridge* b : z->GetBridgesByTeam(team())) currentBridges.emplace_back(b);
+    engine::Trace::Emit("zone", {{"racer", object().name()},
+                                 {"team", TeamName(team())},
+                                 {"zone", z ? z->zoneNumber : -1}});
+    onChangeMapZone.Invoke();
+}
+
+Bridge* TeamPlayer::GetRandomUncompletedBridge() {
+    ExtensionMethods::Shuffle(currentBridges);
+    for (auto& b : currentBridges)
+        if (b && !b->IsFull()) return b.get();
+    MapZone* z = _currentMapZone.get();
+    engine::Log::Error(std::string("No uncompleted ") + TeamName(team()) + " bridge available in zone " +
+                       std::to_string(z ? z->zoneNumber : 0));
+    return nullptr;
+}
+
+void TeamPlayer::TeleportPlayer(Vector3 newPosition) {
+    if (_spawnVFX) _spawnVFX->Play();
+    engine::Trace::Emit("respawn", {{"racer", object().name()},
+                                    {"team", TeamName(team())},
+                                    {"position", {newPosition.x, newPosition.y, newPosition.z}}});
+    Quaternion facing = Quaternion::Euler(0, 180, 0);
+    if (isMainPlayer) {
+        if (BVManager* m = bvManager(); m && m->soundManager())
+            m->soundManager()->PlayEffect("PoofSoft", 1, "", 0.03f);
+        if (CamTPS* c = cam()) c->SetPlayerCamTargetToFollow(&transform());
+        if (PlayerTPS* p = GetComponent<PlayerTPS>()) {
+            p->SetPosition(newPosition);
+            p->SetRotation(facing);
+            return;
+        }
+    }
+    transform().setPosition(newPosition);
+    transform().setEulerAngles({0, 180, 0});
+}
+
+void TeamPlayer::PickUpPlank(BridgePlank* plank) {
+    if (stack) stack->AddToStack(plank);
+}
+
+void TeamPlayer::PlayerWin() {
+    if (isMainPlayer) {
+        if (JoystickManagerTPS* j = JoystickManagerTPS::Instance()) j->object().SetActive(false);
+        if (PlayerTPS* p = player())
+            if (engine::KinematicCharacterMotor* motor = p->Motor()) motor->setEnabled(false);
+    } else {
+        for (auto& c : object().components())
+            if (auto* brain = dynamic_cast<IRaceStoppable*>(c.get())) brain->StopRacing();
+    }
+    engine::Tweens::Rotate(transform(), Vector3{0, 180, 0}, 0.3f).SetEase(engine::Ease::OutSine);
+}
+
+}  // namespace game

@@ -1,0 +1,69 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/math/Vector3.h"
+#include "game/arena/Team.h"
+#include "game/core/BVBehaviour.h"
+#include "game/core/Game.h"
+
+namespace engine {
+class ParticleSystem;
+}
+
+namespace game {
+
+class TeamSetter;
+class PlankStack;
+class MapZone;
+class Bridge;
+class BridgePlank;
+
+/// A racer's brain that the win zone can stop (the AI racers' state machines).
+class IRaceStoppable {
+public:
+    virtual ~IRaceStoppable() = default;
+    virtual void StopRacing() = 0;
+};
+
+/// What the arena rules know of a racer, human or AI: team, stack, current zone with that
+/// zone's bridges of the team, teleporting and winning.
+class TeamPlayer : public BVBehaviour {
+public:
+    engine::Action onChangeMapZone;
+    bool isMainPlayer = false;
+    engine::Ref<PlankStack> stack;
+    std::vector<engine::Ref<Bridge>> currentBridges;
+    engine::Ref<engine::ParticleSystem> _spawnVFX;
+
+    Team team() const;
+    TeamSetter* teamSetter() const { return _teamSetter.get(); }
+    MapZone* currentMapZone() const { return _currentMapZone.get(); }
+    void setCurrentMapZone(MapZone* z);
+
+    /// A random bridge of the current zone that is not full; logs and returns none otherwise.
+    Bridge* GetRandomUncompletedBridge();
+    void TeleportPlayer(engine::Vector3 newPosition);
+    void PickUpPlank(BridgePlank* plank);
+    void PlayerWin();
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    template <class R>
+    static void Reflect(R& r) {
+        BVBehaviour::Reflect(r);
+        r.Field("isMainPlayer", &TeamPlayer::isMainPlayer);
+        r.Field("_spawnVFX", &TeamPlayer::_spawnVFX);
+    }
+
+private:
+    void OnGameStateChange(Game::States newState);
+    engine::Ref<TeamSetter> _teamSetter;
+    engine::Ref<MapZone> _currentMapZone;
+    engine::Ref<Game> _listenedGame;
+    engine::ListenerId _stateListener = 0;
+};
+
+}  // namespace game

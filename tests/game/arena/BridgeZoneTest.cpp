@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "game/control/CamTPS.h"
+#include "support/ArenaFixture.h"
+#include "support/TraceCapture.h"
+
+using namespace game;
+using engine::Vector3;
+
+namespace {
+
+class BridgesAndZones : public gametest::ArenaFixture {
+protected:
+    /// The real bridge template, of `team`, `length` slots, at `at` pointing +z.
+    Bridge* AddBridge(Team team, int length, Vector3 at, engine::Transform* parent = nullptr) {
+        auto* proto = resources->Load<Bridge>("Arena/Bridge");
+        EXPECT_NE(proto, nullptr);
+        engine::SceneObject* holder = scene->CreateObject("Holder", parent ? parent : &map->transform());
+        holder->SetActive(false);
+        Bridge* b = scene->Instantiate(*proto, at, engine::Quaternion::identity(), &holder->transform());
+        b->_length = length;
+        b->_teamSetter->_team = team;
+        holder->SetActive(true);
+        return b;
+    }
+    void GivePlanks(TeamPlayer* racer, int n) {
+        for (int i = 0; i < n; ++i) AddPlank(racer->team(), racer->transform().position())->Pickup(*racer);
+    }
+};
+
+TEST_F(BridgesAndZones, ABridgeOfThreeFillsSlotByContactAndSwitchesOff) {
+    Begin();
+    Bridge* bridge = AddBridge(Team::Red, 3, {0, 0, 0});
+    engine::Transform* trig = bridge->_collider.get();
+    EXPECT_NEAR(trig->localPosition().z, 7.5f, 1e-5f);
+    EXPECT_NEAR(trig->localScale().z, 5.0f, 1e-5f);
+    EXPECT_EQ(bridge->_teamBarrier->layer(), resources->layers().NameToLayer("TeamRed"));
+
+    TeamPlayer* racer = AddRacer(Team::Red, {0, 0, -6}, true);
+    GivePlanks(racer, 5);
+    Step(2);
+    std::vector<engine::Ref<BridgePlank>> laid;
+    // Each walk forward into the unbuilt part is one new contact, one plank.
+    const float stops[] = {-1.5f, 1.0f, 3.5f};
+    for (float z : stops) {
+        BridgePlank* top = racer->stack->GetLastPlank();
+        MoveTo(racer, {0, 0, z});
+        Step(10);  // standing still in the trigger lays nothing more
+        laid.emplace_back(top);
+    }
+    EXPECT_TRUE(bridge->IsFull());
+    EXPECT_EQ(racer->stack->Count(), 2);
+    EXPECT_NEAR(trig->localScale().z, 1.25f, 1e-5f);
+    EXPECT_FALSE(trig->object().activeSelf());
+    scene->RunSeconds(0.3f);
+    const float expectedZ[] = {1.25f, 3.75f, 6.25f};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(laid[i]);
+        EXPECT_EQ(&laid[i]->transform().parent()->object(), &bridge->object());
+        EXPECT_NEAR(laid[i]->transform().localPosition().z, expectedZ[i], 1e-4f);
+        EXPECT_EQ(laid[i]->transform().GetChild(0)->object().layer(), 0);  // now floor
+    }
+}
+
+TEST_F(BridgesAndZones, WrongTeamOrEmptyHandsLayNothingAndAiGetsNoClearSound) {
+    enginetest::TraceCapture trace;
+    Begin();
+    Bridge* blue = AddBridge(Team::Blue, 1, {0, 0, 0});
+    TeamPlayer* red = AddRacer(Team::Red, {0, 0, -6});
+    GivePlanks(red, 2);
+    Step();
+    MoveTo(red, {0, 0, 0});
+    Step(3);
+    EXPECT_EQ(red->stack->Count(), 2);
+    EXPECT_EQ(blue->plankCount(), 0);
+
+    TeamPlayer* ai = AddRacer(Team::Blue, {10, 0, -6});
+    GivePlanks(ai, 1);
+    Step();
+    MoveTo(ai, {0, 0, 0.5f});
+    Step(3);
+    EXPECT_TRUE(blue->IsFull());
+    for (auto& s : trace.Lines("sound")) EXPECT_NE(s["name"], "BridgeClear");
+    EXPECT_EQ(trace.Lines("bridge").size(), 1u);
+}
+
+TEST_F(BridgesAndZones, EnteringZonesSetsTheCurrentZoneOnce) {
+    MapZone* z1 = AddZone(1, {0, 0, 0}, {20, 4, 20});
+    MapZone* z2 = AddZone(2, {0, 0, 30}, {20, 4, 20});
+    AddBridge(Team::Red, 1, {0, 0, 10}, &z1->transform());
+    Begin();
+    TeamPlayer* racer = AddRacer(Team::Red, {0, 0, 0});
+    Step(2);
+    EXPECT_EQ(racer->currentMapZone(), z1);  // first frame: zone 1
+    ASSERT_EQ(racer->currentBridges.size(), 1u);
+    int changes = 0;
+    racer->onChangeMapZone.Add([&] { ++changes; });
+    MoveTo(racer, {0, 0, 30});  // over the (full) bridge into zone 2
+    Step(2);
+    MoveTo(racer, {0, 0, 32});
+    Step(2);
+    EXPECT_EQ(racer->currentMapZone(), z2);
+    EXPECT_TRUE(racer->currentBridges.empty());
+    EXPECT_EQ(changes, 1);
+    MoveTo(racer, {0, 0, 0});  // walking back counts again
+    Step(2);
+    EXPECT_EQ(racer->currentMapZone(), z1);
+    EXPECT_EQ(racer->GetRandomUncompletedBridge(), racer->currentBridges[0].get());
+}
+
+TEST_F(BridgesAndZones, FirstArrivalInTheWinZoneDecidesTheRace) {
+    AddZone(1, {0, 0, 0}, {20, 4, 20});
+    AddZone(2, {0, 0, 40}, {20, 4, 20}, true);
+    engine::SceneObject* rig = scene->CreateObject("Rig");
+    auto* cam = rig->AddComponent<CamTPS>();
+    Begin();
+    TeamPlayer* user = AddRacer(Team::Red, {0, 0, 0}, true);
+    TeamPlayer* ai = AddRacer(Team::Blue, {5, 0, 0});
+    Step(2);
+    MoveTo(ai, {5, 0, 40});
+    Step(2);
+    EXPECT_EQ(gameC->state(), Game::States::Lose);
+    EXPECT_EQ(cam->winTarget(), &ai->transform());
+    EXPECT_NE(ai->currentMapZone()->zoneNumber, 2);  // the win zone is never a current zone
+    MoveTo(user, {0, 0, 40});
+    Step(2);
+    EXPECT_EQ(gameC->state(), Game::States::Lose);  // later arrivals change nothing
+
+    gameC->setState(Game::States::Playing);
+    MoveTo(user, {0, 0, 0});
+    Step(2);
+    MoveTo(user, {0, 0, 40});
+    Step(2);
+    EXPECT_EQ(gameC->state(), Game::States::Win);
+}
+
+TEST_F(BridgesAndZones, WaterThrowsThePlanksAndRespawnsInTheZone) {
+    MapZone* z1 = AddZone(1, {0, 0, 0}, {10, 4, 30});
+    auto* waterProto = resources->LoadTemplate("Arena/Water");
+    ASSERT_NE(waterProto, nullptr);
+    scene->Instantiate(*waterProto, Vector3{0, -3, 100}, engine::Quaternion::identity(), &map->transform());
+    Begin();
+    TeamPlayer* racer = AddRacer(Team::Red, {0, 0, 0});
+    GivePlanks(racer, 6);
+    Step(2);
+    EXPECT_EQ(racer->currentMapZone(), z1);
+    MoveTo(racer, {0, -3.5f, 100});  // into the water
+    Step(2);
+    EXPECT_TRUE(racer->stack->isEmpty());
+    EXPECT_EQ(std::count_if(map->object().transform().children().begin(), map->object().transform().children().end(),
+                            [](engine::Transform* t) { return t->object().GetComponent<BridgePlank>() != nullptr; }),
+              6);
+    scene->RunSeconds(1.9f);
+    EXPECT_LT(racer->transform().position().y, -3.0f);
+    scene->RunSeconds(0.2f);
+    Vector3 p = racer->transform().position();
+    EXPECT_LE(std::abs(p.x), 5.0f);
+    EXPECT_LE(std::abs(p.z), 5.0f);  // within min(width, depth) / 2 of the centre
+    Vector3 e = racer->transform().eulerAngles();
+    EXPECT_NEAR(e.y, 180.0f, 1e-3f);
+    EXPECT_NEAR(e.x, 0.0f, 1e-3f);
+}
+
+TEST_F(BridgesAndZones, ARebuiltMapLeavesNoListener) {
+    std::size_t before = BridgePlank::OnSpawned().count();
+    AddZone(1, {0, 0, 0}, {10, 4, 10});
+    AddZone(2, {0, 0, 20}, {10, 4, 10});
+    Begin();
+    TeamPlayer* racer = AddRacer(Team::Red, {0, 0, 0});
+    Step(2);
+    EXPECT_EQ(BridgePlank::OnSpawned().count(), before + 2);
+    std::size_t gameListeners = gameC->onStateChange().count();
+    scene->Destroy(&map->object());
+    Step();
+    EXPECT_EQ(BridgePlank::OnSpawned().count(), before);
+    EXPECT_EQ(racer->currentMapZone(), nullptr);  // the old zone reads as none
+    scene->Destroy(&racer->object());
+    Step();
+    EXPECT_EQ(gameC->onStateChange().count(), gameListeners - 1);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "support/ArenaFixture.h"
+#include "support/TraceCapture.h"
+
+using namespace game;
+using engine::Vector3;
+
+namespace {
+
+class Planks : public gametest::ArenaFixture {};
+
+TEST_F(Planks, RacersPickUpOnlyTheirColour) {
+    Begin();
+    const Team teams[] = {Team::Red, Team::Blue, Team::Green, Team::Yellow};
+    float x = 0;
+    for (Team racerTeam : teams) {
+        TeamPlayer* racer = AddRacer(racerTeam, {x, 0, -10});
+        std::vector<BridgePlank*> planks;
+        for (Team plankTeam : teams) planks.push_back(AddPlank(plankTeam, {x, 0.5f, 0}));
+        Step();
+        MoveTo(racer, {x, 0, 0});
+        Step(3);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(planks[i]->IsPicked(), teams[i] == racerTeam) << TeamName(racerTeam) << " racer, plank " << i;
+        EXPECT_EQ(racer->stack->Count(), 1);
+        x += 20;
+    }
+}
+
+TEST_F(Planks, OnlyTheUsersPickupPlaysPop) {
+    enginetest::TraceCapture trace;
+    Begin();
+    TeamPlayer* ai = AddRacer(Team::Red, {0, 0, -10});
+    TeamPlayer* user = AddRacer(Team::Blue, {10, 0, -10}, true);
+    AddPlank(Team::Red, {0, 0.5f, 0});
+    AddPlank(Team::Blue, {10, 0.5f, 0});
+    Step();
+    MoveTo(ai, {0, 0, 0});
+    Step(2);
+    EXPECT_TRUE(trace.Lines("sound").empty());
+    EXPECT_EQ(trace.Lines("pickup").size(), 1u);
+    MoveTo(user, {10, 0, 0});
+    Step(2);
+    auto sounds = trace.Lines("sound");
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0]["name"], "Pop");
+    EXPECT_GE(sounds[0]["pitch"].get<float>(), 0.6f);
+    EXPECT_LE(sounds[0]["pitch"].get<float>(), 1.0f);
+}
+
+TEST_F(Planks, StackFollowsWithItsLag) {
+    Begin();
+    TeamPlayer* racer = AddRacer(Team::Red, {0, 0, 0});
+    PlankStack& stack = *racer->stack;
+    BridgePlank* a = AddPlank(Team::Red, {5, 0, 5});
+    BridgePlank* b = AddPlank(Team::Red, {-5, 0, 5});
+    Step();
+    a->Pickup(*racer);  // picked: its trigger no longer takes contacts
+    Step();
+    EXPECT_NEAR(Vector3::Distance(a->transform().position(), stack.transform().position()), 0, 1e-4f);  // snaps
+    Vector3 from = b->transform().position();
+    b->Pickup(*racer);
+    Step();
+    Vector3 slot = a->transform().position() + Vector3{0, stack._heightStep, 0};
+    Vector3 expected = from + (slot - from) * 0.25f;  // a quarter of the way per frame
+    EXPECT_NEAR(Vector3::Distance(b->transform().position(), expected), 0, 1e-4f);
+
+    stack._lerpIntensity = 1;  // rigid tower
+    Step();
+    EXPECT_NEAR(Vector3::Distance(b->transform().position(), slot), 0, 1e-4f);
+}
+
+TEST_F(Planks, EjectedPlanksBecomePickableTwoSecondsLater) {
+    Begin();
+    AddFloor({0, -0.5f, 0}, {40, 1, 40});
+    TeamPlayer* racer = AddRacer(Team::Red, {0, 0, 0});
+    for (int i = 0; i < 3; ++i) AddPlank(Team::Red, {0, 1, 0})->Pickup(*racer);
+    Step();
+    EXPECT_EQ(racer->stack->GetLastPlank() != nullptr, true);
+    std::vector<engine::Ref<BridgePlank>> thrown(racer->stack->planks().begin(), racer->stack->planks().end());
+    racer->stack->EjectAllPlanks();
+    EXPECT_TRUE(racer->stack->isEmpty());
+    EXPECT_EQ(racer->stack->GetLastPlank(), nullptr);
+    for (auto& p : thrown) {
+        EXPECT_TRUE(p->IsPicked());
+        EXPECT_EQ(&p->transform().parent()->object(), &map->object());
+    }
+    scene->RunSeconds(1.95f, 1.0f / 60);
+    for (auto& p : thrown) EXPECT_TRUE(p->IsPicked());
+    scene->RunSeconds(0.1f, 1.0f / 60);
+    for (auto& p : thrown) EXPECT_FALSE(p->IsPicked());
+    EXPECT_FALSE(log.Contains("Tried to remove plank"));
+    racer->stack->RemoveLastPlank();
+    EXPECT_TRUE(log.Contains("Tried to remove plank at index -1 from stack but failed."));
+}
+
+TEST_F(Planks, ZonesListThePlanksAnnouncedToThem) {
+    MapZone* z1 = AddZone(1, {0, 0, 0}, {20, 4, 20});
+    MapZone* z2 = AddZone(2, {0, 0, 40}, {20, 4, 20});
+    Begin();
+    BridgePlank* inZone2 = AddPlank(Team::Red, {0, 0.5f, 40}, z2);
+    BridgePlank* noZone = AddPlank(Team::Red, {5, 0.5f, 40});
+    Step();
+    EXPECT_TRUE(z1->planks.empty());
+    ASSERT_EQ(z2->planks.size(), 1u);
+    EXPECT_EQ(z2->planks[0].get(), inZone2);
+    (void)noZone;
+    TeamPlayer* racer = AddRacer(Team::Red, {0, 0, 30});
+    MoveTo(racer, {0, 0, 40});
+    Step(2);
+    EXPECT_TRUE(z2->planks.empty());
+    racer->stack->EjectAllPlanks();
+    scene->RunSeconds(2.5f);
+    EXPECT_TRUE(z2->planks.empty());  // knocked-off planks are not listed again
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Writes the level maps content/Maps/Map<n>.json from the compact layouts below.
+
+A map is a chain of islands (zones) along +z with water between them. Each gap is
+crossed by bridges, one to three per team, each starting at the near island's edge.
+Run from the repository root: tools/mapgen/mapgen.py
+"""
+import json
+import os
+import random
+
+TEAMS = ["Red", "Blue", "Green", "Yellow"]
+GROUND = {"Grass": "#8FD16A", "Sand": "#F2D98B", "Snow": "#F4F8FC", "Wood": "#C98B55"}
+STEP = 2.5          # length of one bridge slot
+LANE = 3.4          # distance between bridge lanes across x
+ISLAND_HEIGHT = 1.0
+
+# Each map: zones (width, depth, ground), bridges per team between consecutive zones
+# (list per gap), bridge length in slots (per gap), spawners per zone, music.
+LAYOUTS = [
+    {"music": "Map1", "zones": [(26, 18, "Grass"), (26, 16, "Grass")], "bridges": [1], "length": [4],
+     "spawners": [20, 0], "seed": 11},
+    {"music": "Map2", "zones": [(26, 18, "Grass"), (26, 18, "Sand"), (26, 16, "Sand")], "bridges": [1, 1],
+     "length": [4, 5], "spawners": [20, 20, 0], "seed": 12},
+    {"music": "Map3", "zones": [(28, 18, "Sand"), (24, 18, "Grass"), (24, 18, "Snow"), (24, 14, "Snow")],
+     "bridges": [2, 1, 1], "length": [4, 5, 6], "spawners": [22, 20, 20, 0], "seed": 13},
+    {"music": "Map1", "zones": [(30, 18, "Snow"), (26, 16, "Snow"), (22, 18, "Grass"), (22, 18, "Sand"), (22, 14, "Wood")],
+     "bridges": [2, 2, 1, 1], "length": [5, 5, 6, 6], "spawners": [22, 20, 18, 18, 0], "seed": 14},
+    {"music": "Map3", "zones": [(30, 18, "Grass"), (24, 16, "Sand"), (20, 16, "Snow"), (20, 16, "Grass"), (18, 16, "Sand"), (18, 14, "Wood")],
+     "bridges": [3, 2, 2, 1, 1], "length": [5, 6, 6, 7, 7], "spawners": [24, 20, 18, 18, 16, 0], "seed": 15},
+]
+
+
+def mesh(kind, size, color, **extra):
+    r = {"type": "MeshRenderer", "mesh": kind, "size": size, "color": color}
+    r.update(extra)
+    return r
+
+
+def island(name, number, width, depth, ground, z, win, spawners, rng):
+    children = [{
+        "name": "Ground", "tag": ground, "position": [0, -ISLAND_HEIGHT / 2, 0],
+        "components": [
+            {"type": "BoxCollider", "size": [width, ISLAND_HEIGHT, depth]},
+            {"type": "NavMeshWalkable"},
+            mesh("box", [width, ISLAND_HEIGHT, depth], GROUND[ground]),
+        ],
+        "children": [{
+            "name": "Rim", "position": [0, -0.55, 0],
+            "components": [mesh("box", [width + 0.4, 0.6, depth + 0.4], "#B07A4C", castShadows=False)]}],
+    }]
+    # Spawners on a jittered grid, away from the edges.
+    cols = max(2, int(round((spawners * width / depth) ** 0.5))) if spawners else 0
+    rows = (spawners + cols - 1) // cols if spawners else 0
+    placed = 0
+    for r in range(rows):
+        for c in range(cols):
+            if placed >= spawners:
+                break
+            x = (c + 0.5) / cols * (width - 5) - (width - 5) / 2 + rng.uniform(-0.6, 0.6)
+            zz = (r + 0.5) / rows * (depth - 5) - (depth - 5) / 2 + rng.uniform(-0.6, 0.6)
+            children.append({"name": f"Spawner{placed}", "template": "Arena/PlankSpawner",
+                             "position": [round(x, 2), 0, round(zz, 2)]})
+            placed += 1
+    if win:
+        children.append({"name": "Podium", "position": [0, 0.25, 0],
+                         "components": [mesh("cylinder", [6, 0.5, 6], "#FFD23F"),
+                                        {"type": "BoxCollider", "size": [6, 0.5, 6]}]})
+        children.append({"name": "Arch", "position": [0, 3, -depth / 2 + 1],
+                         "components": [mesh("box", [8, 0.6, 0.6], "#FF7AA2")]})
+    return {
+        "name": name, "position": [0, 0, z],
+        "components": [
+            {"type": "BoxCollider", "isTrigger": True, "size": [width, 4, depth], "center": [0, 2, 0]},
+            {"type": "MapZone", "zoneNumber": number, "isWinZone": win},
+        ],
+        "children": children,
+    }
+
+
+def build(index, layout):
+    rng = random.Random(layout["seed"])
+    zones = layout["zones"]
+    z = 0.0
+    children = []
+    centres = []
+    for i, (w, d, g) in enumerate(zones):
+        if i > 0:
+            gap = layout["length"][i - 1] * STEP
+            z += zones[i - 1][1] / 2 + gap + d / 2
+        centres.append(z)
+    for i, (w, d, g) in enumerate(zones):
+        win = i == len(zones) - 1
+        zone = island(f"Zone{i + 1}" if not win else "WinZone", i + 1, w, d, g, centres[i], win,
+                      layout["spawners"][i], rng)
+        if not win:
+            per_team = layout["bridges"][i]
+            length = layout["length"][i]
+            lanes = [t for t in TEAMS for _ in range(per_team)]
+            rng.shuffle(lanes)
+            count = len(lanes)
+            lane = min(LANE, (w - 2) / count)
+            for k, team in enumerate(lanes):
+                x = (k - (count - 1) / 2) * lane
+                zone["children"].append({
+                    "name": f"Bridge{team}{k}", "template": "Arena/Bridge",
+                    "position": [round(x, 2), 0, d / 2],
+                    "components": [{"type": "TeamSetter", "_team": team},
+                                   {"type": "Bridge", "_length": length, "_width": 3 if lane >= 3.2 else 2}],
+                })
+        children.append(zone)
+    length_total = centres[-1] + zones[-1][1] / 2 + 30
+    children.append({"name": "Water", "template": "Arena/Water", "position": [0, -1.2, length_total / 2 - 20]})
+    return {
+        "comment": f"Level {index + 1}. Generated by tools/mapgen/mapgen.py; edit the layout there.",
+        "components": [{"type": "Map", "music": layout["music"]}, {"type": "NavMeshSurface"}],
+        "children": children,
+    }
+
+
+def main():
+    out_dir = os.path.join("content", "Maps")
+    os.makedirs(out_dir, exist_ok=True)
+    for i, layout in enumerate(LAYOUTS):
+        with open(os.path.join(out_dir, f"Map{i}.json"), "w") as f:
+            json.dump(build(i, layout), f, indent=1)
+            f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
