@@ -1,14 +1,20 @@
 #include "engine/app/Systems.h"
 
 #include "engine/app/Engine.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
 void InstallEngineSystems(Scene& scene, Platform& platform, const EngineConfig& config) {
-    (void)scene;
-    (void)platform;
-    (void)config;
     // One line per system, each added by its module.
+    RenderWorld::Of(scene);
+    Renderer& renderer = InstallRenderer(scene, platform, {config.windowWidth, config.windowHeight}, !config.headless);
+    renderer.screenshotFolder = config.dataDir;
+    EventSystem::Of(scene);
+    InputSystem::Of(scene).setUsesDevices(renderer.hasDisplay());
 }
 
 }  // namespace engine

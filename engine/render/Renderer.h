@@ -1,6 +1,5 @@
 #pragma once
 #include <filesystem>
-#include <memory>
 
 #include "engine/core/SceneSystem.h"
 #include "engine/math/Color.h"
@@ -84,10 +83,13 @@ struct WindowOptions {
     int height = 1168;
     const char* title = "Lumber Lane";
     bool visible = true;
+    /// Wait for the display's refresh when showing a frame.
+    bool vsync = true;
 };
 
-/// Opens an SDL window with an OpenGL 3.3 core context and returns its renderer; null
-/// (with a warning) when there is no display or no suitable OpenGL.
-std::unique_ptr<Renderer> CreateWindowRenderer(Platform& platform, const WindowOptions& options);
+/// Adds the scene's renderer: with `window`, an SDL window with an OpenGL 3.3 core context
+/// (falling back, with a warning, to the null renderer when there is no display or no
+/// suitable OpenGL); without, the null renderer.
+Renderer& InstallRenderer(Scene& scene, Platform& platform, const WindowOptions& options, bool window);
 
 }  // namespace engine
