@@ -25,9 +25,9 @@ struct RenderSettings {
     /// Direction the light travels (from the sun towards the ground).
     Vector3 lightDirection = Vector3{-0.35f, -1.0f, 0.45f}.normalized();
     Color lightColor{1.0f, 0.97f, 0.9f, 1};
-    float lightIntensity = 0.85f;
-    Color ambientSky{0.62f, 0.7f, 0.82f, 1};
-    Color ambientGround{0.42f, 0.38f, 0.34f, 1};
+    float lightIntensity = 0.68f;
+    Color ambientSky{0.47f, 0.5f, 0.58f, 1};
+    Color ambientGround{0.36f, 0.33f, 0.3f, 1};
     Color skyTop = Color::FromHex(0x7EC8F2);
     Color skyHorizon = Color::FromHex(0xDDF1FB);
     /// Distance from the camera's focus that the shadow map covers (metres).

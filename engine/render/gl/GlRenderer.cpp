@@ -32,7 +32,7 @@ namespace engine {
 namespace {
 
 constexpr int kKinds = static_cast<int>(MeshKind::Count);
-constexpr int kShadowSize = 2048;
+constexpr int kShadowSize = 1024;
 constexpr std::size_t kMaxUiQuads = 16384;
 
 struct Instance {
@@ -470,6 +470,7 @@ void GlRenderer::DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewPr
     glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(fbWidth_), static_cast<float>(fbHeight_));
     glUniformMatrix4fv(glGetUniformLocation(uiProgram_, "uViewProj"), 1, GL_FALSE, &viewProj.m[0][0]);
     GLint worldLoc = glGetUniformLocation(uiProgram_, "uWorld");
+    glDisable(GL_CULL_FACE);  // world canvases can be seen from both sides
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -498,7 +499,9 @@ void GlRenderer::OnRender(Scene& scene) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, fbWidth_, fbHeight_);
-    glDisable(GL_CULL_FACE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // our meshes wind clockwise once the left-handed view flips z
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);

@@ -63,7 +63,6 @@ float Shadow() {
 }
 void main() {
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     vec3 l = -uLightDir;
     vec3 v = normalize(uCameraPos - vWorld);
     float ndl = dot(n, l);
