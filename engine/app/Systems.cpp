@@ -2,17 +2,22 @@
 
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/Renderer.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
 void InstallEngineSystems(Scene& scene, Platform& platform, const EngineConfig& config) {
-    (void)scene;
-    (void)platform;
-    (void)config;
-    // One line per system, each added by its module.
     TweenSystem::Of(scene);
     AudioSystem::Of(scene);  // opens the output device unless headless
+    RenderWorld::Of(scene);
+    Renderer& renderer = InstallRenderer(scene, platform, {config.windowWidth, config.windowHeight}, !config.headless);
+    renderer.screenshotFolder = config.dataDir;
+    EventSystem::Of(scene);
+    InputSystem::Of(scene).setUsesDevices(renderer.hasDisplay());
 }
 
 }  // namespace engine

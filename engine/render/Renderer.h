@@ -1,6 +1,5 @@
 #pragma once
 #include <filesystem>
-#include <memory>
 
 #include "engine/core/SceneSystem.h"
 #include "engine/math/Color.h"
@@ -26,9 +25,9 @@ struct RenderSettings {
     /// Direction the light travels (from the sun towards the ground).
     Vector3 lightDirection = Vector3{-0.35f, -1.0f, 0.45f}.normalized();
     Color lightColor{1.0f, 0.97f, 0.9f, 1};
-    float lightIntensity = 0.85f;
-    Color ambientSky{0.62f, 0.7f, 0.82f, 1};
-    Color ambientGround{0.42f, 0.38f, 0.34f, 1};
+    float lightIntensity = 0.68f;
+    Color ambientSky{0.47f, 0.5f, 0.58f, 1};
+    Color ambientGround{0.36f, 0.33f, 0.3f, 1};
     Color skyTop = Color::FromHex(0x7EC8F2);
     Color skyHorizon = Color::FromHex(0xDDF1FB);
     /// Distance from the camera's focus that the shadow map covers (metres).
@@ -84,10 +83,13 @@ struct WindowOptions {
     int height = 1168;
     const char* title = "Lumber Lane";
     bool visible = true;
+    /// Wait for the display's refresh when showing a frame.
+    bool vsync = true;
 };
 
-/// Opens an SDL window with an OpenGL 3.3 core context and returns its renderer; null
-/// (with a warning) when there is no display or no suitable OpenGL.
-std::unique_ptr<Renderer> CreateWindowRenderer(Platform& platform, const WindowOptions& options);
+/// Adds the scene's renderer: with `window`, an SDL window with an OpenGL 3.3 core context
+/// (falling back, with a warning, to the null renderer when there is no display or no
+/// suitable OpenGL); without, the null renderer.
+Renderer& InstallRenderer(Scene& scene, Platform& platform, const WindowOptions& options, bool window);
 
 }  // namespace engine

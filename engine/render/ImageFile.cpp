@@ -1,0 +1,34 @@
+#include "engine/render/ImageFile.h"
+
+#include <fstream>
+#include <iterator>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
+namespace engine {
+
+bool WritePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    return stbi_write_png(file.string().c_str(), width, height, 4, rgba, width * 4) != 0;
+}
+
+bool ReadImage(const std::filesystem::path& file, int& width, int& height, std::vector<std::uint8_t>& rgba) {
+    std::ifstream f(file, std::ios::binary);
+    if (!f) return false;
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    int n = 0;
+    unsigned char* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &n, 4);
+    if (!px) return false;
+    rgba.assign(px, px + static_cast<std::size_t>(width) * height * 4);
+    stbi_image_free(px);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,650 @@
+// The OpenGL 3.3 forward renderer behind an SDL window.
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/app/Platform.h"
+#include "engine/content/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/MeshFactory.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GlShaders.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiAtlas.h"
+#include "engine/ui/UiMesh.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kKinds = static_cast<int>(MeshKind::Count);
+constexpr int kShadowSize = 1024;
+constexpr std::size_t kMaxUiQuads = 16384;
+
+struct Instance {
+    float m[16];
+    float color[4];
+    float flags[4];
+};
+
+GLuint Compile(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Error(std::string("shader compile failed: ") + log);
+    }
+    return s;
+}
+
+GLuint Program(const char* vs, const char* fs) {
+    GLuint p = glCreateProgram();
+    GLuint a = Compile(GL_VERTEX_SHADER, vs), b = Compile(GL_FRAGMENT_SHADER, fs);
+    glAttachShader(p, a);
+    glAttachShader(p, b);
+    glLinkProgram(p);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Log::Error(std::string("shader link failed: ") + log);
+    }
+    glDeleteShader(a);
+    glDeleteShader(b);
+    return p;
+}
+
+void Put(Instance& in, const Matrix4x4& m, Color c, bool receive) {
+    std::memcpy(in.m, m.m, sizeof in.m);
+    in.color[0] = c.r;
+    in.color[1] = c.g;
+    in.color[2] = c.b;
+    in.color[3] = c.a;
+    in.flags[0] = receive ? 1.0f : 0.0f;
+    in.flags[1] = in.flags[2] = in.flags[3] = 0;
+}
+
+Matrix4x4 Ortho(float halfW, float halfH, float depth) {
+    Matrix4x4 p;
+    p.m[0][0] = 1 / halfW;
+    p.m[1][1] = 1 / halfH;
+    p.m[2][2] = 2 / depth;
+    p.m[3][2] = -1;
+    return p;
+}
+
+class GlRenderer : public Renderer {
+public:
+    GlRenderer(Platform& platform, SDL_Window* window, SDL_GLContext context)
+        : platform_(platform), window_(window), context_(context) {
+        CreateResources();
+        OnWindowResized();
+        instances_.reserve(4096);
+        order_.reserve(4096);
+        pixels_.reserve(540 * 1168 * 4);
+    }
+
+    ~GlRenderer() override {
+        SDL_GL_DeleteContext(context_);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool hasDisplay() const override { return true; }
+
+    void ToggleFullscreen() override {
+        Uint32 f = SDL_GetWindowFlags(window_);
+        SDL_SetWindowFullscreen(window_, (f & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        OnWindowResized();
+    }
+
+    void OnWindowResized() override {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        if (w <= 0 || h <= 0) return;
+        platform_.screenWidth = w;
+        platform_.screenHeight = h;
+        if (w == fbWidth_ && h == fbHeight_) return;
+        fbWidth_ = w;
+        fbHeight_ = h;
+        glBindTexture(GL_TEXTURE_2D, colorTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        hasFrame_ = false;
+    }
+
+    bool SaveScreenshot(const std::filesystem::path& file) override {
+        if (!hasFrame_) {
+            Log::Warning("screenshot " + file.string() + " not written: nothing rendered yet");
+            return false;
+        }
+        pixels_.resize(static_cast<std::size_t>(fbWidth_) * fbHeight_ * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, fbWidth_, fbHeight_, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+        // GL rows start at the bottom; PNG rows at the top.
+        std::vector<std::uint8_t> flipped(pixels_.size());
+        std::size_t row = static_cast<std::size_t>(fbWidth_) * 4;
+        for (int y = 0; y < fbHeight_; ++y)
+            std::memcpy(&flipped[static_cast<std::size_t>(y) * row],
+                        &pixels_[static_cast<std::size_t>(fbHeight_ - 1 - y) * row], row);
+        for (std::size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+        bool ok = WritePng(file, fbWidth_, fbHeight_, flipped.data());
+        if (ok)
+            Log::Info("screenshot written: " + file.string());
+        else
+            Log::Error("screenshot " + file.string() + " could not be written");
+        return ok;
+    }
+
+    void OnRender(Scene& scene) override;
+
+private:
+    void CreateResources();
+    void BuildInstances(Scene& scene, const Camera& cam);
+    void DrawBuckets(GLuint program, bool shadowPass, int from, int to);
+    void BindInstances(int kind, std::size_t firstInstance);
+    void DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewProj);
+    GLuint SpriteTexture(Scene& scene, const std::string& path);
+
+    Platform& platform_;
+    SDL_Window* window_;
+    SDL_GLContext context_;
+
+    GLuint meshProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0;
+    GLuint vao_[kKinds] = {}, vbo_[kKinds] = {}, ibo_[kKinds] = {};
+    GLsizei indexCount_[kKinds] = {};
+    GLuint instanceBuffer_ = 0;
+    std::size_t instanceCapacity_ = 0;
+    GLuint emptyVao_ = 0;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    GLuint fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
+    int fbWidth_ = 0, fbHeight_ = 0;
+    bool hasFrame_ = false;
+    GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0, atlasTex_ = 0, whiteTex_ = 0;
+    std::uint32_t atlasVersion_ = 0;
+    std::map<std::string, GLuint, std::less<>> sprites_;
+
+    // Per-frame lists, kept across frames so steady state allocates nothing.
+    std::vector<Instance> instances_;
+    std::vector<std::uint32_t> order_;
+    std::vector<float> sortKeys_;
+    // Buckets: [0, kKinds) opaque by kind, [kKinds, 2 kKinds) transparent, 2 kKinds particles.
+    std::size_t bucketStart_[2 * kKinds + 2] = {};
+    std::size_t bucketShadowCount_[kKinds] = {};
+    UiMesh ui_;
+    std::vector<Canvas*> canvases_;
+    std::vector<std::uint8_t> pixels_;
+    Matrix4x4 lightViewProj_;
+};
+
+void GlRenderer::CreateResources() {
+    meshProgram_ = Program(gl::kMeshVS, gl::kMeshFS);
+    shadowProgram_ = Program(gl::kShadowVS, gl::kShadowFS);
+    skyProgram_ = Program(gl::kSkyVS, gl::kSkyFS);
+    uiProgram_ = Program(gl::kUiVS, gl::kUiFS);
+
+    glGenBuffers(1, &instanceBuffer_);
+    glGenVertexArrays(1, &emptyVao_);
+    for (int k = 0; k < kKinds; ++k) {
+        MeshData d = BuildMesh(static_cast<MeshKind>(k));
+        glGenVertexArrays(1, &vao_[k]);
+        glBindVertexArray(vao_[k]);
+        glGenBuffers(1, &vbo_[k]);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_[k]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(float)), d.vertices.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
+        glGenBuffers(1, &ibo_[k]);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_[k]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * 4), d.indices.data(),
+                     GL_STATIC_DRAW);
+        indexCount_[k] = static_cast<GLsizei>(d.indices.size());
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        for (int a = 2; a <= 7; ++a) {
+            glEnableVertexAttribArray(static_cast<GLuint>(a));
+            glVertexAttribDivisor(static_cast<GLuint>(a), 1);
+        }
+    }
+    glBindVertexArray(0);
+
+    // Shadow map with hardware comparison.
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+
+    // The frame is drawn off screen so screenshots can read it at any time.
+    glGenTextures(1, &colorTex_);
+    glBindTexture(GL_TEXTURE_2D, colorTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenRenderbuffers(1, &depthRb_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 4, 4);
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    // UI: one vertex stream, a fixed quad index pattern.
+    glGenVertexArrays(1, &uiVao_);
+    glBindVertexArray(uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxUiQuads * 4 * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
+    const GLsizei st = sizeof(UiVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(UiVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(UiVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, st, reinterpret_cast<void*>(offsetof(UiVertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(UiVertex, lx)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(UiVertex, hw)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(UiVertex, fill)));
+    std::vector<std::uint32_t> idx(kMaxUiQuads * 6);
+    for (std::uint32_t q = 0; q < kMaxUiQuads; ++q) {
+        std::uint32_t b = q * 4;
+        std::uint32_t* o = &idx[q * 6];
+        o[0] = b; o[1] = b + 1; o[2] = b + 2; o[3] = b; o[4] = b + 2; o[5] = b + 3;
+    }
+    glGenBuffers(1, &uiIbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+
+    glGenTextures(1, &atlasTex_);
+    glBindTexture(GL_TEXTURE_2D, atlasTex_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTex_);
+    glBindTexture(GL_TEXTURE_2D, whiteTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+
+    canvases_.reserve(16);
+    sortKeys_.reserve(1024);
+}
+
+GLuint GlRenderer::SpriteTexture(Scene& scene, const std::string& path) {
+    auto it = sprites_.find(path);
+    if (it != sprites_.end()) return it->second;
+    GLuint tex = whiteTex_;
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;
+    std::optional<std::filesystem::path> file;
+    if (Resources* r = scene.resources()) file = r->Resolve(path, ".png");
+    if (file && ReadImage(*file, w, h, px)) {
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        // Rows from the top: flip so v = 0 is the bottom.
+        std::vector<std::uint8_t> flipped(px.size());
+        std::size_t row = static_cast<std::size_t>(w) * 4;
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&flipped[static_cast<std::size_t>(y) * row], &px[static_cast<std::size_t>(h - 1 - y) * row], row);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        Log::Error("sprite \"" + path + "\": no readable PNG under the content root");
+    }
+    sprites_.emplace(path, tex);
+    return tex;
+}
+
+void GlRenderer::BuildInstances(Scene& scene, const Camera& cam) {
+    RenderWorld& world = RenderWorld::Of(scene);
+    const auto& rs = world.renderers();
+    instances_.clear();
+    // Counting sort of the renderers into buckets; shadow casters first within each opaque bucket.
+    std::size_t counts[2 * kKinds + 2] = {};
+    std::size_t casters[kKinds] = {};
+    for (const MeshRenderer* r : rs) {
+        int k = static_cast<int>(r->mesh);
+        if (r->transparent) {
+            ++counts[kKinds + k];
+        } else {
+            ++counts[k];
+            if (r->castShadows) ++casters[k];
+        }
+    }
+    std::size_t particleCount = 0;
+    for (const ParticleSystem* p : world.particleSystems()) particleCount += static_cast<std::size_t>(p->particleCount());
+    counts[2 * kKinds] = particleCount;
+    std::size_t start = 0;
+    for (int b = 0; b < 2 * kKinds + 1; ++b) {
+        bucketStart_[b] = start;
+        start += counts[b];
+    }
+    bucketStart_[2 * kKinds + 1] = start;
+    for (int k = 0; k < kKinds; ++k) bucketShadowCount_[k] = casters[k];
+    instances_.resize(start);
+    std::size_t fill[2 * kKinds + 1];
+    std::size_t fillCaster[kKinds], fillOther[kKinds];
+    for (int b = 0; b < 2 * kKinds + 1; ++b) fill[b] = bucketStart_[b];
+    for (int k = 0; k < kKinds; ++k) {
+        fillCaster[k] = bucketStart_[k];
+        fillOther[k] = bucketStart_[k] + casters[k];
+    }
+    for (const MeshRenderer* r : rs) {
+        int k = static_cast<int>(r->mesh);
+        std::size_t at = r->transparent ? fill[kKinds + k]++ : (r->castShadows ? fillCaster[k]++ : fillOther[k]++);
+        Put(instances_[at], r->meshToWorldMatrix(), r->color(), r->receiveShadows);
+    }
+    // Transparent buckets back to front.
+    Vector3 camPos = cam.transform().position();
+    for (int k = 0; k < kKinds; ++k) {
+        std::size_t b = bucketStart_[kKinds + k], e = bucketStart_[kKinds + k + 1];
+        if (e - b < 2) continue;
+        auto dist = [&](const Instance& in) {
+            float dx = in.m[12] - camPos.x, dy = in.m[13] - camPos.y, dz = in.m[14] - camPos.z;
+            return dx * dx + dy * dy + dz * dz;
+        };
+        std::sort(instances_.begin() + static_cast<long>(b), instances_.begin() + static_cast<long>(e),
+                  [&](const Instance& x, const Instance& y) { return dist(x) > dist(y); });
+    }
+    // Particles: tiny spinning cubes.
+    std::size_t at = bucketStart_[2 * kKinds];
+    for (const ParticleSystem* ps : world.particleSystems()) {
+        bool local = ps->simulationSpace == SimulationSpace::Local;
+        Matrix4x4 toWorld = local ? ps->transform().localToWorldMatrix() : Matrix4x4{};
+        const Particle* p = ps->particles();
+        for (int i = 0; i < ps->particleCount(); ++i) {
+            const Particle& q = p[i];
+            float s = ps->SizeOf(q);
+            Matrix4x4 m = Matrix4x4::TRS(q.position, Quaternion::AngleAxis(q.angle, q.spinAxis), {s, s, s});
+            if (local) m = toWorld * m;
+            Put(instances_[at++], m, ps->ColorOf(q), false);
+        }
+    }
+    stats_.meshInstances = static_cast<int>(rs.size());
+    stats_.particles = static_cast<int>(particleCount);
+
+    std::size_t bytes = instances_.size() * sizeof(Instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max<std::size_t>(bytes * 3 / 2, 64 * 1024);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+}
+
+void GlRenderer::BindInstances(int kind, std::size_t first) {
+    glBindVertexArray(vao_[kind]);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const GLsizei st = sizeof(Instance);
+    std::size_t base = first * sizeof(Instance);
+    for (int c = 0; c < 4; ++c)
+        glVertexAttribPointer(static_cast<GLuint>(2 + c), 4, GL_FLOAT, GL_FALSE, st,
+                              reinterpret_cast<void*>(base + static_cast<std::size_t>(c) * 16));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + 64));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + 80));
+}
+
+void GlRenderer::DrawBuckets(GLuint, bool shadowPass, int from, int to) {
+    for (int b = from; b < to; ++b) {
+        int kind = b < kKinds ? b : (b < 2 * kKinds ? b - kKinds : static_cast<int>(MeshKind::Box));
+        std::size_t first = bucketStart_[b];
+        std::size_t count = shadowPass ? bucketShadowCount_[b] : bucketStart_[b + 1] - first;
+        if (count == 0) continue;
+        BindInstances(kind, first);
+        glDrawElementsInstanced(GL_TRIANGLES, indexCount_[kind], GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+        ++stats_.drawCalls;
+    }
+}
+
+void GlRenderer::DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewProj) {
+    ui_.Clear();
+    const auto& canvases = EventSystem::Of(scene).UpdateCanvases(scene);
+    for (Canvas* c : canvases) {
+        const Camera* wc = c->isWorldSpace() ? c->worldCamera() : nullptr;
+        if (c->isWorldSpace() && (!wc || wc != cam)) continue;
+        ui_.BeginSpace(c->isWorldSpace(), wc);
+        for (const Graphic* g : c->graphics()) g->PopulateMesh(ui_);
+    }
+    std::size_t quads = std::min(ui_.quadCount(), kMaxUiQuads);
+    stats_.uiQuads = static_cast<int>(quads);
+    if (quads == 0) return;
+
+    UiAtlas& atlas = UiAtlas::Get();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTex_);
+    if (atlas.version() != atlasVersion_) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UiAtlas::kSize, UiAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.pixels());
+        atlasVersion_ = atlas.version();
+    }
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxUiQuads * 4 * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads * 4 * sizeof(UiVertex)), ui_.vertices.data());
+    glUseProgram(uiProgram_);
+    glUniform1i(glGetUniformLocation(uiProgram_, "uAtlas"), 0);
+    glUniform1i(glGetUniformLocation(uiProgram_, "uSprite"), 1);
+    glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(fbWidth_), static_cast<float>(fbHeight_));
+    glUniformMatrix4fv(glGetUniformLocation(uiProgram_, "uViewProj"), 1, GL_FALSE, &viewProj.m[0][0]);
+    GLint worldLoc = glGetUniformLocation(uiProgram_, "uWorld");
+    glDisable(GL_CULL_FACE);  // world canvases can be seen from both sides
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const UiBatch& b : ui_.batches) {
+        if (b.firstQuad >= quads || b.quadCount == 0) continue;
+        std::size_t n = std::min<std::size_t>(b.quadCount, quads - b.firstQuad);
+        if (b.world) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
+        glUniform1i(worldLoc, b.world ? 1 : 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, b.sprite ? SpriteTexture(scene, *b.sprite) : whiteTex_);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::size_t>(b.firstQuad) * 6 * 4));
+        ++stats_.drawCalls;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::OnRender(Scene& scene) {
+    stats_.drawCalls = 0;
+    ++stats_.frames;
+    if (fbWidth_ <= 0) return;
+    const RenderSettings& st = settings_;
+    Camera* cam = Camera::main(scene);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, fbWidth_, fbHeight_);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // our meshes wind clockwise once the left-handed view flips z
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClearColor(st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    Matrix4x4 viewProj;
+    if (cam) {
+        Matrix4x4 view = cam->worldToCameraMatrix();
+        viewProj = cam->projectionMatrix() * view;
+        BuildInstances(scene, *cam);
+
+        // Shadow map: an orthographic box around the part of the scene in front of the camera.
+        Vector3 focus = cam->transform().position() + cam->transform().forward() * (st.shadowDistance * 0.55f);
+        Vector3 ld = st.lightDirection.normalized();
+        Quaternion lr = Quaternion::LookRotation(ld, std::fabs(ld.y) > 0.99f ? Vector3::forward() : Vector3::up());
+        float half = st.shadowDistance;
+        float texel = 2 * half / kShadowSize;
+        // Snap the focus to shadow texels so edges do not crawl as the camera moves.
+        Vector3 lf = Quaternion::Inverse(lr) * focus;
+        lf.x = std::floor(lf.x / texel) * texel;
+        lf.y = std::floor(lf.y / texel) * texel;
+        Vector3 snapped = lr * lf;
+        const float depth = 120;
+        Matrix4x4 lightView = Matrix4x4::TRS(snapped - ld * (depth * 0.5f), lr, Vector3::one()).inverse();
+        lightViewProj_ = Ortho(half, half, depth) * lightView;
+
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glUseProgram(shadowProgram_);
+        glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, &lightViewProj_.m[0][0]);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        DrawBuckets(shadowProgram_, true, 0, kKinds);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glViewport(0, 0, fbWidth_, fbHeight_);
+
+        // Sky.
+        Matrix4x4 inv = viewProj.inverse();
+        glDepthMask(GL_FALSE);
+        glUseProgram(skyProgram_);
+        glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInvViewProj"), 1, GL_FALSE, &inv.m[0][0]);
+        glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), st.skyTop.r, st.skyTop.g, st.skyTop.b);
+        glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        glDepthMask(GL_TRUE);
+
+        // Opaque meshes.
+        GLuint p = meshProgram_;
+        glUseProgram(p);
+        Vector3 cp = cam->transform().position();
+        glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, &viewProj.m[0][0]);
+        glUniformMatrix4fv(glGetUniformLocation(p, "uLightViewProj"), 1, GL_FALSE, &lightViewProj_.m[0][0]);
+        glUniform3f(glGetUniformLocation(p, "uLightDir"), ld.x, ld.y, ld.z);
+        Color lc = st.lightColor * st.lightIntensity;
+        glUniform3f(glGetUniformLocation(p, "uLightColor"), lc.r, lc.g, lc.b);
+        glUniform3f(glGetUniformLocation(p, "uAmbientSky"), st.ambientSky.r, st.ambientSky.g, st.ambientSky.b);
+        glUniform3f(glGetUniformLocation(p, "uAmbientGround"), st.ambientGround.r, st.ambientGround.g, st.ambientGround.b);
+        glUniform3f(glGetUniformLocation(p, "uCameraPos"), cp.x, cp.y, cp.z);
+        glUniform3f(glGetUniformLocation(p, "uFogColor"), st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b);
+        glUniform1f(glGetUniformLocation(p, "uFogStart"), cam->farClipPlane * 0.25f);
+        glUniform1f(glGetUniformLocation(p, "uFogEnd"), cam->farClipPlane * 0.9f);
+        glUniform1f(glGetUniformLocation(p, "uShadowStrength"), st.shadowStrength);
+        glUniform1f(glGetUniformLocation(p, "uRim"), st.rimStrength);
+        glUniform1f(glGetUniformLocation(p, "uShadowTexel"), 1.0f / kShadowSize);
+        glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        DrawBuckets(p, false, 0, kKinds);
+
+        // Transparent meshes and particles.
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawBuckets(p, false, kKinds, 2 * kKinds + 1);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    DrawUi(scene, cam, viewProj);
+
+    // Show the frame.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, fbWidth_, fbHeight_, 0, 0, fbWidth_, fbHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    hasFrame_ = true;
+    if (!pendingScreenshot_.empty()) {
+        SaveScreenshot(pendingScreenshot_);
+        pendingScreenshot_.clear();
+    }
+    SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace
+
+namespace {
+bool OpenWindow(const WindowOptions& options, SDL_Window*& window, SDL_GLContext& context) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Warning(std::string("no display, drawing nothing: ") + SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    SDL_Window* w = SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                     options.height, flags);
+    if (!w) {
+        Log::Warning(std::string("could not open a window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_GLContext ctx = SDL_GL_CreateContext(w);
+    if (!ctx || epoxy_gl_version() < 33) {
+        Log::Warning(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+        if (ctx) SDL_GL_DeleteContext(ctx);
+        SDL_DestroyWindow(w);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    window = w;
+    context = ctx;
+    return true;
+}
+}  // namespace
+
+Renderer& InstallRenderer(Scene& scene, Platform& platform, const WindowOptions& options, bool window) {
+    SDL_Window* w = nullptr;
+    SDL_GLContext ctx = nullptr;
+    if (window && OpenWindow(options, w, ctx)) return scene.AddSystem<GlRenderer>(platform, w, ctx);
+    return scene.AddSystem<NullRenderer>();
+}
+
+}  // namespace engine

@@ -1,0 +1,188 @@
+#pragma once
+// GLSL sources of the forward renderer (private to engine/render/gl).
+
+namespace engine::gl {
+
+inline const char* kMeshVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iM0;
+layout(location = 3) in vec4 iM1;
+layout(location = 4) in vec4 iM2;
+layout(location = 5) in vec4 iM3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iFlags;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+out vec4 vLight;
+out float vReceive;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 w = m * vec4(aPos, 1.0);
+    mat3 nm = transpose(inverse(mat3(m)));
+    vNormal = nm * aNormal;
+    vWorld = w.xyz;
+    vColor = iColor;
+    vLight = uLightViewProj * w;
+    vReceive = iFlags.x;
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline const char* kMeshFS = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+in vec4 vLight;
+in float vReceive;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform float uShadowStrength;
+uniform float uRim;
+uniform float uShadowTexel;
+uniform sampler2DShadow uShadowMap;
+out vec4 oColor;
+float Shadow() {
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float s = 0.0;
+    float bias = 0.0015;
+    for (int x = -1; x <= 1; x += 2)
+        for (int y = -1; y <= 1; y += 2)
+            s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 0.75, p.z - bias));
+    return s * 0.25;
+}
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 l = -uLightDir;
+    vec3 v = normalize(uCameraPos - vWorld);
+    float ndl = dot(n, l);
+    float diffuse = clamp(ndl * 0.8 + 0.2, 0.0, 1.0);   // wrapped, soft terminator
+    float shadow = vReceive > 0.5 ? Shadow() : 1.0;
+    if (ndl <= 0.0) shadow = 1.0;
+    float lit = diffuse * mix(1.0 - uShadowStrength, 1.0, shadow);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 base = vColor.rgb;
+    vec3 c = base * (ambient + uLightColor * lit);
+    float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
+    c += rim * uRim * mix(vec3(1.0), base, 0.3);
+    float d = length(vWorld - uCameraPos);
+    float fog = clamp((d - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
+    c = mix(c, uFogColor, fog * fog);
+    oColor = vec4(c, vColor.a);
+}
+)";
+
+inline const char* kShadowVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 iM0;
+layout(location = 3) in vec4 iM1;
+layout(location = 4) in vec4 iM2;
+layout(location = 5) in vec4 iM3;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0); }
+)";
+
+inline const char* kShadowFS = R"(#version 330 core
+void main() {}
+)";
+
+inline const char* kSkyVS = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.999, 1.0);
+}
+)";
+
+inline const char* kSkyFS = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+out vec4 oColor;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    float t = clamp(dir.y * 1.6 + 0.1, 0.0, 1.0);
+    oColor = vec4(mix(uHorizon, uTop, sqrt(t)), 1.0);
+}
+)";
+
+inline const char* kUiVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec4 aShape;
+layout(location = 5) in vec4 aFill;
+uniform mat4 uViewProj;
+uniform vec2 uScreen;
+uniform int uWorld;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec4 vShape;
+out vec4 vFill;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vShape = aShape;
+    vFill = aFill;
+    if (uWorld == 1) gl_Position = uViewProj * vec4(aPos, 1.0);
+    else gl_Position = vec4(aPos.xy / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline const char* kUiFS = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec4 vShape;
+in vec4 vFill;
+uniform sampler2D uAtlas;
+uniform sampler2D uSprite;
+out vec4 oColor;
+const float PI = 3.14159265;
+void main() {
+    vec4 c = vColor;
+    float shade = vShape.w;
+    if (shade > 0.5 && shade < 1.5) {
+        float d = texture(uAtlas, vUv).r;
+        float w = max(fwidth(d), 1e-4) * 0.7;
+        float edge = 0.5 - vFill.z;
+        c.a *= smoothstep(edge - w, edge + w, d);
+    } else {
+        if (shade > 1.5) c *= texture(uSprite, vUv);
+        float r = vShape.z;
+        if (r > 0.0) {
+            vec2 q = abs(vLocal) - vShape.xy + vec2(r);
+            float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+            float aa = max(fwidth(dist), 1e-4);
+            c.a *= clamp(0.5 - dist / aa, 0.0, 1.0);
+        }
+        if (vFill.x < 0.999) {
+            // Radial fill from the top, clockwise when vFill.y > 0.
+            float a = atan(vLocal.x * vFill.y, vLocal.y);
+            if (a < 0.0) a += 2.0 * PI;
+            if (a > vFill.x * 2.0 * PI) discard;
+        }
+    }
+    if (c.a <= 0.002) discard;
+    oColor = c;
+}
+)";
+
+}  // namespace engine::gl
