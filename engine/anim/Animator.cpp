@@ -66,6 +66,7 @@ void Animator::setController(AnimatorControllerKind c) {
 
 void Animator::DefaultParameters() {
     params_.clear();
+    paramsFor_ = controller_;
     if (controller_ == AnimatorControllerKind::Humanoid) {
         for (const char* f : {"SpeedX", "SpeedY"}) params_.push_back({f, ParamType::Float});
         for (const char* b : {"Run", "Grounded", "Dead", "Dance", "Talking"}) params_.push_back({b, ParamType::Bool});
@@ -173,6 +174,16 @@ std::string_view Animator::stateName() const {
         case State::None: return "None";
     }
     return "None";
+}
+
+void Animator::Awake() {
+    // Content may have chosen another controller after construction.
+    if (paramsFor_ != controller_) {
+        DefaultParameters();
+        state_ = controller_ == AnimatorControllerKind::Chest ? State::Closed
+                 : controller_ == AnimatorControllerKind::None ? State::None
+                                                               : State::Idle;
+    }
 }
 
 void Animator::Start() {

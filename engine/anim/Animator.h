@@ -76,6 +76,7 @@ public:
     /// Run-cycle footsteps: 0 for the left foot, 1 for the right.
     Event<int> onFootstep;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
@@ -118,6 +119,7 @@ private:
     void RaiseFootstep(int foot);
 
     AnimatorControllerKind controller_ = AnimatorControllerKind::Humanoid;
+    AnimatorControllerKind paramsFor_ = AnimatorControllerKind::Humanoid;
     float speed_ = 1;
     float stepsPerSecond_ = 3.2f;
     std::vector<Param> params_;

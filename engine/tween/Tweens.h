@@ -52,8 +52,10 @@ public:
     }
 
     // Values through getters and setters.
-    /// `fn` gets from .. to; tied to `owner` (null: lives until it ends or is killed through its handle).
+    /// `fn` gets from .. to; the tween belongs to `owner` (a scene object or component:
+    /// killed with it, counted on it). A null owner starts nothing.
     static Tween Float(Object* owner, float from, float to, float duration, std::function<void(float)> fn);
+    /// The same without an owner: only its handle reaches it.
     static Tween Float(Scene& scene, float from, float to, float duration, std::function<void(float)> fn);
     static Tween To(Object& target, std::function<float()> get, std::function<void(float)> set, float end, float duration);
     static Tween To(Object& target, std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
