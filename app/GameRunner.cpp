@@ -6,6 +6,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/render/Renderer.h"
 #include "game/arena/Map.h"
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
@@ -81,6 +82,15 @@ int RunGame(const Options& o) {
 
     engine.Run(frameLimit, secondsLimit);
 
+    bool screenshotOk = true;
+    if (!o.screenshotFile.empty()) {
+        engine::Renderer* renderer = engine::Renderer::Of(scene);
+        screenshotOk = renderer && renderer->SaveScreenshot(o.screenshotFile);
+        if (!screenshotOk)
+            engine::Log::Error("--screenshot: could not write \"" + o.screenshotFile + "\"" +
+                               (renderer && !renderer->hasDisplay() ? " (no display: run with a window or under Xvfb)" : ""));
+    }
+
     nlohmann::json summary = {
         {"state", gameRef ? game::Game::StateName(gameRef->state()) : "None"},
         {"frames", scene.time().frameCount()},
@@ -92,7 +102,7 @@ int RunGame(const Options& o) {
     std::printf("%s\n", summary.dump().c_str());
     engine.Shutdown();
     engine::Trace::Close();
-    return 0;
+    return screenshotOk ? 0 : 1;
 }
 
 }  // namespace app
