@@ -114,11 +114,11 @@ bool KinematicCharacterMotor::IsStableNormal(Vector3 n) const {
 }
 
 bool KinematicCharacterMotor::Sweep(Vector3 from, Vector3 delta, Hit& hit) {
+    WorldImpl& w = PhysicsWorld::Of(scene()).impl();
     MotorFilter f;
     f.self = &object();
-    f.layerMask = collidableLayers_;
+    f.layerMask = collidableLayers_ & w.layers().CollisionMask(object().layer());
     f.controller = controller_;
-    WorldImpl& w = PhysicsWorld::Of(scene()).impl();
     if (!w.SweepCapsule(capsuleRadius_, std::max(capsuleHeight_, 2 * capsuleRadius_), from, rotation_, delta, f, hit.h))
         return false;
     hit.distance = hit.h.fraction * delta.magnitude();
@@ -296,7 +296,7 @@ void KinematicCharacterMotor::SolveOverlaps(Vector3 vel) {
     WorldImpl& w = PhysicsWorld::Of(scene()).impl();
     MotorFilter f;
     f.self = &object();
-    f.layerMask = collidableLayers_;
+    f.layerMask = collidableLayers_ & w.layers().CollisionMask(object().layer());
     f.controller = controller_;
     f.includeDynamic = true;
     ContactHit contacts[kMaxContacts];
