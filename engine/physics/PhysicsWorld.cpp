@@ -462,6 +462,11 @@ void WorldImpl::SyncBeforeStep() {
     for (ColliderProxy* p : colliders) {
         if (!p->inWorld) continue;
         if (p->collider->transform().version() != p->version) PlaceLone(*p, false);
+        // A trigger on a sleeping body sleeps with it: its contacts stay as they are.
+        if (BodyProxy* b = p->body; b && b->inWorld) {
+            int want = (!b->kinematic && !b->body->isActive()) ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
+            if (p->object->getActivationState() != want) p->object->forceActivationState(want);
+        }
     }
     for (BodyProxy* b : bodies) {
         if (!b->inWorld) continue;
