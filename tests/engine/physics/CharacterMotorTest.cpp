@@ -138,15 +138,28 @@ TEST(CharacterMotor, JumpComesBackAfterItsFlightTime) {
     EXPECT_NEAR(m.position().y, 0.0f, 0.03f);
 }
 
-TEST(CharacterMotor, WalksUpASmallStep) {
-    MotorScene m;
-    AddBox(m.s, "Step", {0, 0.15f, 3}, {4, 0.3f, 4});  // a 0.3 m ledge at z = 1
-    m.controller.horizontal = {0, 0, 4};
-    m.controller.gravity = 30;
-    m.Steps(50);  // 4 m: onto the step, not past its far edge at 5
-    EXPECT_GT(m.position().z, 3.5f);
-    EXPECT_NEAR(m.position().y, 0.3f, 0.03f);
-    EXPECT_TRUE(m.motor->groundingStatus().isStableOnGround);
+TEST(CharacterMotor, WalksUpSmallStepsOnly) {
+    struct Case {
+        float height;
+        bool climbs;
+    };
+    // 0.2 rolls over the capsule's round bottom, 0.45 needs the step-up, 0.7 is a wall.
+    for (Case c : {Case{0.2f, true}, Case{0.45f, true}, Case{0.7f, false}}) {
+        SCOPED_TRACE(c.height);
+        MotorScene m;
+        AddBox(m.s, "Step", {0, c.height * 0.5f, 3}, {4, c.height, 4});  // a ledge at z = 1
+        m.controller.horizontal = {0, 0, 4};
+        m.controller.gravity = 30;
+        m.Steps(50);  // 4 m: onto the step, not past its far edge at 5
+        if (c.climbs) {
+            EXPECT_GT(m.position().z, 3.5f);
+            EXPECT_NEAR(m.position().y, c.height, 0.03f);
+            EXPECT_TRUE(m.motor->groundingStatus().isStableOnGround);
+        } else {
+            EXPECT_NEAR(m.position().z, 0.5f, 0.03f);
+            EXPECT_NEAR(m.position().y, 0.0f, 0.03f);
+        }
+    }
 }
 
 TEST(CharacterMotor, StopsAtATallBoxAndSlidesAlongAWall) {
