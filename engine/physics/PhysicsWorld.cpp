@@ -44,6 +44,12 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     int both = ka | kb;
     if (!(both & (kKindDynamic | kKindMoving))) return false;  // nothing moves
     if (!(both & kKindTrigger) && !(both & kKindDynamic)) return false;  // solids need a simulated body
+    if (both & kKindTrigger) {
+        // Triggers report solids that move: not other triggers, not the static world.
+        if ((ka & kKindTrigger) && (kb & kKindTrigger)) return false;
+        int other = (ka & kKindTrigger) ? kb : ka;
+        if (!(other & (kKindDynamic | kKindMoving))) return false;
+    }
     BodyProxy* ba = OwnerBody(a);
     if (ba && ba == OwnerBody(b)) return false;  // parts of one body
     return true;
