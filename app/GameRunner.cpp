@@ -12,6 +12,7 @@
 #include "game/core/Game.h"
 #include "game/sdk/BVBootstrapper.h"
 #include "game/sdk/BVManager.h"
+#include "game/sdk/RumbleHapticDevice.h"
 #include "game/util/BVEnumExtensions.h"
 #include "game/util/ExtensionMethods.h"
 
@@ -64,6 +65,8 @@ int RunGame(const Options& o) {
     engine::Scene& scene = engine.scene();
     game::BVManager::SetTestBuild(cfg.developmentBuild);
     game::BVManager::SetDataDirectory(cfg.dataDir);
+    game::RumbleHapticDevice haptics(scene);
+    game::HapticDevice::Install(&haptics);
     game::BVBootstrapper::ExecuteBVManager(scene);
     if (o.level > 0) engine.preferences().SetInt(game::DataManager::LEVEL + "1", o.level);
 
@@ -101,6 +104,7 @@ int RunGame(const Options& o) {
     engine::Trace::Emit("summary", summary);
     std::printf("%s\n", summary.dump().c_str());
     engine.Shutdown();
+    game::HapticDevice::Install(nullptr);
     engine::Trace::Close();
     return screenshotOk ? 0 : 1;
 }
