@@ -4,10 +4,10 @@
 
 namespace game {
 
-float CooldownComponent::GetRatio(float now) const {
+float CooldownComponent::GetRatio(double now) const {
     // A zero cooldown is always over.
     if (cooldownTime <= 0) return 1;
-    return std::clamp((now - _lastUsedTime) / cooldownTime, 0.0f, 1.0f);
+    return static_cast<float>(std::clamp((now - _lastUsedTime) / cooldownTime, 0.0, 1.0));
 }
 
 }  // namespace game

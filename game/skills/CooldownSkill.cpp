@@ -7,15 +7,15 @@ namespace game {
 
 LUMBER_COMPONENT(CooldownSkill);
 
-bool CooldownSkill::IsOnCooldown() const { return cooldown.IsOnCooldown(scene().time().time()); }
+bool CooldownSkill::IsOnCooldown() const { return cooldown.IsOnCooldown(scene().time().timeAsDouble()); }
 
-float CooldownSkill::GetCooldownRatio() const { return cooldown.GetRatio(scene().time().time()); }
+float CooldownSkill::GetCooldownRatio() const { return cooldown.GetRatio(scene().time().timeAsDouble()); }
 
 bool CooldownSkill::IsStartConditionValid() { return !IsOnCooldown(); }
 
 void CooldownSkill::StartSkill() {
     Skill::StartSkill();
-    cooldown.MarkAsUsed(scene().time().time());
+    cooldown.MarkAsUsed(scene().time().timeAsDouble());
 }
 
 }  // namespace game
