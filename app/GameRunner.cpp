@@ -6,11 +6,13 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/render/Renderer.h"
 #include "game/arena/Map.h"
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
 #include "game/sdk/BVBootstrapper.h"
 #include "game/sdk/BVManager.h"
+#include "game/sdk/RumbleHapticDevice.h"
 #include "game/util/BVEnumExtensions.h"
 #include "game/util/ExtensionMethods.h"
 
@@ -63,6 +65,8 @@ int RunGame(const Options& o) {
     engine::Scene& scene = engine.scene();
     game::BVManager::SetTestBuild(cfg.developmentBuild);
     game::BVManager::SetDataDirectory(cfg.dataDir);
+    game::RumbleHapticDevice haptics(scene);
+    game::HapticDevice::Install(&haptics);
     game::BVBootstrapper::ExecuteBVManager(scene);
     if (o.level > 0) engine.preferences().SetInt(game::DataManager::LEVEL + "1", o.level);
 
@@ -81,6 +85,15 @@ int RunGame(const Options& o) {
 
     engine.Run(frameLimit, secondsLimit);
 
+    bool screenshotOk = true;
+    if (!o.screenshotFile.empty()) {
+        engine::Renderer* renderer = engine::Renderer::Of(scene);
+        screenshotOk = renderer && renderer->SaveScreenshot(o.screenshotFile);
+        if (!screenshotOk)
+            engine::Log::Error("--screenshot: could not write \"" + o.screenshotFile + "\"" +
+                               (renderer && !renderer->hasDisplay() ? " (no display: run with a window or under Xvfb)" : ""));
+    }
+
     nlohmann::json summary = {
         {"state", gameRef ? game::Game::StateName(gameRef->state()) : "None"},
         {"frames", scene.time().frameCount()},
@@ -91,8 +104,9 @@ int RunGame(const Options& o) {
     engine::Trace::Emit("summary", summary);
     std::printf("%s\n", summary.dump().c_str());
     engine.Shutdown();
+    game::HapticDevice::Install(nullptr);
     engine::Trace::Close();
-    return 0;
+    return screenshotOk ? 0 : 1;
 }
 
 }  // namespace app

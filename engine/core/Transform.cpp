@@ -8,26 +8,25 @@ namespace engine {
 
 const std::shared_ptr<Life>& Transform::life() const { return object_->life(); }
 
-void Transform::MarkDirty() {
-    dirty_ = true;
-    ++version_;
-    for (Transform* c : children_) c->MarkDirty();
-}
+void Transform::MarkDirty() { dirty_ = true; }
 
 void Transform::Refresh() const {
-    if (!dirty_) return;
     if (parent_) {
         parent_->Refresh();
+        if (!dirty_ && seenParentVersion_ == parent_->version_) return;
+        seenParentVersion_ = parent_->version_;
         Vector3 ps = parent_->lossyScale_;
         worldRotation_ = (parent_->worldRotation_ * localRotation_).normalized();
         worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::Scale(ps, localPosition_);
         lossyScale_ = Vector3::Scale(ps, localScale_);
     } else {
+        if (!dirty_) return;
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
         lossyScale_ = localScale_;
     }
     dirty_ = false;
+    ++version_;
 }
 
 void Transform::setLocalPosition(Vector3 p) {
@@ -45,6 +44,7 @@ void Transform::setLocalScale(Vector3 s) {
 
 namespace {
 Vector3 SafeDivide(Vector3 v, Vector3 s) {
+    if (s.x == 1 && s.y == 1 && s.z == 1) return v;  // the usual case, without three divisions
     return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
 }
 }  // namespace
@@ -65,8 +65,25 @@ void Transform::setRotation(Quaternion q) {
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-    setRotation(q);
-    setPosition(p);
+    // Callers pass unit rotations (this runs per plank per frame; no renormalising here).
+    Vector3 scale = localScale_;
+    if (parent_) {
+        parent_->Refresh();
+        Quaternion inv = Quaternion::Inverse(parent_->worldRotation_);
+        localRotation_ = inv * q;
+        localPosition_ = SafeDivide(inv * (p - parent_->worldPosition_), parent_->lossyScale_);
+        scale = Vector3::Scale(parent_->lossyScale_, localScale_);
+    } else {
+        localRotation_ = q;
+        localPosition_ = p;
+    }
+    // The world pose is known: keep it instead of recomputing it on the next read.
+    worldPosition_ = p;
+    worldRotation_ = q;
+    lossyScale_ = scale;
+    if (parent_) seenParentVersion_ = parent_->version_;
+    dirty_ = false;
+    ++version_;
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {

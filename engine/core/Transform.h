@@ -45,6 +45,7 @@ public:
     void setPosition(Vector3 p);
     void setRotation(Quaternion q);
     void setEulerAngles(Vector3 e) { setRotation(Quaternion::Euler(e)); }
+    /// Sets both at once; `q` must be a unit rotation.
     void SetPositionAndRotation(Vector3 p, Quaternion q);
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
@@ -78,8 +79,12 @@ public:
     int GetSiblingIndex() const;
     void SetAsLastSibling();
 
-    /// Increases whenever the world pose of this transform changes (also through a parent).
-    std::uint32_t version() const { return version_; }
+    /// Changes whenever the world pose has been recomputed since it was last asked for
+    /// (after a move of this transform or of any parent).
+    std::uint32_t version() const {
+        Refresh();
+        return version_;
+    }
 
 private:
     friend class SceneObject;
@@ -97,8 +102,11 @@ private:
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 lossyScale_ = Vector3::one();
-    mutable bool dirty_ = false;
-    std::uint32_t version_ = 0;
+    // World values are recomputed lazily: on a read, when this transform changed or its
+    // parent's world pose did (seen through the parent's version).
+    mutable bool dirty_ = true;
+    mutable std::uint32_t version_ = 0;
+    mutable std::uint32_t seenParentVersion_ = 0;
 };
 
 }  // namespace engine

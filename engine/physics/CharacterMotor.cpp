@@ -114,11 +114,11 @@ bool KinematicCharacterMotor::IsStableNormal(Vector3 n) const {
 }
 
 bool KinematicCharacterMotor::Sweep(Vector3 from, Vector3 delta, Hit& hit) {
+    WorldImpl& w = PhysicsWorld::Of(scene()).impl();
     MotorFilter f;
     f.self = &object();
-    f.layerMask = collidableLayers_;
+    f.layerMask = collidableLayers_ & w.layers().CollisionMask(object().layer());
     f.controller = controller_;
-    WorldImpl& w = PhysicsWorld::Of(scene()).impl();
     if (!w.SweepCapsule(capsuleRadius_, std::max(capsuleHeight_, 2 * capsuleRadius_), from, rotation_, delta, f, hit.h))
         return false;
     hit.distance = hit.h.fraction * delta.magnitude();
@@ -216,6 +216,8 @@ bool KinematicCharacterMotor::TryStep(Vector3& pos, Vector3 horizontal, Hit&) {
     Vector3 c2 = c1 + dir * travel;
     if (!Sweep(c2, -up * (rise + 2 * kSkin), h)) return false;
     if (!IsStableNormal(h.h.normal)) return false;
+    // Landing on an edge above the step height is not a step (its rounded normal looks stable).
+    if (Vector3::Dot(h.h.point - pos, up) > maxStepHeight_ + 1e-3f) return false;
     Vector3 c3 = c2 - up * std::max(0.0f, h.distance - kSkin);
     float climbed = Vector3::Dot(c3 - c0, up);
     if (climbed < 1e-3f || climbed > maxStepHeight_ + 1e-3f) return false;
@@ -245,7 +247,7 @@ void KinematicCharacterMotor::Move(Vector3& vel, float dt) {
         Vector3 n = hit.h.normal;
         Collider& col = *hit.h.proxy->collider;
         HitStabilityReport report;
-        report.isStable = IsStableNormal(n);
+        report.isStable = IsStableNormal(n) && Vector3::Dot(hit.h.point - pos, up) <= maxStepHeight_ + 1e-3f;
         if (controller_) controller_->ProcessHitStabilityReport(col, n, hit.h.point, pos, rotation_, report);
         if (!self) return;
         if (!report.isStable && grounded && maxStepHeight_ > 0) {
@@ -296,7 +298,7 @@ void KinematicCharacterMotor::SolveOverlaps(Vector3 vel) {
     WorldImpl& w = PhysicsWorld::Of(scene()).impl();
     MotorFilter f;
     f.self = &object();
-    f.layerMask = collidableLayers_;
+    f.layerMask = collidableLayers_ & w.layers().CollisionMask(object().layer());
     f.controller = controller_;
     f.includeDynamic = true;
     ContactHit contacts[kMaxContacts];

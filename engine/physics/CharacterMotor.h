@@ -46,7 +46,7 @@ public:
     /// Extra probe length below the capsule while airborne.
     float groundDetectionExtraDistance() const { return groundDetectionExtraDistance_; }
     void setGroundDetectionExtraDistance(float d) { groundDetectionExtraDistance_ = d; }
-    /// Layers the capsule collides with.
+    /// Layers the capsule collides with (also limited by the layer matrix for its own layer).
     std::uint32_t collidableLayers() const { return collidableLayers_; }
     void setCollidableLayers(std::uint32_t mask) { collidableLayers_ = mask; }
 

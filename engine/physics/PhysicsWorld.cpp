@@ -44,6 +44,12 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     int both = ka | kb;
     if (!(both & (kKindDynamic | kKindMoving))) return false;  // nothing moves
     if (!(both & kKindTrigger) && !(both & kKindDynamic)) return false;  // solids need a simulated body
+    if (both & kKindTrigger) {
+        // Triggers report solids that move: not other triggers, not the static world.
+        if ((ka & kKindTrigger) && (kb & kKindTrigger)) return false;
+        int other = (ka & kKindTrigger) ? kb : ka;
+        if (!(other & (kKindDynamic | kKindMoving))) return false;
+    }
     BodyProxy* ba = OwnerBody(a);
     if (ba && ba == OwnerBody(b)) return false;  // parts of one body
     return true;
@@ -381,6 +387,8 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
     int c = rb.constraints_;
     body->setLinearFactor(btVector3((c & kFreezePositionX) ? 0 : 1, (c & kFreezePositionY) ? 0 : 1, (c & kFreezePositionZ) ? 0 : 1));
     body->setAngularFactor(btVector3((c & kFreezeRotationX) ? 0 : 1, (c & kFreezeRotationY) ? 0 : 1, (c & kFreezeRotationZ) ? 0 : 1));
+    body->setLinearVelocity(body->getLinearVelocity() * body->getLinearFactor());
+    body->setAngularVelocity(body->getAngularVelocity() * body->getAngularFactor());
     // Drag as 1 / (1 + drag * dt) per step, in Bullet's per-second damping.
     auto damping = [&](float d) {
         if (d <= 0) return 0.0f;
@@ -460,6 +468,11 @@ void WorldImpl::SyncBeforeStep() {
     for (ColliderProxy* p : colliders) {
         if (!p->inWorld) continue;
         if (p->collider->transform().version() != p->version) PlaceLone(*p, false);
+        // A trigger on a sleeping body sleeps with it: its contacts stay as they are.
+        if (BodyProxy* b = p->body; b && b->inWorld) {
+            int want = (!b->kinematic && !b->body->isActive()) ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
+            if (p->object->getActivationState() != want) p->object->forceActivationState(want);
+        }
     }
     for (BodyProxy* b : bodies) {
         if (!b->inWorld) continue;

@@ -79,7 +79,7 @@ Vector3 Rigidbody::velocity() const { return proxy_ ? FromBt(proxy_->body->getLi
 void Rigidbody::setVelocity(Vector3 v) {
     velocity_ = v;
     if (!proxy_) return;
-    proxy_->body->setLinearVelocity(ToBt(v));
+    proxy_->body->setLinearVelocity(ToBt(v) * proxy_->body->getLinearFactor());
     if (v.sqrMagnitude() > 0) proxy_->body->activate(true);
 }
 
@@ -90,7 +90,7 @@ Vector3 Rigidbody::angularVelocity() const {
 void Rigidbody::setAngularVelocity(Vector3 w) {
     angularVelocity_ = w;
     if (!proxy_) return;
-    proxy_->body->setAngularVelocity(ToBt(w));
+    proxy_->body->setAngularVelocity(ToBt(w) * proxy_->body->getAngularFactor());
     if (w.sqrMagnitude() > 0) proxy_->body->activate(true);
 }
 

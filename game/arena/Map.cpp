@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/arena/MapZone.h"
 #include "game/sdk/BVManager.h"
@@ -27,7 +28,7 @@ MapZone* Map::GetZoneByNumber(int zoneNumber) const {
 }
 
 namespace {
-[[maybe_unused]] std::string VectorText(engine::Vector3 v) {
+std::string VectorText(engine::Vector3 v) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
     return buf;
@@ -36,11 +37,21 @@ namespace {
 
 std::optional<std::vector<engine::Vector3>> Map::GetPath(engine::Vector3 agentPosition,
                                                          engine::Vector3 targetPosition) const {
-    // NAVMESH-PENDING: straight line until the navigation mesh lands.
-    return std::vector<engine::Vector3>{agentPosition, targetPosition};
+    engine::NavMeshHit hit;
+    if (!engine::NavMesh::SamplePosition(scene(), targetPosition, hit, 5.0f)) {
+        engine::Log::Info("NO PATH FOUND FOR " + VectorText(targetPosition));
+        return std::nullopt;
+    }
+    engine::NavMeshPath path;
+    engine::NavMesh::CalculatePath(scene(), agentPosition, hit.position, path);
+    return path.corners;
 }
 
-engine::Vector3 Map::GetClosestPoint(engine::Vector3 position) const { return position; }
+engine::Vector3 Map::GetClosestPoint(engine::Vector3 position) const {
+    engine::NavMeshHit hit;
+    if (engine::NavMesh::SamplePosition(scene(), position, hit, 20.0f)) return hit.position;
+    return position;
+}
 
 void Map::PlayMusic() const {
     if (BVManager* m = bvManager(); m && m->soundManager()) m->soundManager()->PlayMusic(music, 0.65f);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
@@ -36,6 +37,7 @@ void TeamPlayer::Awake() {
     std::vector<PlankStack*> stacks;
     object().GetComponentsInChildren(stacks, true);
     if (!stacks.empty()) stack = stacks.front();
+    ApplyTeamLayer();
     if (Game* g = game()) {
         _listenedGame = g;
         _stateListener = g->onStateChange().Add([this](Game::States s) { OnGameStateChange(s); });
@@ -97,6 +99,13 @@ void TeamPlayer::TeleportPlayer(Vector3 newPosition) {
     }
     transform().setPosition(newPosition);
     transform().setEulerAngles({0, 180, 0});
+}
+
+void TeamPlayer::ApplyTeamLayer() {
+    engine::Resources* r = scene().resources();
+    if (!r || team() == Team::None) return;
+    int layer = r->layers().NameToLayer(std::string("Racer") + TeamName(team()));
+    if (layer >= 0) object().setLayer(layer);
 }
 
 void TeamPlayer::PickUpPlank(BridgePlank* plank) {

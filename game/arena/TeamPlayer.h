@@ -46,6 +46,9 @@ public:
     void TeleportPlayer(engine::Vector3 newPosition);
     void PickUpPlank(BridgePlank* plank);
     void PlayerWin();
+    /// Puts the racer on its team's racer layer ("RacerRed"...), which its team's bridge
+    /// barriers let through and the other teams' barriers stop.
+    void ApplyTeamLayer();
 
     void Awake() override;
     void Start() override;

@@ -10,7 +10,8 @@ import os
 import random
 
 TEAMS = ["Red", "Blue", "Green", "Yellow"]
-GROUND = {"Grass": "#8FD16A", "Sand": "#F2D98B", "Snow": "#F4F8FC", "Wood": "#C98B55"}
+GROUND = {"Grass": "#8FD16A", "Sand": "#F2D98B", "Snow": "#DCE7F2", "Wood": "#C98B55"}
+FOLIAGE = {"Grass": "#4FAE4A", "Sand": "#7CC46A", "Snow": "#5E9E7A", "Wood": "#4FAE4A"}
 STEP = 2.5          # length of one bridge slot
 LANE = 3.4          # distance between bridge lanes across x
 ISLAND_HEIGHT = 1.0
@@ -62,12 +63,32 @@ def island(name, number, width, depth, ground, z, win, spawners, rng):
             children.append({"name": f"Spawner{placed}", "template": "Arena/PlankSpawner",
                              "position": [round(x, 2), 0, round(zz, 2)]})
             placed += 1
+    # A few trees along the side edges, clear of the bridge heads and the middle.
+    for k in range(4 if not win else 2):
+        side = -1 if k % 2 == 0 else 1
+        tz = (rng.uniform(-0.35, 0.35)) * depth
+        tx = side * (width / 2 - 1.2)
+        scale = rng.uniform(0.8, 1.25)
+        children.append({
+            "name": f"Tree{k}", "position": [round(tx, 2), 0, round(tz, 2)], "scale": [scale, scale, scale],
+            "components": [{"type": "BoxCollider", "size": [0.8, 3, 0.8], "center": [0, 1.5, 0]},
+                           {"type": "NavMeshObstacle", "size": [1.4, 3, 1.4], "center": [0, 1.5, 0]}],
+            "children": [
+                {"name": "Trunk", "position": [0, 0.6, 0], "components": [mesh("cylinder", [0.35, 1.2, 0.35], "#9A6A3F")]},
+                {"name": "Crown", "position": [0, 2.0, 0], "components": [mesh("cone", [1.8, 2.2, 1.8], FOLIAGE[ground])]},
+            ]})
     if win:
         children.append({"name": "Podium", "position": [0, 0.25, 0],
                          "components": [mesh("cylinder", [6, 0.5, 6], "#FFD23F"),
                                         {"type": "BoxCollider", "size": [6, 0.5, 6]}]})
-        children.append({"name": "Arch", "position": [0, 3, -depth / 2 + 1],
-                         "components": [mesh("box", [8, 0.6, 0.6], "#FF7AA2")]})
+        arch = -depth / 2 + 1.5
+        children.append({"name": "Arch", "position": [0, 3.4, arch],
+                         "components": [mesh("box", [9, 0.6, 0.6], "#FF7AA2")]})
+        for px in (-4.2, 4.2):
+            children.append({"name": "ArchPost", "position": [px, 1.7, arch],
+                             "components": [mesh("cylinder", [0.5, 3.4, 0.5], "#FFFFFF"),
+                                            {"type": "BoxCollider", "size": [0.5, 3.4, 0.5]},
+                                            {"type": "NavMeshObstacle", "size": [0.9, 3.4, 0.9]}]})
     return {
         "name": name, "position": [0, 0, z],
         "components": [

@@ -180,3 +180,44 @@ TEST_F(BridgesAndZones, ARebuiltMapLeavesNoListener) {
 }
 
 }  // namespace
+
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/CharacterMotor.h"
+
+namespace {
+
+/// Walks straight ahead along +z.
+class WalkForward : public engine::ICharacterController {
+public:
+    void UpdateVelocity(engine::Vector3& v, float) override { v = {0, 0, 5}; }
+};
+
+class Barriers : public gametest::ArenaFixture {};
+
+// A bridge's barrier lets its own team through and stops the other teams.
+TEST_F(Barriers, OwnTeamPassesOtherTeamsAreStopped) {
+    AddFloor({0, -0.5f, 5}, {20, 1, 30});
+    Begin();
+    auto* proto = resources->Load<Bridge>("Arena/Bridge");
+    ASSERT_NE(proto, nullptr);
+    Bridge* bridge = scene->Instantiate(*proto, Vector3{0, 0, 0}, engine::Quaternion::identity(), &map->transform());
+    bridge->_collider->object().SetActive(false);  // only the barrier matters here
+    WalkForward walk;
+    auto racerAt = [&](Team team, float x) {
+        TeamPlayer* r = AddRacer(team, {x, 0.05f, -4});
+        auto* motor = r->object().AddComponent<engine::KinematicCharacterMotor>();
+        motor->setController(&walk);
+        return r;
+    };
+    TeamPlayer* red = racerAt(Team::Red, 0);
+    EXPECT_EQ(red->object().layer(), resources->layers().NameToLayer("RacerRed"));
+    scene->RunSeconds(2.0f);
+    EXPECT_GT(red->transform().position().z, 2.0f);
+    scene->Destroy(&red->object());
+    Step();
+    TeamPlayer* blue = racerAt(Team::Blue, 0);
+    scene->RunSeconds(2.0f);
+    EXPECT_LT(blue->transform().position().z, -0.3f);
+}
+
+}  // namespace

@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "PhysicsTestUtil.h"
+#include "engine/content/Resources.h"
+#include "engine/physics/CharacterMotor.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+
+using namespace engine;
+using namespace physics_test;
+
+namespace {
+
+struct WalkForward : ICharacterController {
+    Vector3 velocity{0, 0, 5};
+    void UpdateVelocity(Vector3& v, float) override { v = velocity; }
+};
+
+}  // namespace
+
+// Every kind of mover crosses a static trigger box: one enter, one exit, on both sides.
+TEST(PhysicsTrigger, FiresOnceOnEntryAndOnceOnExit) {
+    struct Case {
+        const char* name;
+        std::function<SceneObject*(Scene&, WalkForward&)> make;
+    };
+    const Case cases[] = {
+        {"dynamic body",
+         [](Scene& s, WalkForward&) {
+             SceneObject* o = s.CreateObject("Mover");
+             o->transform().setPosition({0, 1, -5});
+             o->AddComponent<SphereCollider>()->setRadius(0.4f);
+             auto* rb = o->AddComponent<Rigidbody>();
+             rb->setUseGravity(false);
+             rb->setVelocity({0, 0, 5});
+             return o;
+         }},
+        {"kinematic body moved by its transform",
+         [](Scene& s, WalkForward&) {
+             SceneObject* o = s.CreateObject("Mover");
+             o->transform().setPosition({0, 1, -5});
+             auto* rb = o->AddComponent<Rigidbody>();
+             rb->setIsKinematic(true);
+             SceneObject* child = s.CreateObject("Solid", &o->transform());
+             child->AddComponent<BoxCollider>()->setSize({0.6f, 0.1f, 1.2f});
+             return o;
+         }},
+        {"motor capsule",
+         [](Scene& s, WalkForward& controller) {
+             SceneObject* o = s.CreateObject("Mover");
+             o->transform().setPosition({0, 0, -5});
+             o->AddComponent<KinematicCharacterMotor>()->setController(&controller);
+             return o;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        AddGround(s);
+        BoxCollider* trigger = AddBox(s, "Trigger", {0, 1, 0}, {4, 2, 2}, true);
+        auto* inside = trigger->object().AddComponent<ContactRecorder>();
+        WalkForward controller;
+        SceneObject* mover = c.make(s, controller);
+        auto* moverLog = mover->AddComponent<ContactRecorder>();
+        bool kinematic = std::string(c.name).find("kinematic") != std::string::npos;
+        for (int frame = 0; frame < 150; ++frame) {
+            if (kinematic) mover->transform().setPosition({0, 1, -5 + frame * (5.0f / 60.0f)});
+            s.Frame(1.0f / 60.0f);
+        }
+        EXPECT_GT(mover->transform().position().z, 4.0f);
+        EXPECT_EQ(inside->enters, 1);
+        EXPECT_EQ(inside->exits, 1);
+        EXPECT_EQ(moverLog->enters, 1);
+        EXPECT_EQ(moverLog->exits, 1);
+        ASSERT_FALSE(inside->log.empty());
+        EXPECT_EQ(inside->log.front(), "enter " + std::string(kinematic ? "Solid" : "Mover"));
+    }
+}
+
+TEST(PhysicsTrigger, DisabledOrDestroyedInsideGetsNoMoreCalls) {
+    Scene s;
+    BoxCollider* trigger = AddBox(s, "Trigger", {0, 0, 0}, {4, 4, 4}, true);
+    auto* log = trigger->object().AddComponent<ContactRecorder>();
+    SceneObject* a = s.CreateObject("A");
+    a->AddComponent<SphereCollider>();
+    a->AddComponent<Rigidbody>()->setUseGravity(false);
+    s.RunFrames(3);
+    EXPECT_EQ(log->enters, 1);
+    s.Destroy(a);
+    s.RunFrames(3);
+    EXPECT_EQ(log->exits, 0);  // the other side is gone: nothing to report it with
+    EXPECT_EQ(PhysicsWorld::Of(s).bodyCount(), 0);
+    // Re-enabling a trigger that overlaps reports a new entry.
+    SceneObject* b = s.CreateObject("B");
+    b->AddComponent<SphereCollider>();
+    b->AddComponent<Rigidbody>()->setUseGravity(false);
+    s.RunFrames(2);
+    EXPECT_EQ(log->enters, 2);
+    trigger->setEnabled(false);
+    s.RunFrames(2);
+    trigger->setEnabled(true);
+    s.RunFrames(2);
+    EXPECT_EQ(log->enters, 3);
+}
+
+TEST(PhysicsBody, ImpulseVelocityChangeAndForce) {
+    Scene s;
+    SceneObject* o = s.CreateObject("Body");
+    o->AddComponent<SphereCollider>();
+    auto* rb = o->AddComponent<Rigidbody>();
+    rb->setMass(2);
+    rb->setUseGravity(false);
+    rb->AddForce({4, 0, 0}, ForceMode::Impulse);
+    EXPECT_NEAR(rb->velocity().x, 2.0f, 1e-5f);
+    rb->AddForce({0, 3, 0}, ForceMode::VelocityChange);
+    EXPECT_NEAR(rb->velocity().y, 3.0f, 1e-5f);
+    rb->setVelocity({});
+    rb->AddForce({10, 0, 0}, ForceMode::Force);  // 10 N on 2 kg for one 0.02 s step
+    PhysicsWorld::Of(s).Step(0.02f);
+    EXPECT_NEAR(rb->velocity().x, 0.1f, 1e-4f);
+    rb->setVelocity({});
+    rb->AddForce({10, 0, 0}, ForceMode::Acceleration);
+    PhysicsWorld::Of(s).Step(0.02f);
+    EXPECT_NEAR(rb->velocity().x, 0.2f, 1e-4f);
+    rb->AddTorque({0, 5, 0}, ForceMode::VelocityChange);
+    EXPECT_NEAR(rb->angularVelocity().y, 5.0f, 1e-5f);
+    // Kinematic bodies ignore forces.
+    rb->setIsKinematic(true);
+    rb->AddForce({100, 0, 0}, ForceMode::Impulse);
+    EXPECT_EQ(rb->velocity().x, 0.0f);
+}
+
+TEST(PhysicsBody, FallsRestsAndReportsOneCollision) {
+    Scene s;
+    AddGround(s);
+    SceneObject* o = s.CreateObject("Crate");
+    o->transform().setPosition({0, 3, 0});
+    o->AddComponent<BoxCollider>();
+    auto* rb = o->AddComponent<Rigidbody>();
+    auto* log = o->AddComponent<ContactRecorder>();
+    s.RunSeconds(4);
+    EXPECT_NEAR(o->transform().position().y, 0.5f, 0.03f);
+    EXPECT_EQ(log->collisions, 1);
+    EXPECT_TRUE(rb->IsSleeping());
+    // Moving the transform teleports the body.
+    o->transform().setPosition({5, 3, 0});
+    s.RunSeconds(2);
+    EXPECT_NEAR(o->transform().position().x, 5.0f, 0.01f);
+    EXPECT_NEAR(o->transform().position().y, 0.5f, 0.03f);
+}
+
+TEST(PhysicsBody, GravityOffAndConstraints) {
+    Scene s;
+    SceneObject* o = s.CreateObject("Floating");
+    o->AddComponent<SphereCollider>();
+    auto* rb = o->AddComponent<Rigidbody>();
+    rb->setUseGravity(false);
+    rb->setConstraints(kFreezePositionX | kFreezeRotation);
+    rb->setVelocity({3, 0, 1});
+    rb->setAngularVelocity({0, 6, 0});
+    s.RunSeconds(1);
+    Vector3 p = o->transform().position();
+    EXPECT_NEAR(p.x, 0, 1e-4f);
+    EXPECT_NEAR(p.y, 0, 1e-4f);
+    EXPECT_NEAR(p.z, 1, 0.03f);
+    EXPECT_NEAR(Quaternion::Angle(o->transform().rotation(), Quaternion::identity()), 0, 0.01f);
+    rb->setUseGravity(true);
+    s.RunSeconds(1);
+    EXPECT_LT(o->transform().position().y, -3.0f);
+}
+
+namespace {
+
+struct LayerScene {
+    Resources res{LUMBER_CONTENT_DIR};
+    Scene s;
+    LayerScene() {
+        EXPECT_TRUE(res.LoadLayers());
+        s.setResources(&res);
+    }
+    int Layer(const char* name) const { return res.layers().NameToLayer(name); }
+};
+
+}  // namespace
+
+// A plank on layer 6 falls through a racer; on layer 0 it lands on it.
+TEST(PhysicsLayers, GhostPlanksPassThroughRacers) {
+    for (int plankLayer : {0, 6}) {
+        SCOPED_TRACE(plankLayer);
+        LayerScene ls;
+        AddGround(ls.s);
+        BoxCollider* racer = AddBox(ls.s, "Racer", {0, 1, 0}, {1, 2, 1});
+        racer->object().setLayer(ls.Layer("RacerBlue"));
+        SceneObject* plank = ls.s.CreateObject("Plank");
+        plank->transform().setPosition({0, 3, 0});
+        plank->AddComponent<Rigidbody>();
+        SceneObject* solid = ls.s.CreateObject("Solid", &plank->transform());
+        solid->AddComponent<BoxCollider>()->setSize({0.6f, 0.1f, 1.2f});
+        solid->setLayer(plankLayer);
+        ls.s.RunSeconds(2);
+        float expected = plankLayer == 0 ? 2.05f : 0.05f;
+        EXPECT_NEAR(plank->transform().position().y, expected, 0.05f);
+    }
+}
+
+TEST(PhysicsLayers, LayerChangeTakesEffectAtOnce) {
+    LayerScene ls;
+    AddGround(ls.s);
+    BoxCollider* racer = AddBox(ls.s, "Racer", {0, 1, 0}, {1, 2, 1});
+    racer->object().setLayer(ls.Layer("Racer"));
+    SceneObject* plank = ls.s.CreateObject("Plank");
+    plank->transform().setPosition({0, 2.1f, 0});
+    plank->AddComponent<BoxCollider>()->setSize({0.6f, 0.1f, 1.2f});
+    plank->AddComponent<Rigidbody>();
+    ls.s.RunSeconds(1);
+    EXPECT_NEAR(plank->transform().position().y, 2.05f, 0.05f);
+    plank->setLayer(6);
+    std::vector<Collider*> found;
+    EXPECT_EQ(Physics::OverlapSphere(ls.s, plank->transform().position(), 0.2f, found, 1u << 6), 1);
+    ls.s.RunSeconds(1);
+    EXPECT_NEAR(plank->transform().position().y, 0.05f, 0.05f);
+}
+
+TEST(PhysicsLayers, TeamBarrierLetsItsOwnTeamThrough) {
+    struct Case {
+        const char* racerLayer;
+        bool passes;
+    };
+    for (Case c : {Case{"RacerRed", true}, Case{"RacerBlue", false}, Case{"Racer", false}}) {
+        SCOPED_TRACE(c.racerLayer);
+        LayerScene ls;
+        AddGround(ls.s);
+        AddBox(ls.s, "Barrier", {0, 1.5f, 0}, {4, 3, 0.5f})->object().setLayer(ls.Layer("TeamRed"));
+        SceneObject* o = ls.s.CreateObject("Racer");
+        o->setLayer(ls.Layer(c.racerLayer));
+        o->transform().setPosition({0, 0, -3});
+        WalkForward controller;
+        o->AddComponent<KinematicCharacterMotor>()->setController(&controller);
+        ls.s.RunSeconds(1.5f);
+        if (c.passes)
+            EXPECT_GT(o->transform().position().z, 3.0f);
+        else
+            EXPECT_LT(o->transform().position().z, -0.7f);
+    }
+}
+
+TEST(PhysicsLayers, ContentMatrix) {
+    LayerScene ls;
+    const LayerTable& t = ls.res.layers();
+    EXPECT_EQ(ls.Layer("Default"), 0);
+    EXPECT_EQ(ls.Layer("PlankGhost"), 6);
+    for (const char* racer : {"Racer", "RacerRed", "RacerBlue", "RacerGreen", "RacerYellow"}) {
+        EXPECT_TRUE(t.Collides(0, ls.Layer(racer))) << racer;
+        EXPECT_FALSE(t.Collides(6, ls.Layer(racer))) << racer;
+    }
+    EXPECT_TRUE(t.Collides(6, 0));
+    const char* teams[] = {"Red", "Blue", "Green", "Yellow"};
+    for (const char* barrier : teams)
+        for (const char* racer : teams)
+            EXPECT_EQ(t.Collides(ls.Layer((std::string("Team") + barrier).c_str()),
+                                 ls.Layer((std::string("Racer") + racer).c_str())),
+                      std::string(barrier) != racer)
+                << barrier << " " << racer;
+}
+
+TEST(PhysicsQuery, OverlapWithAndWithoutTriggers) {
+    Scene s;
+    AddBox(s, "Solid", {0, 0, 0}, {1, 1, 1});
+    AddBox(s, "Zone", {1.5f, 0, 0}, {1, 1, 1}, true);
+    AddBox(s, "Far", {10, 0, 0}, {1, 1, 1});
+    SceneObject* ball = s.CreateObject("Ball");
+    ball->transform().setPosition({0, 2, 0});
+    ball->AddComponent<SphereCollider>()->setRadius(0.5f);
+    ball->setLayer(3);
+    std::vector<Collider*> out;
+    out.reserve(16);
+    EXPECT_EQ(Physics::OverlapSphere(s, {0.8f, 0, 0}, 0.5f, out), 2);
+    EXPECT_EQ(Physics::OverlapSphere(s, {0.8f, 0, 0}, 0.5f, out, Physics::kAllLayers, QueryTriggers::Ignore), 1);
+    EXPECT_EQ(out[0]->object().name(), "Solid");
+    EXPECT_EQ(Physics::OverlapSphere(s, {0, 1.0f, 0}, 0.55f, out), 2);  // Solid top and the ball
+    EXPECT_EQ(Physics::OverlapSphere(s, {0, 1.0f, 0}, 0.55f, out, 1u << 3), 1);
+    EXPECT_EQ(out[0]->object().name(), "Ball");
+    EXPECT_EQ(Physics::OverlapSphere(s, {5, 0, 0}, 1.0f, out), 0);
+    // Capsule from the solid to the zone.
+    EXPECT_EQ(Physics::OverlapCapsule(s, {0, -0.8f, 0}, {1.5f, -0.8f, 0}, 0.4f, out), 2);
+    EXPECT_EQ(Physics::OverlapCapsule(s, {0, -0.8f, 0}, {1.5f, -0.8f, 0}, 0.2f, out), 0);
+}
+
+TEST(PhysicsQuery, RaysAndLines) {
+    Scene s;
+    AddBox(s, "Wall", {0, 0, 5}, {4, 4, 1});
+    AddBox(s, "Zone", {0, 0, 2}, {4, 4, 1}, true);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 10, &hit, Physics::kAllLayers, QueryTriggers::Ignore));
+    EXPECT_EQ(hit.collider->object().name(), "Wall");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 10, &hit));
+    EXPECT_EQ(hit.collider->object().name(), "Zone");
+    EXPECT_FALSE(Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 1.0f, &hit));
+    EXPECT_FALSE(Physics::Linecast(s, {0, 0, 0}, {0, 0, 4}, &hit, Physics::kAllLayers, QueryTriggers::Ignore));
+    EXPECT_TRUE(Physics::Linecast(s, {0, 0, 0}, {0, 0, 6}, &hit, Physics::kAllLayers, QueryTriggers::Ignore));
+    EXPECT_FALSE(Physics::Linecast(s, {0, 0, 0}, {0, 0, 6}, &hit, ~1u));  // the wall is on layer 0
+}
+
+TEST(PhysicsQuery, FindsTheRightPartOfABody) {
+    Scene s;
+    SceneObject* body = s.CreateObject("Body");
+    body->AddComponent<Rigidbody>()->setIsKinematic(true);
+    SceneObject* left = s.CreateObject("Left", &body->transform());
+    left->transform().setLocalPosition({-2, 0, 0});
+    left->AddComponent<BoxCollider>();
+    SceneObject* right = s.CreateObject("Right", &body->transform());
+    right->transform().setLocalPosition({2, 0, 0});
+    right->AddComponent<BoxCollider>();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(s, {2, 5, 0}, {0, -1, 0}, 10, &hit));
+    EXPECT_EQ(hit.collider->object().name(), "Right");
+    EXPECT_EQ(hit.collider->attachedRigidbody(), body->GetComponent<Rigidbody>());
+    std::vector<Collider*> out;
+    ASSERT_EQ(Physics::OverlapSphere(s, {-2, 0.9f, 0}, 0.5f, out), 1);
+    EXPECT_EQ(out[0]->object().name(), "Left");
+    // Following the transform: the kinematic body moves, its parts with it.
+    body->transform().setPosition({0, 0, 10});
+    EXPECT_EQ(Physics::OverlapSphere(s, {-2, 0.9f, 0}, 0.5f, out), 1);  // not stepped yet
+    s.RunFrames(3);
+    EXPECT_EQ(Physics::OverlapSphere(s, {-2, 0.9f, 0}, 0.5f, out), 0);
+    EXPECT_EQ(Physics::OverlapSphere(s, {-2, 0.9f, 10}, 0.5f, out), 1);
+}
+
+TEST(PhysicsQuery, ShapeSizeChangesAtOnce) {
+    Scene s;
+    SceneObject* bomb = s.CreateObject("Bomb");
+    auto* blast = bomb->AddComponent<SphereCollider>();
+    blast->setIsTrigger(true);
+    blast->setRadius(0.1f);
+    std::vector<Collider*> out;
+    EXPECT_EQ(Physics::OverlapSphere(s, {3, 0, 0}, 0.1f, out), 0);
+    blast->setRadius(3.5f);
+    EXPECT_EQ(Physics::OverlapSphere(s, {3, 0, 0}, 0.1f, out), 1);
+    blast->setEnabled(false);
+    EXPECT_EQ(Physics::OverlapSphere(s, {3, 0, 0}, 0.1f, out), 0);
+}

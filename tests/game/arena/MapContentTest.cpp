@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/nav/NavMesh.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "game/arena/KillZone.h"
+#include "game/arena/PlankSpawner.h"
+#include "support/ArenaFixture.h"
+
+using namespace game;
+using engine::Vector3;
+
+namespace {
+
+struct MapFacts {
+    int zones = 0;
+    int longestBridge = 0;
+};
+
+class MapContent : public gametest::ArenaFixture {
+protected:
+    Map* LoadMap(int index) {
+        auto* proto = resources->Load<Map>("Maps/Map" + std::to_string(index));
+        EXPECT_NE(proto, nullptr) << "Maps/Map" << index;
+        if (!proto) return nullptr;
+        map->object().SetActive(true);
+        return scene->Instantiate(*proto, &gameC->transform());
+    }
+};
+
+// Every shipped map: numbered zones ending in the win zone, bridges of every team between
+// zones, planks everywhere, water, and walkable ground the navigation mesh is built from.
+TEST_F(MapContent, EveryMapIsAPlayableCourseOfRisingDifficulty) {
+    Begin(Game::States::Home);
+    MapFacts previous;
+    for (int m = 0; m < 5; ++m) {
+        SCOPED_TRACE("Maps/Map" + std::to_string(m));
+        Map* level = LoadMap(m);
+        ASSERT_NE(level, nullptr);
+        EXPECT_FALSE(level->music.empty());
+        Step();
+        MapFacts facts;
+        facts.zones = static_cast<int>(level->mapZones.size());
+        ASSERT_GE(facts.zones, 2);
+        for (int i = 0; i < facts.zones; ++i) {
+            MapZone* z = level->mapZones[static_cast<std::size_t>(i)].get();
+            EXPECT_EQ(z->zoneNumber, i + 1);
+            bool last = i == facts.zones - 1;
+            EXPECT_EQ(z->isWinZone, last);
+            if (last) continue;
+            for (Team t : {Team::Red, Team::Blue, Team::Green, Team::Yellow}) {
+                auto bridges = z->GetBridgesByTeam(t);
+                EXPECT_GE(bridges.size(), 1u) << TeamName(t);
+                EXPECT_LE(bridges.size(), 3u) << TeamName(t);
+                for (Bridge* b : bridges) facts.longestBridge = std::max(facts.longestBridge, b->_length);
+            }
+            EXPECT_GE(z->plankSpawners().size(), 16u);
+            EXPECT_GE(z->planks.size(), 16u);  // announced on their first frame
+            // The bridge heads are reachable on foot from the middle of the zone.
+            for (auto& b : z->bridges()) {
+                engine::NavMeshPath path;
+                Vector3 head = b->transform().position() + Vector3{0, 0, -1.5f};
+                ASSERT_TRUE(engine::NavMesh::CalculatePath(*scene, z->zoneCenter(), head, path));
+                EXPECT_EQ(path.status, engine::NavMeshPathStatus::Complete) << b->object().name();
+            }
+        }
+        EXPECT_NE(scene->FindObjectOfType<KillZone>(), nullptr);
+        EXPECT_GE(facts.zones, previous.zones);
+        EXPECT_GE(facts.longestBridge, previous.longestBridge);
+        previous = facts;
+        scene->Destroy(&level->object());
+        Step();
+    }
+    EXPECT_EQ(BridgePlank::OnSpawned().count(), 0u);
+    EXPECT_FALSE(log.Contains("error"));
+}
+
+// Under a display, writes a look at each map to $LUMBER_SHOT_DIR for a person to check.
+TEST_F(MapContent, PictureOfEachMap) {
+    const char* dir = std::getenv("LUMBER_SHOT_DIR");
+    if (!dir) GTEST_SKIP() << "set LUMBER_SHOT_DIR to write pictures";
+    engine::WindowOptions opt;
+    opt.visible = false;
+    engine::Renderer& renderer = engine::InstallRenderer(*scene, platform, opt, true);
+    if (!renderer.hasDisplay()) GTEST_SKIP() << "no display";
+    Begin(Game::States::Home);
+    engine::SceneObject* camObj = scene->CreateObject("Camera");
+    auto* cam = camObj->AddComponent<engine::Camera>();
+    cam->fieldOfView = 50;
+    cam->farClipPlane = 400;
+    for (int m = 0; m < 5; ++m) {
+        Map* level = LoadMap(m);
+        ASSERT_NE(level, nullptr);
+        camObj->transform().setPosition({0, 20, -16});
+        camObj->transform().LookAt(Vector3{0, 0, 12});
+        Step(3);
+        renderer.SaveScreenshot(std::string(dir) + "/map" + std::to_string(m) + ".png");
+        scene->Destroy(&level->object());
+        Step();
+    }
+}
+
+}  // namespace
