@@ -9,6 +9,7 @@ namespace game {
 /// start. The timer advances in Update while running; when it completes OnDurationEnd is
 /// called once. Stop leaves the timer as it is; the next start resets it.
 /// A duration of 0 or less never completes: the skill stays running.
+/// Subclasses that override Update, Awake or OnDestroy call the base first.
 class DurationCooldownSkill : public CooldownSkill {
 public:
     Timer _durationTimer;

@@ -19,9 +19,11 @@ void SkillManager::Awake() {
     _folderEquipedSkills = folder;
 }
 
-Skill* SkillManager::GetSkill(int index) const { return _arrSkills[index].skill.get(); }
+Skill* SkillManager::GetSkill(int index) const { return InRange(index) ? _arrSkills[index].skill.get() : nullptr; }
 
-SO_Skill* SkillManager::GetSkillSO(int index) const { return _arrSkills[index].soSkill.get(); }
+SO_Skill* SkillManager::GetSkillSO(int index) const {
+    return InRange(index) ? _arrSkills[index].soSkill.get() : nullptr;
+}
 
 bool SkillManager::IsEquiped(SkillID skillID) const {
     return skillID != SkillID::NONE && GetSkillIndex(skillID) != -1;
@@ -36,7 +38,7 @@ int SkillManager::GetSkillIndex(SkillID skillID) const {
 }
 
 bool SkillManager::TryStartSkill(int index) {
-    Skill* s = InRange(index) ? _arrSkills[index].skill.get() : nullptr;
+    Skill* s = GetSkill(index);
     if (!s) {
         engine::Log::Error("[SkillManager] " + SkillOwnerText(Owner()) + " Cant get skill at index " +
                            std::to_string(index));

@@ -29,9 +29,9 @@ public:
     void setOwner(ISkillOwner* owner) { _owner = owner; }
 
     int NbSlots() const { return static_cast<int>(_arrSkills.size()); }
-    /// Skill in slot `index` (0..NbSlots-1), or none when the slot is empty.
+    /// Skill in slot `index`, or none when the slot is empty (or the index is out of range).
     Skill* GetSkill(int index) const;
-    /// Asset of slot `index` (0..NbSlots-1), or none.
+    /// Asset of slot `index`, or none.
     SO_Skill* GetSkillSO(int index) const;
     /// True when a live skill with this id is equipped; always false for NONE.
     bool IsEquiped(SkillID skillID) const;
