@@ -36,6 +36,8 @@ struct RenderSettings {
     float shadowStrength = 0.55f;
     /// Rim light on silhouettes.
     float rimStrength = 0.22f;
+    /// Soft light from the viewer, so faces away from the sun do not go muddy.
+    float fillStrength = 0.25f;
 };
 
 /// Draws the scene after the frame's updates (a SceneSystem's OnRender) and shows it.

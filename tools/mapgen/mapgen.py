@@ -60,6 +60,8 @@ def island(name, number, width, depth, ground, z, win, spawners, rng):
                 break
             x = (c + 0.5) / cols * (width - 5) - (width - 5) / 2 + rng.uniform(-0.6, 0.6)
             zz = (r + 0.5) / rows * (depth - 5) - (depth - 5) / 2 + rng.uniform(-0.6, 0.6)
+            if number == 1 and x * x + zz * zz < 3.5 * 3.5:
+                x += 4.0 if x >= 0 else -4.0  # keep the start spot clear
             children.append({"name": f"Spawner{placed}", "template": "Arena/PlankSpawner",
                              "position": [round(x, 2), 0, round(zz, 2)]})
             placed += 1

@@ -571,6 +571,7 @@ void GlRenderer::OnRender(Scene& scene) {
         glUniform1f(glGetUniformLocation(p, "uFogEnd"), cam->farClipPlane * 0.9f);
         glUniform1f(glGetUniformLocation(p, "uShadowStrength"), st.shadowStrength);
         glUniform1f(glGetUniformLocation(p, "uRim"), st.rimStrength);
+        glUniform1f(glGetUniformLocation(p, "uFill"), st.fillStrength);
         glUniform1f(glGetUniformLocation(p, "uShadowTexel"), 1.0f / kShadowSize);
         glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
         glActiveTexture(GL_TEXTURE0);

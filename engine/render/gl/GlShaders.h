@@ -48,6 +48,7 @@ uniform float uFogStart;
 uniform float uFogEnd;
 uniform float uShadowStrength;
 uniform float uRim;
+uniform float uFill;
 uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 out vec4 oColor;
@@ -72,7 +73,9 @@ void main() {
     float lit = diffuse * mix(1.0 - uShadowStrength, 1.0, shadow);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 base = vColor.rgb;
-    vec3 c = base * (ambient + uLightColor * lit);
+    // A soft fill from the viewer keeps faces turned to the camera away from the sun readable.
+    float fill = uFill * clamp(dot(n, v), 0.0, 1.0);
+    vec3 c = base * (ambient + uLightColor * lit + vec3(fill));
     float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
     c += rim * uRim * mix(vec3(1.0), base, 0.3);
     float d = length(vWorld - uCameraPos);
