@@ -22,29 +22,18 @@
 #include "game/sdk/BVManager.h"
 #include "game/sdk/SoundManager.h"
 #include "support/LogCapture.h"
+#include "support/TestWorld.h"
 
 namespace gametest {
 
-class ArenaFixture : public ::testing::Test {
+class ArenaFixture : public ::testing::Test, protected TestWorld {
 protected:
-    std::unique_ptr<engine::Resources> resources;
-    engine::Preferences prefs{std::filesystem::path()};
-    engine::Platform platform;
-    std::unique_ptr<engine::Scene> scene;
     game::Game* gameC = nullptr;
     game::Map* map = nullptr;
     enginetest::LogCapture log;
 
     void SetUp() override {
-        resources = std::make_unique<engine::Resources>(LUMBER_CONTENT_DIR);
-        resources->LoadLayers();
-        scene = std::make_unique<engine::Scene>();
-        scene->setResources(resources.get());
-        scene->setPreferences(&prefs);
-        scene->setPlatform(&platform);
-        engine::SceneObject* sdk = scene->CreateObject("SDK");
-        sdk->AddComponent<game::BVManager>();
-        sdk->AddComponent<game::SoundManager>();
+        OpenWorld(LUMBER_CONTENT_DIR);
         engine::SceneObject* g = scene->CreateObject("Game");
         g->SetActive(false);  // no first-frame Home: the map below is ours
         gameC = g->AddComponent<game::Game>();

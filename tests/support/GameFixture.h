@@ -15,21 +15,17 @@
 #include "game/sdk/BVManager.h"
 #include "game/sdk/SoundManager.h"
 #include "support/TempDir.h"
+#include "support/TestWorld.h"
 
 namespace gametest {
 
-class GameFixture : public ::testing::Test {
+class GameFixture : public ::testing::Test, protected TestWorld {
 protected:
     enginetest::TempDir content;
-    std::unique_ptr<engine::Resources> resources;
-    engine::Preferences prefs{std::filesystem::path()};
-    engine::Platform platform;
-    std::unique_ptr<engine::Scene> scene;
     game::Game* gameC = nullptr;
     game::DataManager* data = nullptr;
     game::ResourcesManager* res = nullptr;
     game::PlayerTPS* racer = nullptr;
-    game::BVManager* sdk = nullptr;
 
     /// Writes `count` map templates Maps/Map0.. (each with a Map and a child named "Level<i>").
     void WriteMaps(int count) {
@@ -40,14 +36,7 @@ protected:
     }
     /// Builds the scene; call after writing content.
     void Build(int ignoreFirstMapRandom = 0) {
-        resources = std::make_unique<engine::Resources>(content.path());
-        scene = std::make_unique<engine::Scene>();
-        scene->setResources(resources.get());
-        scene->setPreferences(&prefs);
-        scene->setPlatform(&platform);
-        engine::SceneObject* root = scene->CreateObject("SDK");
-        sdk = root->AddComponent<game::BVManager>();
-        root->AddComponent<game::SoundManager>();
+        OpenWorld(content.path());
         data = scene->CreateObject("DataManager")->AddComponent<game::DataManager>();
         auto* rmObj = scene->CreateObject("ResourcesManager");
         rmObj->SetActive(false);

@@ -19,31 +19,20 @@
 #include "game/sdk/BVManager.h"
 #include "game/sdk/SoundManager.h"
 #include "support/LogCapture.h"
+#include "support/TestWorld.h"
 
 namespace controltest {
 
-class ControlScene : public ::testing::Test {
+class ControlScene : public ::testing::Test, protected gametest::TestWorld {
 protected:
     enginetest::LogCapture log;
-    std::unique_ptr<engine::Resources> resources;
-    engine::Preferences prefs{std::filesystem::path()};
-    engine::Platform platform;
-    std::unique_ptr<engine::Scene> scene;
     game::Game* gameC = nullptr;
     game::PlayerTPS* racer = nullptr;
     game::PlayerControllerTPS* controller = nullptr;
     game::CamTPS* rig = nullptr;
 
     void SetUp() override {
-        resources = std::make_unique<engine::Resources>(LUMBER_CONTENT_DIR);
-        resources->LoadLayers();
-        scene = std::make_unique<engine::Scene>();
-        scene->setResources(resources.get());
-        scene->setPreferences(&prefs);
-        scene->setPlatform(&platform);
-        engine::SceneObject* sdk = scene->CreateObject("SDK");
-        sdk->AddComponent<game::BVManager>();
-        sdk->AddComponent<game::SoundManager>();
+        OpenWorld(LUMBER_CONTENT_DIR);
         engine::SceneObject* proto = resources->LoadTemplate("Scenes/Game");
         ASSERT_NE(proto, nullptr);
         engine::SceneObject* root = scene->Instantiate(*proto);

@@ -1,0 +1,39 @@
+#pragma once
+// What every game test scene stands on: content, in-memory preferences, a platform and the
+// scene, optionally with the SDK root and its sound service.
+#include <filesystem>
+#include <memory>
+
+#include "engine/app/Platform.h"
+#include "engine/content/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/storage/Preferences.h"
+#include "game/sdk/BVManager.h"
+#include "game/sdk/SoundManager.h"
+
+namespace gametest {
+
+struct TestWorld {
+    std::unique_ptr<engine::Resources> resources;
+    engine::Preferences prefs{std::filesystem::path()};
+    engine::Platform platform;
+    std::unique_ptr<engine::Scene> scene;
+    game::BVManager* sdk = nullptr;
+
+    /// Builds the scene over `content`; with `withSdk` adds the SDK root and sound service.
+    void OpenWorld(const std::filesystem::path& content, bool withSdk = true) {
+        resources = std::make_unique<engine::Resources>(content);
+        resources->LoadLayers();
+        scene = std::make_unique<engine::Scene>();
+        scene->setResources(resources.get());
+        scene->setPreferences(&prefs);
+        scene->setPlatform(&platform);
+        if (withSdk) {
+            engine::SceneObject* root = scene->CreateObject("SDK");
+            sdk = root->AddComponent<game::BVManager>();
+            root->AddComponent<game::SoundManager>();
+        }
+    }
+};
+
+}  // namespace gametest
