@@ -30,6 +30,8 @@ namespace uitest {
 struct ScreensOptions {
     /// Configure ad unit ids (and a well-formed key) so the ad network starts.
     bool ads = false;
+    /// The ad network reports that a consent dialog applies to this user.
+    bool consentApplies = false;
     int maps = 3;
 };
 
@@ -68,6 +70,13 @@ struct ScreensWorld : sdktest::SdkWorld {
                     cfg["SDK_KEY"] = std::string(43, 'k') + std::string(43, '_');
                 }
             content.Write("BVManager.json", bv.dump());
+        }
+        if (o.consentApplies) {
+            std::ifstream in(content.path() / "UI/AdCanvas.json");
+            nlohmann::json ad = nlohmann::json::parse(in);
+            for (auto& c : ad["components"])
+                if (c["type"] == "AdNetwork") c["consentDialogApplies"] = true;
+            content.Write("UI/AdCanvas.json", ad.dump());
         }
         resources = std::make_unique<engine::Resources>(content.path());
         scene->setResources(resources.get());
