@@ -5,6 +5,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "game/sdk/HapticDevice.h"
 #include "game/sdk/I18nManager.h"
 #include "game/sdk/SoundManager.h"
 #include "game/sdk/VibrationManager.h"
@@ -94,17 +95,25 @@ TEST(SettingsPanel, VersionLabelNamesTheAppAndSdkVersions) {
     EXPECT_EQ(w.settings().tVersion->text(), "v2.3.4  sdk1.41.0");
 }
 
+struct CountingHaptics : game::HapticDevice {
+    int plays = 0;
+    void Play(game::HapticPreset) override { ++plays; }
+};
+
 TEST(SettingsPanel, VibrationSwitchGivesATapOnlyWhenSwitchedOn) {
+    CountingHaptics h;
+    game::HapticDevice::Install(&h);
     uitest::ScreensWorld w;
     w.Build();
     w.settings().Show();
     w.Tap(w.settings().bVibration);
     EXPECT_FALSE(w.store().GetVibration());
-    EXPECT_FALSE(w.root->vibrationManager()->CanVibrate());
+    EXPECT_EQ(h.plays, 0);
     w.scene->RunSeconds(0.1f);
     w.Tap(w.settings().bVibration);
     EXPECT_TRUE(w.store().GetVibration());
-    EXPECT_TRUE(w.root->vibrationManager()->CanVibrate());
+    EXPECT_EQ(h.plays, 1);
+    game::HapticDevice::Install(nullptr);
 }
 
 TEST(SettingsPanel, LanguageButtonCyclesLanguagesAndRelabelsTheScreens) {
