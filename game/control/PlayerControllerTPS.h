@@ -7,6 +7,7 @@
 #include "engine/physics/CharacterController.h"
 #include "game/arena/TeamSetter.h"
 #include "game/core/BVBehaviour.h"
+#include "game/skills/ISkilledCharacterController.h"
 
 namespace engine {
 class Animator;
@@ -23,13 +24,16 @@ class CamTPS;
 /// step. The move joystick is read every frame and turned into a world direction relative
 /// to the scene camera; skills add one-frame velocities; the move animation gets the
 /// velocity seen from the racer's body.
-class PlayerControllerTPS : public BVBehaviour, public engine::ICharacterController, public ITeamEntity {
+class PlayerControllerTPS : public BVBehaviour,
+                            public engine::ICharacterController,
+                            public ISkilledCharacterController,
+                            public ITeamEntity {
 public:
-    bool CanMove() const { return canMove_; }
-    void setCanMove(bool b) { canMove_ = b; }
+    bool canMove() const override { return canMove_; }
+    void setCanMove(bool b) override { canMove_ = b; }
     /// When false the racer runs along its own forward vector (the dash turns it off).
-    bool IsInputEnabled() const { return inputEnabled_; }
-    void setIsInputEnabled(bool b) { inputEnabled_ = b; }
+    bool isInputEnabled() const override { return inputEnabled_; }
+    void setIsInputEnabled(bool b) override { inputEnabled_ = b; }
     /// Joystick direction of this frame: x right, y up on the screen; length at most 1.
     engine::Vector2 moveInput() const { return moveInput_; }
     /// The velocity handed to the motor in the last step.
@@ -45,9 +49,9 @@ public:
     float gravity = 70;
 
     /// Adds a velocity to the next motor step only (several add up).
-    void AddOneFrameVelocity(engine::Vector3 velocity) { oneFrameVelocityTotal_ += velocity; }
+    void AddOneFrameVelocity(engine::Vector3 velocity) override { oneFrameVelocityTotal_ += velocity; }
     /// Sets the vertical speed at once (the jump skill launches with it).
-    void SetCurrentGravity(float gravForce) { _currentGravity = gravForce; }
+    void SetCurrentGravity(float gravForce) override { _currentGravity = gravForce; }
     /// Dead: no horizontal motion nor jump, dead pose. Gravity keeps acting.
     void SetDead(bool state);
     /// Jump button: jumps from stable ground (a dive in the air when allowed).

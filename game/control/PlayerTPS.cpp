@@ -17,6 +17,8 @@
 #include "game/control/JoystickManagerTPS.h"
 #include "game/control/PlayerControllerTPS.h"
 #include "game/core/Game.h"
+#include "game/skills/SO_Character.h"
+#include "game/skills/SkillManager.h"
 
 namespace game {
 
@@ -30,6 +32,8 @@ void PlayerTPS::Awake() {
     setPlayer(this);
     character_ = object().GetComponentInChildren<CharacterTPS>(true);
     if (!controller) controller = GetComponent<PlayerControllerTPS>();
+    _skillManager = GetComponent<SkillManager>();
+    if (SkillManager* sm = _skillManager.get()) sm->setOwner(this);
     _motor = GetComponent<engine::KinematicCharacterMotor>();
     _team = GetComponent<TeamPlayer>();
     ListenToGame();
@@ -71,6 +75,8 @@ void PlayerTPS::ApplyTeamLayer() {
 CharacterTPS* PlayerTPS::character() const { return character_.get(); }
 void PlayerTPS::setCharacter(CharacterTPS* c) { character_ = c; }
 TeamPlayer* PlayerTPS::teamPlayer() const { return _team.get(); }
+SkillManager* PlayerTPS::skillManager() const { return _skillManager.get(); }
+ISkilledCharacterController* PlayerTPS::characterController() const { return controller.get(); }
 
 engine::KinematicCharacterMotor* PlayerTPS::Motor() const { return _motor.get(); }
 
@@ -162,11 +168,18 @@ void PlayerTPS::RepaintTeam(engine::SceneObject* oldModel, engine::SceneObject& 
 }
 
 void PlayerTPS::Update() {
-    if (scene().platform() && scene().platform()->GetKeyDown(engine::KeyCode::E)) TryStartSkill(0);
+    // Debug key for the first skill slot.
+    if (scene().platform() && scene().platform()->GetKeyDown(engine::KeyCode::E))
+        if (SkillManager* sm = _skillManager.get()) sm->TryStartSkill(0);
 }
 
-void PlayerTPS::TryStartSkill(int) {
-    // Skill slots arrive with the skill manager.
+void PlayerTPS::SetCharacter(const SO_Character& character) {
+    SetCharacterModel(character.Model);
+    EquipCharacterSkills(character);
+}
+
+void PlayerTPS::EquipCharacterSkills(const SO_Character& character) {
+    if (SkillManager* sm = _skillManager.get()) sm->EquipCharacterSkills(character);
 }
 
 }  // namespace game

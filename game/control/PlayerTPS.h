@@ -6,6 +6,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "game/arena/Player.h"
+#include "game/skills/ISkillOwner.h"
 
 namespace engine {
 class Animator;
@@ -19,11 +20,13 @@ class CharacterTPS;
 class Game;
 class PlayerControllerTPS;
 class TeamPlayer;
+class SkillManager;
+class SO_Character;
 
 /// The user's racer. Registers itself as the registry's `player`, swaps its character
 /// model, goes back to the origin on every Home and re-arms input and motor when the
 /// level is reset.
-class PlayerTPS : public Player {
+class PlayerTPS : public Player, public ISkillOwner {
 public:
     /// The current character model (a child with a CharacterTPS).
     CharacterTPS* character() const;
@@ -36,6 +39,8 @@ public:
     engine::Action OnInterractEffect;
     engine::Action OnInterract;
 
+    /// Takes the character's model and re-equips its skills (slots emptied first).
+    void SetCharacter(const SO_Character& character);
     /// Replaces the character model by a new instance of `model`, in the old one's place.
     void SetCharacterModel(const engine::SceneObject& model);
     /// The same with a model template named by resource path ("Characters/Models/Chef").
@@ -51,10 +56,15 @@ public:
     void SetPosition(engine::Vector3 position);
     void SetRotation(engine::Quaternion rotation);
     /// The racer's character motor, if it has one.
-    engine::KinematicCharacterMotor* Motor() const;
-    TeamPlayer* teamPlayer() const;
+    engine::KinematicCharacterMotor* Motor() const override;
+
+    // Skill owner.
+    engine::SceneObject& gameObject() const override { return object(); }
+    SkillManager* skillManager() const override;
+    ISkilledCharacterController* characterController() const override;
     /// The current character's animation controller (follows model swaps).
-    engine::Animator* animator() const;
+    engine::Animator* animator() const override;
+    TeamPlayer* teamPlayer() const override;
 
     void Awake() override;
     void Start() override;
@@ -73,10 +83,10 @@ private:
     void ListenToGame();
     void ApplyTeamLayer();
     void RepaintTeam(engine::SceneObject* oldModel, engine::SceneObject& model);
-    /// Debug key: starts the skill in `slot`.
-    void TryStartSkill(int slot);
+    void EquipCharacterSkills(const SO_Character& character);
 
     engine::Ref<CharacterTPS> character_;
+    engine::Ref<SkillManager> _skillManager;
     engine::Ref<engine::KinematicCharacterMotor> _motor;
     engine::Ref<TeamPlayer> _team;
     engine::Ref<Game> listenedGame_;
