@@ -23,7 +23,8 @@ TEST(SdkRoot, ServicesRegisterAndASecondRootRemovesItself) {
     EXPECT_NE(root.dataManager(), nullptr);
     EXPECT_NE(root.mmpManager(), nullptr);
     EXPECT_NE(root.vibrationManager(), nullptr);
-    EXPECT_EQ(root.adsManager<engine::Component>(), nullptr);
+    EXPECT_NE(root.adsManager<engine::Component>(), nullptr);
+    EXPECT_NE(root.settingManager<engine::Component>(), nullptr);
     EXPECT_FALSE(root.rateManager()->IsShow());
     EXPECT_TRUE(root.IsFirstTimeAppLaunched());
 

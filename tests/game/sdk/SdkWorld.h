@@ -54,6 +54,7 @@ struct SdkWorld {
         const fs::path real = LUMBER_CONTENT_DIR;
         fs::copy_file(real / "BVManager.json", content.path() / "BVManager.json");
         fs::copy(real / "SDK", content.path() / "SDK", fs::copy_options::recursive);
+        fs::copy(real / "UI", content.path() / "UI", fs::copy_options::recursive);
         for (const char* e : {"Popw", "BombOn", "Win"}) content.Write(std::string("Sounds/Effects/") + e + ".wav", MakeWav(0.5f));
         content.Write("Sounds/Musics/Theme.wav", MakeWav(2.0f));
         resources = std::make_unique<engine::Resources>(content.path());

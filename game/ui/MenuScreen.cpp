@@ -1,0 +1,26 @@
+#include "game/ui/MenuScreen.h"
+
+#include "engine/ui/Button.h"
+#include "game/sdk/AdsManager.h"
+#include "game/sdk/BVManager.h"
+#include "game/sdk/SoundManager.h"
+
+namespace game {
+
+void MenuScreen::ThroughInterstitial(std::function<void()> then) {
+    BVManager* m = bvManager();
+    if (AdsManager* ads = m ? m->adsManager() : nullptr)
+        ads->ShowInterstitial(std::move(then), -1, false);
+    else if (then)
+        then();
+}
+
+void MenuScreen::PlayClick() {
+    if (BVManager* m = bvManager(); m && m->soundManager()) m->soundManager()->PlayEffect("Popw", 1, "", 0.03f);
+}
+
+void MenuScreen::Wire(const engine::Ref<engine::Button>& button, std::function<void()> handler) {
+    if (button) button->onClick.Add(this, std::move(handler));
+}
+
+}  // namespace game
