@@ -57,7 +57,7 @@ TEST(SettingsPanel, MusicSwitchOffPausesAndOnResumesTheSameTrack) {
     EXPECT_EQ(music->time(), at);
     w.Tap(w.settings().bSoundMusic);
     EXPECT_TRUE(music->isPlaying());
-    EXPECT_EQ(music->clip()->name(), "MusicHome");
+    EXPECT_EQ(music->clip()->name(), "Home");
     EXPECT_NEAR(music->time(), at, 0.02f);
 }
 

@@ -51,7 +51,7 @@ struct ScreensWorld : sdktest::SdkWorld {
         fs::copy(real / "Characters", content.path() / "Characters", fs::copy_options::recursive);
         fs::copy(real / "Fonts", content.path() / "Fonts", fs::copy_options::recursive);
         for (const char* e : {"Click", "Lose"}) content.Write(std::string("Sounds/Effects/") + e + ".wav", sdktest::MakeWav(0.2f));
-        content.Write("Sounds/Musics/MusicHome.wav", sdktest::MakeWav(2.0f));
+        content.Write("Sounds/Musics/Home.wav", sdktest::MakeWav(2.0f));
         for (int i = 0; i < o.maps; ++i) {
             content.Write("Sounds/Musics/Map" + std::to_string(i) + ".wav", sdktest::MakeWav(2.0f));
             content.Write("Maps/Map" + std::to_string(i) + ".json",

@@ -21,7 +21,7 @@ TEST(UiFlow, HomeShowsFirstAndPlayStartsTheRaceAtOnce) {
     w.Build();
     EXPECT_EQ(w.gameC->state(), States::Home);
     EXPECT_TRUE(w.home->object().activeSelf());
-    EXPECT_EQ(MusicName(w), "MusicHome");
+    EXPECT_EQ(MusicName(w), "Home");
     // Long past the interval: the first request still only arms the gate.
     w.scene->RunSeconds(25);
     w.Tap(w.home->bPlay);
