@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/input/InputScript.h"
 #include "engine/render/Renderer.h"
 #include "game/arena/Map.h"
 #include "game/core/DataManager.h"
@@ -54,6 +56,15 @@ int RunGame(const Options& o) {
             return 2;
         }
     }
+    std::optional<std::vector<engine::InputScriptEvent>> script;
+    if (!o.scriptFile.empty()) {
+        std::string why;
+        script = engine::InputScript::Load(o.scriptFile, why);
+        if (!script) {
+            std::fprintf(stderr, "lumberlane: --script: %s\n", why.c_str());
+            return 2;
+        }
+    }
     long frameLimit = o.frames;
     double secondsLimit = o.maxSeconds;
     if (cfg.headless && frameLimit == 0 && secondsLimit == 0) secondsLimit = 300;  // a demo race is bounded
@@ -63,6 +74,7 @@ int RunGame(const Options& o) {
     game::BVEnumExtensions::Seed(o.seed);
     engine::Engine engine(cfg);
     engine::Scene& scene = engine.scene();
+    if (script) scene.AddSystem<engine::InputScript>(std::move(*script));
     game::BVManager::SetTestBuild(cfg.developmentBuild);
     game::BVManager::SetDataDirectory(cfg.dataDir);
     game::RumbleHapticDevice haptics(scene);
