@@ -1,7 +1,10 @@
 #include "game/control/JoystickManagerTPS.h"
 
-#include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/Joystick.h"
+#include "game/control/CameraSwipeArea.h"
+#include "game/control/SceneSingleton.h"
+#include "game/core/Game.h"
 
 namespace game {
 
@@ -18,10 +21,16 @@ JoystickManagerTPS* JoystickManagerTPS::Instance() { return slot().get(); }
 
 void JoystickManagerTPS::Awake() {
     BVBehaviour::Awake();
-    if (!slot())
-        slot() = this;
-    else
-        engine::Log::Warning("Huh... it seems you have two instance of JoystickManagerTPS.");
+    ClaimSceneInstance(slot(), this, "JoystickManagerTPS");
+    if (fullscreenJoystick) fullscreenJoystick->object().SetActive(false);
+}
+
+void JoystickManagerTPS::Update() {
+    Game* g = game();
+    bool playing = g && g->state() == Game::States::Playing;
+    if (moveJoystick && moveJoystick->object().activeSelf() != playing) moveJoystick->object().SetActive(playing);
+    if (cameraSwipeArea && cameraSwipeArea->object().activeSelf() != playing)
+        cameraSwipeArea->object().SetActive(playing);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "game/control/CamTPS.h"
 #include "game/control/PlayerTPS.h"
 #include "game/core/DataManager.h"
@@ -10,6 +11,9 @@
 #include "game/sdk/BVManager.h"
 
 namespace game {
+
+// Plain BVBehaviour objects stand in for screens in content.
+LUMBER_COMPONENT(BVBehaviour);
 
 namespace {
 // The service registry: one slot per service, shared by every component.

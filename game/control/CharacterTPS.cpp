@@ -1,0 +1,21 @@
+#include "game/control/CharacterTPS.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "game/core/Game.h"
+
+namespace game {
+
+LUMBER_COMPONENT(CharacterTPS);
+
+void CharacterTPS::Awake() {
+    BVBehaviour::Awake();
+    animator_ = object().GetComponentInChildren<engine::Animator>(true);
+}
+
+void CharacterTPS::NextMap() {
+    if (engine::Animator* a = animator_.get()) a->Rebind();
+    if (Game* g = game()) g->setState(Game::States::Home);
+}
+
+}  // namespace game

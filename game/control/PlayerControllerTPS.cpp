@@ -1,0 +1,209 @@
+#include "game/control/PlayerControllerTPS.h"
+
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Scene.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/CharacterMotor.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Joystick.h"
+#include "game/control/ButtonEventHandler.h"
+#include "game/control/ButtonManagerTPS.h"
+#include "game/control/CamTPS.h"
+#include "game/control/CharacterTPS.h"
+#include "game/control/JoystickManagerTPS.h"
+#include "game/control/PlayerTPS.h"
+#include "game/core/Game.h"
+#include "game/sdk/BVManager.h"
+#include "game/sdk/SoundManager.h"
+
+namespace game {
+
+LUMBER_COMPONENT(PlayerControllerTPS);
+
+using engine::Quaternion;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+constexpr float kTurnSpeed = 720;  // degrees per second
+constexpr float kDiveBoost = 1.5f;
+}  // namespace
+
+void PlayerControllerTPS::Awake() {
+    BVBehaviour::Awake();
+    _motor = GetComponent<engine::KinematicCharacterMotor>();
+    _teamSetter = GetComponent<TeamSetter>();
+    if (_motor) _motor->setController(this);
+    ListenToGame();
+    canMove_ = true;
+    inputEnabled_ = true;
+}
+
+void PlayerControllerTPS::Start() { ListenToGame(); }
+
+void PlayerControllerTPS::ListenToGame() {
+    if (listenedGame_) return;
+    if (Game* g = game()) {
+        listenedGame_ = g;
+        // Nothing to do on a state change yet; kept so the controller can react later.
+        stateListener_ = g->onStateChange().Add([](Game::States) {});
+    }
+}
+
+void PlayerControllerTPS::OnDestroy() {
+    BVBehaviour::OnDestroy();
+    if (Game* g = listenedGame_.get()) g->onStateChange().Remove(stateListener_);
+    if (_motor && _motor->controller() == this) _motor->setController(nullptr);
+}
+
+engine::Animator* PlayerControllerTPS::animator() const {
+    PlayerTPS* p = player();
+    CharacterTPS* c = p ? p->character() : nullptr;
+    return c ? c->animator() : nullptr;
+}
+
+engine::KinematicCharacterMotor* PlayerControllerTPS::motor() const { return _motor.get(); }
+
+bool PlayerControllerTPS::IsGrounded() const { return _motor && _motor->groundingStatus().isStableOnGround; }
+
+void PlayerControllerTPS::Update() {
+    Game* g = game();
+    Game::States s = g ? g->state() : Game::States::None;
+    moveInput_ = Vector2::zero();
+    if (s == Game::States::Playing || s == Game::States::Win) {
+        JoystickManagerTPS* j = JoystickManagerTPS::Instance();
+        if (j && j->moveJoystick) moveInput_ = j->moveJoystick->Direction();
+    }
+    UpdateMoveAnimation(time().deltaTime());
+    if (HasDiveBoost() && moveInput_.sqrMagnitude() < 0.01f) diveBoostEndTime_ = -1;
+}
+
+void PlayerControllerTPS::UpdateMoveAnimation(float dt) {
+    Vector3 dir = _currentVelocity.magnitude() > 0.00001f ? _currentVelocity.normalized() : Vector3::zero();
+    float amount = moveInput_.magnitude();
+    engine::Transform& body = transform().childCount() > 0 ? *transform().GetChild(0) : transform();
+    Vector2 target{engine::Mathf::Clamp(amount * Vector3::Dot(dir, body.right()), -1.0f, 1.0f),
+                   engine::Mathf::Clamp(amount * Vector3::Dot(dir, body.forward()), -1.0f, 1.0f)};
+    float t = engine::Mathf::Clamp01(dt * 4);
+    moveAnimatorParam_.x += (target.x - moveAnimatorParam_.x) * t;
+    moveAnimatorParam_.y += (target.y - moveAnimatorParam_.y) * t;
+    if (engine::Animator* a = animator()) {
+        a->SetFloat("SpeedX", moveAnimatorParam_.x);
+        a->SetFloat("SpeedY", moveAnimatorParam_.y);
+    }
+}
+
+void PlayerControllerTPS::UpdateRotation(Quaternion& rotation, float dt) {
+    // A locked target (when the lock exists) turns the racer at once; otherwise it turns
+    // toward where it went in the last step.
+    Vector3 flat{_currentVelocity.x, 0, _currentVelocity.z};
+    if (flat.x * flat.x + flat.z * flat.z > 0.01f) {
+        Quaternion target = Quaternion::LookRotation(flat, Vector3::up());
+        float dot = std::fabs(Quaternion::Dot(rotation, target));
+        if (dot > 0.999999f) {
+            rotation = target;
+        } else {
+            float angle = 2 * std::acos(std::fmin(dot, 1.0f)) * engine::Mathf::Rad2Deg;
+            rotation = Quaternion::SlerpUnclamped(rotation, target, std::fmin(1.0f, kTurnSpeed * dt / angle));
+        }
+    }
+    _currentRotation = rotation;
+}
+
+void PlayerControllerTPS::UpdateVelocity(Vector3& velocity, float dt) {
+    if (IsGrounded())
+        _currentGravity = 0;
+    else
+        _currentGravity -= gravity * dt;
+
+    Vector3 dir;
+    if (inputEnabled_) {
+        Vector3 camForward = Vector3::forward();
+        if (CamTPS* c = cam(); c && c->bvCamera) camForward = c->bvCamera->transform().forward();
+        camForward.y = 0;
+        if (camForward.sqrMagnitude() < 1e-8f) camForward = Vector3::forward();
+        dir = Quaternion::LookRotation(camForward, Vector3::up()) * Vector3{moveInput_.x, 0, moveInput_.y};
+    } else {
+        dir = transform().forward();
+    }
+    Vector3 horizontal = canMove_ ? dir * GetMoveSpeed() : Vector3::zero();
+    velocity = horizontal + oneFrameVelocityTotal_ + Vector3::up() * _currentGravity;
+    oneFrameVelocityTotal_ = Vector3::zero();
+    _currentVelocity = velocity;
+}
+
+void PlayerControllerTPS::AfterCharacterUpdate(float) {
+    if (engine::Animator* a = animator()) a->SetBool("Grounded", IsGrounded());
+}
+
+void PlayerControllerTPS::SetDead(bool state) {
+    canMove_ = !state;
+    if (engine::Animator* a = animator()) a->SetBool("Dead", state);
+}
+
+void PlayerControllerTPS::OnJumpInput() {
+    if (!canMove_) return;
+    if (IsGrounded())
+        Jump();
+    else if (canDive_)
+        Dive();
+}
+
+void PlayerControllerTPS::Jump() {
+    _currentGravity = jumpForce;
+    if (_motor) _motor->ForceUnground(0.1f);
+    if (BVManager* m = bvManager(); m && m->soundManager())
+        m->soundManager()->PlayEffect("Jump", 1, scene().random().Range(0.8f, 1.1f), "", 0.03f);
+    if (engine::Animator* a = animator()) a->SetTrigger("Jump");
+}
+
+void PlayerControllerTPS::Dive() {
+    canDive_ = false;
+    diveBoostEndTime_ = time().time() + 3;
+    _currentGravity = std::fmax(_currentGravity, jumpForce / 2);
+    if (BVManager* m = bvManager(); m && m->soundManager())
+        m->soundManager()->PlayEffect("Jump", 1, scene().random().Range(1.2f, 1.5f), "", 0.03f);
+    if (engine::Animator* a = animator()) {
+        a->SetTrigger("Dive");
+        a->setSpeed(1.5f);
+    }
+    if (ButtonManagerTPS* b = ButtonManagerTPS::Instance(); b && b->bJump && b->bJump->btn)
+        b->bJump->btn->setInteractable(false);
+}
+
+bool PlayerControllerTPS::HasDiveBoost() const { return time().time() < diveBoostEndTime_; }
+
+float PlayerControllerTPS::GetMoveSpeed() const { return HasDiveBoost() ? baseMoveSpeed * kDiveBoost : baseMoveSpeed; }
+
+void PlayerControllerTPS::LookAt(engine::Transform* target, float) {
+    if (!target) return;
+    Vector3 d = target->position() - transform().position();
+    d.y = 0;
+    if (d.sqrMagnitude() > 1e-8f) SetRotation(Quaternion::LookRotation(d, Vector3::up()));
+}
+
+void PlayerControllerTPS::SetRotation(Quaternion rotation) {
+    if (_motor)
+        _motor->SetRotation(rotation, true);
+    else
+        transform().setRotation(rotation);
+}
+
+void PlayerControllerTPS::SetPosition(Vector3 position) {
+    if (_motor)
+        _motor->SetPosition(position, true);
+    else
+        transform().setPosition(position);
+}
+
+void PlayerControllerTPS::EnablePhysics(bool enable) {
+    if (!_motor) return;
+    _motor->setEnabled(enable);  // the motor registers with the physics world while enabled
+    transform().setLocalScale(Vector3::one());
+    _motor->SetPosition(transform().position(), true);
+}
+
+}  // namespace game
