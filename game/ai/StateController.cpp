@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
+#include "engine/core/Trace.h"
 #include "engine/physics/CharacterMotor.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -83,6 +86,7 @@ void StateController::StopAI(Game::States state) {
 }
 
 void StateController::StopRacing() {
+    _hasWon = true;
     isStopped = true;
     SetAnimatorFloat("SpeedY", 0);
     _steeringVelocity = Vector3::zero();
@@ -93,6 +97,8 @@ void StateController::ChangeState(State& newState) {
     if (isStopped) return;
     if (currentState) currentState->OnExit();
     currentState = &newState;
+    if (engine::Trace::enabled())
+        engine::Trace::Emit("ai", {{"racer", object().name()}, {"state", newState.name()}});
     newState.OnEnter(*this);
 }
 

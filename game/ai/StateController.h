@@ -109,6 +109,8 @@ public:
     void ResetIgnoreChest() { ignoreChest = false; }
     /// This racer reached the win zone.
     void StopRacing() override;
+    /// True once this racer reached the win zone.
+    bool hasWon() const { return _hasWon; }
 
     /// The current map, or none.
     Map* map() const;
@@ -153,6 +155,7 @@ private:
     engine::Vector3 _destination;
     float _moveSpeed = 0;
     bool _hasReachedDestination = false;
+    bool _hasWon = false;
     std::optional<std::vector<engine::Vector3>> _currentPath;
     int _currentPathIndex = 0;
     engine::Vector3 _steeringVelocity;
