@@ -1,6 +1,7 @@
 #include "game/ai/SearchingForPlankState.h"
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/Scene.h"
@@ -51,8 +52,17 @@ void SearchingForPlankState::OnExit() {
     _reachedListener = 0;
 }
 
+int SearchingForPlankState::PlanksToFinishABridge() const {
+    int best = std::numeric_limits<int>::max();
+    if (TeamPlayer* p = stateController->AIPlayer.get())
+        for (auto& b : p->currentBridges)
+            if (b && !b->IsFull()) best = std::min(best, b->_length - b->plankCount());
+    return best;
+}
+
 bool SearchingForPlankState::ChooseIfGoToBuild() {
     int n = PlankCount(*stateController);
+    if (_buildWhenCarryingEnough && n > 0 && n >= PlanksToFinishABridge()) return true;
     if (n < _minPlankToBuild) return false;
     if (n >= _maxPlankToBuild) return true;
     return stateController->RandomRange(0, 100) < _startBuildChanceRate;
@@ -81,6 +91,7 @@ engine::Routine SearchingForPlankState::ApplyDelayBeforeSearching() {
     float wait = stateController->RandomRange(_minDelayBeforeSearching, _maxDelayBeforeSearching);
     co_await engine::WaitForSeconds{wait};
     _canSearch = true;
+    _lookingSince = stateController->time().time();
 }
 
 MapZone* SearchingForPlankState::SearchZone() const {
@@ -146,6 +157,13 @@ void SearchingForPlankState::OnUpdate() {
         if (BridgePlank* p = SearchForNearestPlank()) {
             c.nearestPlank = p;
             c.ChangeState(c.moveTowardPlankState);
+        } else if (_maxLookingTimeBeforeBuild > 0 && c.time().time() - _lookingSince >= _maxLookingTimeBeforeBuild) {
+            // Nothing left to gather here: lay what it carries, or think again (a chest
+            // may have come up meanwhile).
+            if (PlankCount(c) > 0 && HasBridgesHere())
+                c.ChangeState(c.moveTowardBridgeState);
+            else
+                c.ChangeState(c.searchingForPlankState);
         }
         return;
     }
@@ -155,6 +173,7 @@ void SearchingForPlankState::OnUpdate() {
         t.setRotation(engine::Quaternion::AngleAxis(static_cast<float>(c.RandomRange(90, 270)), Vector3::up()) *
                       t.rotation());
         _canSearch = true;
+        _lookingSince = c.time().time();
         SetRandomDestination();
     }
 }

@@ -23,6 +23,13 @@ public:
     int _startBuildChanceRate = 0;
     /// Percent, 0 to 100 (0 still goes one time in a hundred).
     float _moveTowardChestChanceRate = 0;
+    /// Also go to build when the carried planks would finish a bridge of the team here
+    /// (off by default: only the counts above decide).
+    bool _buildWhenCarryingEnough = false;
+    /// Seconds of looking without finding a plank after which a racer that carries any
+    /// goes to build with them, and one that carries none decides afresh (0: never; it
+    /// keeps looking).
+    float _maxLookingTimeBeforeBuild = 0;
 
     bool canSearch() const { return _canSearch; }
 
@@ -50,6 +57,8 @@ public:
         r.Field("_maxPlankToBuild", &SearchingForPlankState::_maxPlankToBuild);
         r.Field("_startBuildChanceRate", &SearchingForPlankState::_startBuildChanceRate);
         r.Field("_moveTowardChestChanceRate", &SearchingForPlankState::_moveTowardChestChanceRate);
+        r.Field("_buildWhenCarryingEnough", &SearchingForPlankState::_buildWhenCarryingEnough);
+        r.Field("_maxLookingTimeBeforeBuild", &SearchingForPlankState::_maxLookingTimeBeforeBuild);
     }
 
 private:
@@ -60,9 +69,13 @@ private:
     bool OnlyFinishedBridgesHere() const;
     /// A zone without a bridge of the racer's team (the win zone) has nothing to build.
     bool HasBridgesHere() const;
+    /// The fewest planks still missing on an unfinished bridge of the team here (a large
+    /// number when there is none).
+    int PlanksToFinishABridge() const;
 
     bool _canSearch = false;
     float _currentTime = 0;
+    float _lookingSince = 0;
     engine::ListenerId _reachedListener = 0;
 };
 

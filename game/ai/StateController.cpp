@@ -98,7 +98,10 @@ void StateController::ChangeState(State& newState) {
     if (currentState) currentState->OnExit();
     currentState = &newState;
     if (engine::Trace::enabled())
-        engine::Trace::Emit("ai", {{"racer", object().name()}, {"state", newState.name()}});
+    {
+        Vector3 at = transform().position();
+        engine::Trace::Emit("ai", {{"racer", object().name()}, {"state", newState.name()}, {"position", {at.x, at.y, at.z}}});
+    }
     newState.OnEnter(*this);
 }
 
@@ -111,6 +114,15 @@ void StateController::Update() {
 }
 
 void StateController::FixedUpdate() {
+    if (!_rigidbody) {
+        // A character motor reports the velocity it was asked for; what counts for the
+        // stuck test is how far the racer really went.
+        Vector3 at = transform().position();
+        float dt = time().fixedDeltaTime();
+        _measuredSpeed = _hasLastPosition && dt > 0 ? (at - _lastPosition).magnitude() / dt : 0;
+        _lastPosition = at;
+        _hasLastPosition = true;
+    }
     if (isStopped) return;
     if (currentState) currentState->OnFixedUpdate();
     if (!_hasReachedDestination) {
@@ -195,8 +207,7 @@ int StateController::remainingWaypoints() const {
 
 bool StateController::IsStuck() const {
     if (_rigidbody) return _rigidbody->velocity().magnitude() <= 0.35f;
-    if (_motor) return _motor->velocity().magnitude() <= 0.35f;
-    return true;
+    return _measuredSpeed <= 0.35f;
 }
 
 Team StateController::team() const { return _teamSetter ? _teamSetter->team() : Team::None; }

@@ -84,7 +84,8 @@ public:
         if (path) SetDestinationPath(*path, moveSpeed, isStraight);
     }
     void GoToNextPath(float moveSpeed, bool isStraight);
-    /// Speed of the physics body at most 0.35 m/s.
+    /// Speed of the physics body at most 0.35 m/s (without a body: the speed measured
+    /// over the last physics step).
     bool IsStuck() const;
 
     bool hasReachedDestination() const { return _hasReachedDestination; }
@@ -159,6 +160,9 @@ private:
     std::optional<std::vector<engine::Vector3>> _currentPath;
     int _currentPathIndex = 0;
     engine::Vector3 _steeringVelocity;
+    engine::Vector3 _lastPosition;
+    bool _hasLastPosition = false;
+    float _measuredSpeed = 0;
     engine::Ref<engine::Rigidbody> _rigidbody;
     engine::Ref<engine::KinematicCharacterMotor> _motor;
     engine::Ref<TeamSetter> _teamSetter;

@@ -115,8 +115,14 @@ def build(index, layout):
         centres.append(z)
     for i, (w, d, g) in enumerate(zones):
         win = i == len(zones) - 1
+        spawners = layout["spawners"][i]
+        if not win:
+            # A racer alone on an island gets about a third of its spawners' planks (a spot
+            # refills only once its plank is taken, with a random team), so an island needs
+            # three spots per slot of its bridge, plus three, for a leader not to wait there.
+            spawners = max(spawners, 3 * (layout["length"][i] + 1))
         zone = island(f"Zone{i + 1}" if not win else "WinZone", i + 1, w, d, g, centres[i], win,
-                      layout["spawners"][i], rng)
+                      spawners, rng)
         if not win:
             per_team = layout["bridges"][i]
             length = layout["length"][i]
