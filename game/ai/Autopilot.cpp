@@ -7,6 +7,8 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Joystick.h"
 #include "game/ai/StateController.h"
+#include "game/arena/Map.h"
+#include "game/arena/TeamPlayer.h"
 #include "game/control/CamTPS.h"
 #include "game/control/JoystickManagerTPS.h"
 #include "game/control/PlayerControllerTPS.h"
@@ -73,9 +75,20 @@ void Autopilot::OnGameStateChange(Game::States state) {
         p->SetRotation(Quaternion::identity());
     }
     NewBrain();
+    _needsZone = true;
 }
 
 void Autopilot::Update() {
+    if (_needsZone) {
+        // The racer outlives the map: its zone went with the old one, and standing still
+        // at the start it enters no trigger of the new one.
+        Game* g = game();
+        TeamPlayer* tp = GetComponent<TeamPlayer>();
+        if (g && g->map() && tp) {
+            if (!tp->currentMapZone()) tp->setCurrentMapZone(g->map()->GetZoneByNumber(1));
+            _needsZone = false;
+        }
+    }
     JoystickManagerTPS* j = JoystickManagerTPS::Instance();
     engine::Joystick* stick = j ? j->moveJoystick.get() : nullptr;
     StateController* brain = _brain.get();

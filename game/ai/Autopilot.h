@@ -43,6 +43,8 @@ private:
     void NewBrain();
 
     engine::Ref<StateController> _brain;
+    /// Set on Home: the racer takes the new map's first zone once the map is built.
+    bool _needsZone = false;
     engine::Vector3 _startPosition;
     engine::Ref<Game> _listenedGame;
     engine::ListenerId _stateListener = 0;

@@ -76,12 +76,15 @@ bool SearchingForPlankState::ChooseIfGoToChest() {
 
 bool SearchingForPlankState::HasBridgesHere() const {
     TeamPlayer* p = stateController->AIPlayer.get();
-    return p && !p->currentBridges.empty();
+    if (!p) return false;
+    for (auto& b : p->currentBridges)
+        if (b) return true;
+    return false;
 }
 
 bool SearchingForPlankState::OnlyFinishedBridgesHere() const {
     TeamPlayer* p = stateController->AIPlayer.get();
-    if (!p || p->currentBridges.empty()) return false;
+    if (!HasBridgesHere()) return false;
     for (auto& b : p->currentBridges)
         if (b && !b->IsFull()) return false;
     return true;
