@@ -95,7 +95,7 @@ void Autopilot::Update() {
     if (!stick || !brain) return;
     PlayerControllerTPS* pc = GetComponent<PlayerControllerTPS>();
     float speed = pc ? pc->baseMoveSpeed : 10;
-    Vector3 wanted = brain->steeringVelocity() * (speed > 0 ? 1 / speed : 0);
+    Vector3 wanted = brain->steeringVelocity() * (speed > 0 ? speedScale / speed : 0);
     if (wanted.sqrMagnitude() > 1) wanted = wanted.normalized();
     // The racer walks relative to the camera's heading: turn the wish into stick axes.
     Vector3 camForward = Vector3::forward();

@@ -24,6 +24,11 @@ public:
     /// Adds (or returns) the autopilot on the user's racer of `scene`; none without one.
     static Autopilot* Attach(engine::Scene& scene);
 
+    /// Share of the AI's walking speed the stick asks for: the user's controller turns on
+    /// the spot where an AI body swings round, so at full speed the autopilot would
+    /// outrun the AI racers it is measured against.
+    float speedScale = 0.9f;
+
     /// The state controller driving the racer now.
     StateController* brain() const { return _brain.get(); }
 
@@ -36,6 +41,7 @@ public:
     template <class R>
     static void Reflect(R& r) {
         BVBehaviour::Reflect(r);
+        r.Field("speedScale", &Autopilot::speedScale);
     }
 
 private:

@@ -12,11 +12,17 @@ using engine::Vector3;
 
 namespace {
 /// The team's bridges here that are not full yet, or (when all are) the finished ones.
-Bridge* ChooseBridge(StateController& c) {
+Bridge* ChooseBridge(StateController& c, bool preferStarted) {
     TeamPlayer* p = c.AIPlayer.get();
     if (!p) return nullptr;
-    for (auto& b : p->currentBridges)
-        if (b && !b->IsFull()) return p->GetRandomUncompletedBridge();
+    for (auto& b : p->currentBridges) {
+        if (!b || b->IsFull()) continue;
+        Bridge* chosen = p->GetRandomUncompletedBridge();
+        if (preferStarted)
+            for (auto& o : p->currentBridges)
+                if (o && !o->IsFull() && o->plankCount() > chosen->plankCount()) chosen = o.get();
+        return chosen;
+    }
     // Every bridge of the team here is finished: cross one of them.
     std::vector<Bridge*> full;
     for (auto& b : p->currentBridges)
@@ -28,7 +34,7 @@ Bridge* ChooseBridge(StateController& c) {
 
 void MoveTowardBridgeState::OnEnter(StateController& controller) {
     State::OnEnter(controller);
-    controller.currentBridge = ChooseBridge(controller);
+    controller.currentBridge = ChooseBridge(controller, _preferStartedBridge);
     MoveTowardsBridge();
 }
 

@@ -9,6 +9,9 @@ namespace game {
 class MoveTowardBridgeState : public State {
 public:
     float _moveSpeed = 0;
+    /// Go back to the team's unfinished bridge that has the most planks instead of a random
+    /// one, so carried planks are not spread over two bridges (off by default).
+    bool _preferStartedBridge = false;
 
     void OnEnter(StateController& controller) override;
     void OnUpdate() override { CheckIfNearEnough(); }
@@ -23,6 +26,7 @@ public:
     static void Reflect(R& r) {
         State::Reflect(r);
         r.Field("_moveSpeed", &MoveTowardBridgeState::_moveSpeed);
+        r.Field("_preferStartedBridge", &MoveTowardBridgeState::_preferStartedBridge);
     }
 };
 
