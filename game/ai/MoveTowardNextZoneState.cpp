@@ -11,7 +11,7 @@ void MoveTowardNextZoneState::OnEnter(StateController& controller) {
     // Registered once; it stays until the zone changes, even if the state is left earlier.
     if (p && !(_zoneListener && _listened.get() == p)) {
         _listened = p;
-        _zoneListener = p->onChangeMapZone.Add([this] { OnChangeMap(); });
+        _zoneListener = p->onChangeMapZone.Add(&controller, [this] { OnChangeMap(); });  // dropped with the controller
     }
 }
 

@@ -15,7 +15,7 @@ using engine::Vector3;
 void MoveTowardPlankState::OnEnter(StateController& controller) {
     State::OnEnter(controller);
     plank = controller.nearestPlank.get();
-    if (BridgePlank* p = plank.get()) _pickedListener = p->onPicked.Add([this] { SearchForNewPlank(); });
+    if (BridgePlank* p = plank.get()) _pickedListener = p->onPicked.Add(&controller, [this] { SearchForNewPlank(); });
     controller.SetAnimatorBool("Run", true);
     MoveTowardsPlank();
 }
