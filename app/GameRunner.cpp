@@ -9,6 +9,8 @@
 #include "engine/core/Trace.h"
 #include "engine/input/InputScript.h"
 #include "engine/render/Renderer.h"
+#include "game/ai/Autopilot.h"
+#include "game/ai/RaceReport.h"
 #include "game/arena/Map.h"
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
@@ -95,7 +97,35 @@ int RunGame(const Options& o) {
     }
     engine::Ref<game::Game> gameRef(gamePtr);
 
-    engine.Run(frameLimit, secondsLimit);
+    // Without a display (and without --headless asked for) the program plays a demo race;
+    // --autopilot does the same anywhere. The user's racer is driven by the AI, Play is
+    // pressed once Home is up, and the run ends shortly after the race does.
+    const bool demo = o.autopilot || (cfg.headless && !o.headless);
+    double raceStart = -1, raceEnd = -1;
+    if (demo) {
+        long frames = 0;
+        auto limitReached = [&] {
+            return engine.platform().quitRequested() || (frameLimit > 0 && frames >= frameLimit) ||
+                   (secondsLimit > 0 && scene.time().timeAsDouble() >= secondsLimit);
+        };
+        bool attached = false;
+        while (!limitReached()) {
+            engine.Step();
+            ++frames;
+            game::Game* g = gameRef.get();
+            if (!g) continue;
+            if (!attached && g->state() == game::Game::States::Home) {
+                attached = game::Autopilot::Attach(scene) != nullptr;
+                g->setState(game::Game::States::Playing);
+                raceStart = scene.time().timeAsDouble();
+            }
+            bool over = g->state() == game::Game::States::Win || g->state() == game::Game::States::Lose;
+            if (over && raceEnd < 0) raceEnd = scene.time().timeAsDouble();
+            if (over && scene.time().timeAsDouble() - raceEnd >= 0.5) break;  // let the finish play out
+        }
+    } else {
+        engine.Run(frameLimit, secondsLimit);
+    }
 
     bool screenshotOk = true;
     if (!o.screenshotFile.empty()) {
@@ -113,6 +143,12 @@ int RunGame(const Options& o) {
         {"seed", o.seed},
         {"headless", cfg.headless},
     };
+    if (demo && gameRef) {
+        game::RaceReport report = game::RaceReport::Of(scene, *gameRef);
+        summary.update(report.ToJson());
+        summary["raceTime"] = raceStart < 0 ? 0.0 : (raceEnd < 0 ? scene.time().timeAsDouble() : raceEnd) - raceStart;
+        summary["autopilot"] = true;
+    }
     engine::Trace::Emit("summary", summary);
     std::printf("%s\n", summary.dump().c_str());
     engine.Shutdown();

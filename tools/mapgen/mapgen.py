@@ -15,6 +15,9 @@ FOLIAGE = {"Grass": "#4FAE4A", "Sand": "#7CC46A", "Snow": "#5E9E7A", "Wood": "#4
 STEP = 2.5          # length of one bridge slot
 LANE = 3.4          # distance between bridge lanes across x
 ISLAND_HEIGHT = 1.0
+# The user races for Red from the first island's centre; the AI racers of the other three
+# teams start beside and behind it, facing the bridges.
+AI_STARTS = [("Blue", [-4.5, 0.05, -1.0]), ("Green", [4.5, 0.05, -1.0]), ("Yellow", [0.0, 0.05, -4.0])]
 
 # Each map: zones (width, depth, ground), bridges per team between consecutive zones
 # (list per gap), bridge length in slots (per gap), spawners per zone, music.
@@ -114,8 +117,14 @@ def build(index, layout):
         centres.append(z)
     for i, (w, d, g) in enumerate(zones):
         win = i == len(zones) - 1
+        spawners = layout["spawners"][i]
+        if not win:
+            # A racer alone on an island gets about a third of its spawners' planks (a spot
+            # refills only once its plank is taken, with a random team), so an island needs
+            # three spots per slot of its bridge, plus three, for a leader not to wait there.
+            spawners = max(spawners, 3 * (layout["length"][i] + 1))
         zone = island(f"Zone{i + 1}" if not win else "WinZone", i + 1, w, d, g, centres[i], win,
-                      layout["spawners"][i], rng)
+                      spawners, rng)
         if not win:
             per_team = layout["bridges"][i]
             length = layout["length"][i]
@@ -132,6 +141,9 @@ def build(index, layout):
                                    {"type": "Bridge", "_length": length, "_width": 3 if lane >= 3.2 else 2}],
                 })
         children.append(zone)
+    for team, at in AI_STARTS:
+        children.append({"name": f"AI{team}", "template": f"Racers/AI{team}", "position": at})
+    children.append({"name": "BonusManager", "template": "Bonus/BonusManager"})
     length_total = centres[-1] + zones[-1][1] / 2 + 30
     children.append({"name": "Water", "template": "Arena/Water", "position": [0, -1.2, length_total / 2 - 20]})
     return {

@@ -1,0 +1,114 @@
+// Whole races: the game scene headless on the simulated clock, the user's racer on
+// autopilot against the three AI racers, on the largest shipped map.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <unistd.h>
+
+#include "AllocationCounter.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "game/ai/Autopilot.h"
+#include "game/core/DataManager.h"
+#include "game/core/Game.h"
+#include "game/sdk/BVBootstrapper.h"
+#include "game/sdk/BVManager.h"
+#include "game/util/BVEnumExtensions.h"
+#include "game/util/ExtensionMethods.h"
+
+namespace {
+
+constexpr int kLargestLevel = 5;
+
+long RssKiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+/// The program's game scene, driven race after race.
+struct RaceRig {
+    engine::Engine engine;
+    engine::Ref<game::Game> game;
+
+    static engine::EngineConfig Config(std::uint64_t seed) {
+        engine::EngineConfig cfg;
+        cfg.headless = true;
+        cfg.seed = seed;
+        cfg.contentDir = LUMBER_CONTENT_DIR;
+        return cfg;
+    }
+    explicit RaceRig(std::uint64_t seed) : engine(Config(seed)) {
+        engine::Log::SetEcho(false);
+        game::ExtensionMethods::Seed(seed);
+        game::BVEnumExtensions::Seed(seed);
+        engine::Scene& scene = engine.scene();
+        game::BVBootstrapper::ExecuteBVManager(scene);
+        engine.preferences().SetInt(game::DataManager::LEVEL + "1", kLargestLevel);
+        engine::SceneObject* root = scene.Instantiate(*engine.resources().LoadTemplate("Scenes/Game"));
+        std::vector<game::Game*> games;
+        root->GetComponentsInChildren(games, true);
+        game = games.front();
+        while (game->state() != game::Game::States::Home) engine.Step();
+        game::Autopilot::Attach(scene);
+    }
+    ~RaceRig() { engine.Shutdown(); }
+
+    /// Plays one race from Home to its end (or 300 s); returns its game seconds.
+    double Race() {
+        engine::Scene& scene = engine.scene();
+        double start = scene.time().timeAsDouble();
+        game->setState(game::Game::States::Playing);
+        while (scene.time().timeAsDouble() - start < 300) {
+            engine.Step();
+            auto s = game->state();
+            if (s == game::Game::States::Win || s == game::Game::States::Lose) break;
+        }
+        double seconds = scene.time().timeAsDouble() - start;
+        // Back to the same map for the next one, as the retry button does.
+        engine.preferences().SetInt(game::DataManager::LEVEL + "1", kLargestLevel);
+        game->setState(game::Game::States::Home);
+        engine.Step();
+        return seconds;
+    }
+};
+
+void BM_WholeRaceLargestMap(benchmark::State& state) {
+    RaceRig rig(1);
+    double gameSeconds = 0, wallSeconds = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        long f0 = rig.engine.scene().time().frameCount();
+        auto t0 = std::chrono::steady_clock::now();
+        gameSeconds += rig.Race();
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        frames += rig.engine.scene().time().frameCount() - f0;
+    }
+    state.counters["gameTimePerWallTime"] = gameSeconds / wallSeconds;
+    state.counters["gameSecondsPerRace"] = gameSeconds / static_cast<double>(state.iterations());
+    state.counters["framesPerRace"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_WholeRaceLargestMap)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_HundredRacesMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        RaceRig rig(2);
+        rig.Race();  // first race: content loaded, caches and pools at their working size
+        long before = RssKiB();
+        std::size_t allocBefore = bench::AllocationCount();
+        long objectsBefore = static_cast<long>(rig.engine.scene().objectCount());
+        for (int i = 0; i < 100; ++i) rig.Race();
+        state.counters["rssBeforeKiB"] = static_cast<double>(before);
+        state.counters["rssAfterKiB"] = static_cast<double>(RssKiB());
+        state.counters["objectsBefore"] = static_cast<double>(objectsBefore);
+        state.counters["objectsAfter"] = static_cast<double>(rig.engine.scene().objectCount());
+        state.counters["allocsPerRace"] = static_cast<double>(bench::AllocationCount() - allocBefore) / 100;
+    }
+}
+BENCHMARK(BM_HundredRacesMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,59 @@
+#pragma once
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/math/Vector3.h"
+#include "game/core/BVBehaviour.h"
+#include "game/core/Game.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace game {
+
+class PlayerTPS;
+class StateController;
+
+/// Drives the user's racer by the AI's decisions, for demos, soak runs and benchmarks.
+/// It gives the racer a state controller with the AI racers' tuning (from the
+/// "Racers/AIRacer" template) and moves the on-screen joystick the way a thumb would to
+/// follow that controller's steering, so the racer's own controller does the walking.
+/// Every Home puts the racer back at its start and gives it a fresh brain.
+class Autopilot : public BVBehaviour {
+public:
+    /// Adds (or returns) the autopilot on the user's racer of `scene`; none without one.
+    static Autopilot* Attach(engine::Scene& scene);
+
+    /// Share of the AI's walking speed the stick asks for: the user's controller turns on
+    /// the spot where an AI body swings round, so at full speed the autopilot would
+    /// outrun the AI racers it is measured against.
+    float speedScale = 0.9f;
+
+    /// The state controller driving the racer now.
+    StateController* brain() const { return _brain.get(); }
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+    /// Before the racer's controller reads the joystick.
+    int executionOrder() const override { return -50; }
+
+    template <class R>
+    static void Reflect(R& r) {
+        BVBehaviour::Reflect(r);
+        r.Field("speedScale", &Autopilot::speedScale);
+    }
+
+private:
+    void OnGameStateChange(Game::States state);
+    void NewBrain();
+
+    engine::Ref<StateController> _brain;
+    /// Set on Home: the racer takes the new map's first zone once the map is built.
+    bool _needsZone = false;
+    engine::Vector3 _startPosition;
+    engine::Ref<Game> _listenedGame;
+    engine::ListenerId _stateListener = 0;
+};
+
+}  // namespace game

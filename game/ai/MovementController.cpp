@@ -1,0 +1,150 @@
+#include "game/ai/MovementController.h"
+
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Scene.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/CharacterMotor.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "game/core/Game.h"
+#include "game/sdk/BVManager.h"
+#include "game/sdk/SoundManager.h"
+
+namespace game {
+
+LUMBER_COMPONENT(MovementController);
+
+using engine::Quaternion;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+constexpr float kTurnSpeed = 720;  // degrees per second
+constexpr float kDiveBoost = 1.5f;
+}  // namespace
+
+void MovementController::Awake() {
+    BVBehaviour::Awake();
+    _motor = GetComponent<engine::KinematicCharacterMotor>();
+    _teamSetter = GetComponent<TeamSetter>();
+    if (_motor) _motor->setController(this);
+    _canMove = true;
+    _isInputEnabled = true;
+}
+
+void MovementController::OnDestroy() {
+    BVBehaviour::OnDestroy();
+    if (_motor && _motor->controller() == this) _motor->setController(nullptr);
+}
+
+bool MovementController::IsGrounded() const { return _motor && _motor->groundingStatus().isStableOnGround; }
+
+void MovementController::Update() {
+    Game* g = game();
+    if (g && g->state() == Game::States::Playing) {
+        Vector3 f = transform().forward();
+        _moveInput = Vector2{f.x, f.z};
+    } else {
+        _moveInput = Vector2::zero();
+    }
+    if (HasDiveBoost() && _moveInput.sqrMagnitude() < 0.01f) diveBoostEndTime = -1;
+}
+
+bool MovementController::HasDiveBoost() const { return time().time() < diveBoostEndTime; }
+
+float MovementController::GetMoveSpeed() const { return HasDiveBoost() ? baseMoveSpeed * kDiveBoost : baseMoveSpeed; }
+
+void MovementController::UpdateRotation(Quaternion& rotation, float dt) {
+    // No target lock exists for AI racers yet: they face where they fly.
+    Vector3 flat{_currentVelocity.x, 0, _currentVelocity.z};
+    if (flat.x * flat.x + flat.z * flat.z > 0.01f) {
+        Quaternion target = Quaternion::LookRotation(flat, Vector3::up());
+        float dot = std::fabs(Quaternion::Dot(rotation, target));
+        if (dot > 0.999999f) {
+            rotation = target;
+        } else {
+            float angle = 2 * std::acos(std::fmin(dot, 1.0f)) * engine::Mathf::Rad2Deg;
+            rotation = Quaternion::SlerpUnclamped(rotation, target, std::fmin(1.0f, kTurnSpeed * dt / angle));
+        }
+    }
+    _currentRotation = rotation;
+}
+
+void MovementController::UpdateVelocity(Vector3& velocity, float dt) {
+    if (IsGrounded())
+        _currentGravity = 0;
+    else
+        _currentGravity -= gravity * dt;
+    Vector3 dir = _isInputEnabled ? Vector3{_moveInput.x, 0, _moveInput.y} : transform().forward();
+    Vector3 horizontal = _canMove ? dir * GetMoveSpeed() : Vector3::zero();
+    velocity = horizontal + Vector3::up() * _currentGravity;
+    _currentVelocity = velocity;
+}
+
+void MovementController::AfterCharacterUpdate(float) {
+    if (engine::Animator* a = animator.get()) a->SetBool("Grounded", IsGrounded());
+}
+
+void MovementController::OnJumpInput() {
+    if (!_canMove) return;
+    if (IsGrounded())
+        Jump();
+    else if (_canDive)
+        Dive();
+}
+
+void MovementController::Jump() {
+    _currentGravity = jumpForce;
+    if (_motor) _motor->ForceUnground(0.1f);
+    if (BVManager* m = bvManager(); m && m->soundManager())
+        m->soundManager()->PlayEffect("Jump", 1, scene().random().Range(0.8f, 1.1f), "", 0.03f);
+    if (engine::Animator* a = animator.get()) a->SetTrigger("Jump");
+}
+
+void MovementController::Dive() {
+    _canDive = false;
+    diveBoostEndTime = time().time() + 3;
+    _currentGravity = std::fmax(_currentGravity, jumpForce * 0.5f);
+    if (BVManager* m = bvManager(); m && m->soundManager())
+        m->soundManager()->PlayEffect("Jump", 1, scene().random().Range(1.2f, 1.5f), "", 0.03f);
+    if (engine::Animator* a = animator.get()) {
+        a->SetTrigger("Dive");
+        a->setSpeed(1.5f);
+    }
+}
+
+void MovementController::LookAt(engine::Transform* transformToWatch, float) {
+    if (!transformToWatch) return;
+    Vector3 d = transformToWatch->position() - transform().position();
+    d.y = 0;
+    if (d.sqrMagnitude() < 1e-8f) return;
+    SetRotation(Quaternion::LookRotation(d, Vector3::up()));
+}
+
+void MovementController::SetRotation(Quaternion newRot) {
+    if (_motor)
+        _motor->SetRotation(newRot, true);
+    else
+        transform().setRotation(newRot);
+}
+
+void MovementController::SetPosition(Vector3 newPos) {
+    if (_motor)
+        _motor->SetPosition(newPos, true);
+    else
+        transform().setPosition(newPos);
+}
+
+void MovementController::EnablePhysics(bool enable) {
+    if (!_motor) return;
+    _motor->setEnabled(enable);
+    transform().setLocalScale({1, 1, 1});
+    _motor->SetPosition(transform().position(), true);
+    if (enable)
+        engine::CharacterMotorSystem::Register(*_motor);
+    else
+        engine::CharacterMotorSystem::Unregister(*_motor);
+}
+
+}  // namespace game

@@ -1,0 +1,32 @@
+#pragma once
+#include "engine/core/Event.h"
+#include "game/core/BVBehaviour.h"
+
+namespace game {
+
+/// A pointer that turns (about the vertical axis) to face the current bonus chest. Its
+/// first child is the visible pointer: shown when a chest appears, hidden when it goes.
+class BonusIndicator : public BVBehaviour {
+public:
+    /// Shows the pointer (the first child).
+    void Display() override;
+    /// Hides the pointer (the first child).
+    void Hide() override;
+    bool _isActive() const;
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    template <class R>
+    static void Reflect(R& r) {
+        BVBehaviour::Reflect(r);
+    }
+
+private:
+    engine::ListenerId _appearListener = 0;
+    engine::ListenerId _disappearListener = 0;
+    bool _subscribed = false;
+};
+
+}  // namespace game

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameRunner.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class AiRace : public ::testing::TestWithParam<int> {};
+
+// The whole program on each shipped map: the user's racer on autopilot against the three
+// AI racers; someone reaches the win zone and the summary says who.
+TEST_P(AiRace, AWholeAutopilotRaceEndsWithAWinner) {
+    enginetest::TempDir dir;
+    enginetest::LogCapture quiet;
+    app::Options o;
+    o.headless = true;
+    o.autopilot = true;
+    o.level = GetParam();
+    o.seed = 7;
+    o.maxSeconds = 300;
+    o.dataDir = (dir.path() / "data").string();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(app::RunGame(o), 0);
+    auto summary = nlohmann::json::parse(testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(summary["result"] == "Win" || summary["result"] == "Lose") << summary.dump();
+    EXPECT_FALSE(summary["winner"].get<std::string>().empty()) << summary.dump();
+    EXPECT_EQ(summary["result"] == "Win", summary["winnerTeam"] == "Red") << summary.dump();
+    EXPECT_GT(summary["raceTime"].get<double>(), 0);
+    int laid = 0;
+    for (auto& [team, n] : summary["planksLaid"].items()) laid += n.get<int>();
+    EXPECT_GT(laid, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AiShippedMaps, AiRace, ::testing::Values(1, 2, 3, 4, 5));
+
+}  // namespace
