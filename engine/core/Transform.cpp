@@ -8,25 +8,29 @@ namespace engine {
 
 const std::shared_ptr<Life>& Transform::life() const { return object_->life(); }
 
-void Transform::MarkDirty() { dirty_ = true; }
+void Transform::MarkDirty() {
+    // A dirty transform has a dirty subtree already (refreshing a child refreshes its
+    // parents first), so there is nothing more to mark.
+    if (dirty_) return;
+    dirty_ = true;
+    ++version_;
+    for (Transform* c : children_) c->MarkDirty();
+}
 
 void Transform::Refresh() const {
+    if (!dirty_) return;
     if (parent_) {
         parent_->Refresh();
-        if (!dirty_ && seenParentVersion_ == parent_->version_) return;
-        seenParentVersion_ = parent_->version_;
         Vector3 ps = parent_->lossyScale_;
         worldRotation_ = (parent_->worldRotation_ * localRotation_).normalized();
         worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::Scale(ps, localPosition_);
         lossyScale_ = Vector3::Scale(ps, localScale_);
     } else {
-        if (!dirty_) return;
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
         lossyScale_ = localScale_;
     }
     dirty_ = false;
-    ++version_;
 }
 
 void Transform::setLocalPosition(Vector3 p) {
@@ -77,13 +81,12 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
         localRotation_ = q;
         localPosition_ = p;
     }
+    MarkDirty();
     // The world pose is known: keep it instead of recomputing it on the next read.
     worldPosition_ = p;
     worldRotation_ = q;
     lossyScale_ = scale;
-    if (parent_) seenParentVersion_ = parent_->version_;
     dirty_ = false;
-    ++version_;
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {

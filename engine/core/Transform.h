@@ -79,12 +79,9 @@ public:
     int GetSiblingIndex() const;
     void SetAsLastSibling();
 
-    /// Changes whenever the world pose has been recomputed since it was last asked for
-    /// (after a move of this transform or of any parent).
-    std::uint32_t version() const {
-        Refresh();
-        return version_;
-    }
+    /// Changes when the world pose changes (also through a parent); several moves between
+    /// two reads of the pose may count once.
+    std::uint32_t version() const { return version_; }
 
 private:
     friend class SceneObject;
@@ -102,11 +99,10 @@ private:
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 lossyScale_ = Vector3::one();
-    // World values are recomputed lazily: on a read, when this transform changed or its
-    // parent's world pose did (seen through the parent's version).
-    mutable bool dirty_ = true;
-    mutable std::uint32_t version_ = 0;
-    mutable std::uint32_t seenParentVersion_ = 0;
+    // World values are recomputed on the first read after a change; a change marks the
+    // subtree below it.
+    mutable bool dirty_ = false;
+    std::uint32_t version_ = 0;
 };
 
 }  // namespace engine

@@ -404,7 +404,16 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
     if (b.kinematic) {
         body->setLinearVelocity(btVector3(0, 0, 0));
         body->setAngularVelocity(btVector3(0, 0, 0));
-        body->forceActivationState(DISABLE_DEACTIVATION);
+        // Kinematic bodies sleep once they have stood still for a while and wake when their
+        // transform moves: resting planks then cost nothing and wake nothing around them.
+        // A racer's motor body stays awake, so triggers that move around a standing racer
+        // still see it.
+        if (IsMotorDriven(rb)) {
+            body->forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            body->forceActivationState(ACTIVE_TAG);
+            body->setDeactivationTime(0);
+        }
     } else {
         body->forceActivationState(ACTIVE_TAG);
         body->setDeactivationTime(0);
@@ -470,7 +479,7 @@ void WorldImpl::SyncBeforeStep() {
         if (p->collider->transform().version() != p->version) PlaceLone(*p, false);
         // A trigger on a sleeping body sleeps with it: its contacts stay as they are.
         if (BodyProxy* b = p->body; b && b->inWorld) {
-            int want = (!b->kinematic && !b->body->isActive()) ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
+            int want = b->body->isActive() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
             if (p->object->getActivationState() != want) p->object->forceActivationState(want);
         }
     }
@@ -499,6 +508,7 @@ void WorldImpl::SyncBeforeStep() {
                 float jump = (pose.getOrigin() - body->getWorldTransform().getOrigin()).length();
                 body->setWorldTransform(pose);
                 if (jump > kTeleportDistance) body->setInterpolationWorldTransform(pose);
+                body->activate(true);
             } else {
                 body->setWorldTransform(pose);
                 body->setInterpolationWorldTransform(pose);
