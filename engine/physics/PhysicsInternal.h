@@ -177,6 +177,7 @@ struct WorldImpl {
     btTransform BodyPose(BodyProxy& b) const;
     void SyncBeforeStep();
     void WriteBack();
+    bool SinglePart(const btCollisionObject* o) const;
     void CollectPairs();
     void DeliverEvents();
     void StepMotors(float dt);

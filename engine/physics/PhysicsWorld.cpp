@@ -531,6 +531,12 @@ void WorldImpl::WriteBack() {
     }
 }
 
+bool WorldImpl::SinglePart(const btCollisionObject* o) const {
+    if (o->getCollisionShape()->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return true;
+    auto* tag = static_cast<ObjectTag*>(o->getUserPointer());
+    return tag && tag->type == ObjectTag::Type::Body && static_cast<BodyProxy*>(tag)->solids.size() <= 1;
+}
+
 void WorldImpl::CollectPairs() {
     newPairs.clear();
     int n = dispatcher.getNumManifolds();
@@ -542,6 +548,8 @@ void WorldImpl::CollectPairs() {
         const btCollisionObject* o1 = m->getBody1();
         bool trigger = ((KindOf(o0) | KindOf(o1)) & kKindTrigger) != 0;
         float touch = trigger ? kTriggerTouch : kCollisionTouch;
+        // One point names the pair unless a side is a body made of several parts.
+        bool onePointEnough = SinglePart(o0) && SinglePart(o1);
         for (int k = 0; k < points; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             if (pt.getDistance() > touch) continue;
@@ -550,9 +558,7 @@ void WorldImpl::CollectPairs() {
             if (!a || !b || a == b) continue;
             std::uint64_t lo = std::min(a->serial, b->serial), hi = std::max(a->serial, b->serial);
             newPairs.push_back({(lo << 32) | hi, trigger});
-            if (o0->getCollisionShape()->getShapeType() != COMPOUND_SHAPE_PROXYTYPE &&
-                o1->getCollisionShape()->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
-                break;  // one point is enough for single shapes
+            if (onePointEnough) break;
         }
     }
     std::sort(newPairs.begin(), newPairs.end());
