@@ -13,6 +13,12 @@ SceneObject::~SceneObject() {
     for (auto& c : components_) c.reset();
 }
 
+bool SceneObject::destroying() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (t->object().pendingDestroy_) return true;
+    return false;
+}
+
 void SceneObject::setLayer(int layer) {
     if (layer_ == layer) return;
     layer_ = layer;

@@ -40,6 +40,8 @@ public:
     Scene& scene() const { return *scene_; }
     /// True until the end-of-frame destruction requested by Destroy.
     bool pendingDestroy() const { return pendingDestroy_; }
+    /// True when this object or one above it is to be removed at the end of the frame.
+    bool destroying() const;
 
     /// Adds a component of type T (creation callbacks run at once when active in a running scene).
     template <class T>

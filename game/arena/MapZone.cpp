@@ -92,6 +92,8 @@ void MapZone::OnTriggerEnter(engine::Collider& other) {
     TeamPlayer* player = other.object().GetComponent<TeamPlayer>();
     if (!player) return;
     MapZone* current = player->currentMapZone();
+    // A zone of a map that is being rebuilt counts as none already.
+    if (current && current->object().destroying()) current = nullptr;
     if (!current || current->zoneNumber != zoneNumber) ApplyZone(*player);
 }
 

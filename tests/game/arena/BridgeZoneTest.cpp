@@ -221,3 +221,33 @@ TEST_F(Barriers, OwnTeamPassesOtherTeamsAreStopped) {
 }
 
 }  // namespace
+
+namespace {
+
+class ZoneRebuild : public gametest::ArenaFixture {};
+
+// The new map's zone 1 becomes current at once, even while the old map (with its own
+// zone 1) is still there until the end of the frame.
+TEST_F(ZoneRebuild, ANewZoneOneTakesOverFromTheOldMapsZoneOne) {
+    game::MapZone* oldZone = AddZone(1, {0, 0, 0}, {20, 4, 20});
+    Begin();
+    game::TeamPlayer* racer = AddRacer(game::Team::Red, {0, 0, 0});
+    Step(2);
+    ASSERT_EQ(racer->currentMapZone(), oldZone);
+    scene->Destroy(&map->object());
+    engine::SceneObject* m2 = scene->CreateObject("Map2", &gameC->transform());
+    m2->SetActive(false);
+    engine::SceneObject* z = scene->CreateObject("Zone1", &m2->transform());
+    auto* box = z->AddComponent<engine::BoxCollider>();
+    box->setIsTrigger(true);
+    box->setSize({20, 4, 20});
+    auto* newZone = z->AddComponent<game::MapZone>();
+    newZone->zoneNumber = 1;
+    m2->AddComponent<game::Map>();
+    m2->SetActive(true);
+    scene->Frame(1.0f / 60);  // the new trigger meets the racer in this frame's physics step
+    Step(2);
+    EXPECT_EQ(racer->currentMapZone(), newZone);
+}
+
+}  // namespace
