@@ -132,6 +132,18 @@ def build(index, layout):
             rng.shuffle(lanes)
             count = len(lanes)
             lane = min(LANE, (w - 2) / count)
+            if i == 0:
+                # The user starts at the centre: give Red an inner lane, so that nobody's
+                # first bridge is much nearer than anyone else's.
+                inner = [count // 2 - 1, count // 2]
+                if not any(lanes[k] == "Red" for k in inner):
+                    red = lanes.index("Red")
+                    lanes[red], lanes[inner[0]] = lanes[inner[0]], lanes[red]
+                first_lane = {}
+                for k, team in enumerate(lanes):
+                    x = (k - (count - 1) / 2) * lane
+                    if team not in first_lane or abs(x) < abs(first_lane[team]):
+                        first_lane[team] = x
             for k, team in enumerate(lanes):
                 x = (k - (count - 1) / 2) * lane
                 zone["children"].append({
@@ -141,8 +153,13 @@ def build(index, layout):
                                    {"type": "Bridge", "_length": length, "_width": 3 if lane >= 3.2 else 2}],
                 })
         children.append(zone)
-    for team, at in AI_STARTS:
-        children.append({"name": f"AI{team}", "template": f"Racers/AI{team}", "position": at})
+    # Each AI racer starts level with the user, in line with its nearest first bridge, so
+    # every team has about the same way to go.
+    for team, _ in AI_STARTS:
+        x = first_lane[team]
+        if abs(x) < 2.0:
+            x = 2.5 if x >= 0 else -2.5  # keep clear of the user at the centre
+        children.append({"name": f"AI{team}", "template": f"Racers/AI{team}", "position": [round(x, 2), 0.05, 0.0]})
     children.append({"name": "BonusManager", "template": "Bonus/BonusManager"})
     length_total = centres[-1] + zones[-1][1] / 2 + 30
     children.append({"name": "Water", "template": "Arena/Water", "position": [0, -1.2, length_total / 2 - 20]})
