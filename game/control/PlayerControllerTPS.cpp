@@ -101,14 +101,7 @@ void PlayerControllerTPS::UpdateRotation(Quaternion& rotation, float dt) {
     // toward where it went in the last step.
     Vector3 flat{_currentVelocity.x, 0, _currentVelocity.z};
     if (flat.x * flat.x + flat.z * flat.z > 0.01f) {
-        Quaternion target = Quaternion::LookRotation(flat, Vector3::up());
-        float dot = std::fabs(Quaternion::Dot(rotation, target));
-        if (dot > 0.999999f) {
-            rotation = target;
-        } else {
-            float angle = 2 * std::acos(std::fmin(dot, 1.0f)) * engine::Mathf::Rad2Deg;
-            rotation = Quaternion::SlerpUnclamped(rotation, target, std::fmin(1.0f, kTurnSpeed * dt / angle));
-        }
+        rotation = Quaternion::RotateTowards(rotation, Quaternion::LookRotation(flat, Vector3::up()), kTurnSpeed * dt);
     }
     _currentRotation = rotation;
 }
