@@ -7,6 +7,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/CharacterMotor.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "game/control/MotorPose.h"
 #include "game/core/Game.h"
 #include "game/sdk/BVManager.h"
 #include "game/sdk/SoundManager.h"
@@ -108,26 +109,12 @@ void MovementController::Dive() {
 }
 
 void MovementController::LookAt(engine::Transform* transformToWatch, float) {
-    if (!transformToWatch) return;
-    Vector3 d = transformToWatch->position() - transform().position();
-    d.y = 0;
-    if (d.sqrMagnitude() < 1e-8f) return;
-    SetRotation(Quaternion::LookRotation(d, Vector3::up()));
+    MotorPose::LookAtFlat(_motor.get(), transform(), transformToWatch);
 }
 
-void MovementController::SetRotation(Quaternion newRot) {
-    if (_motor)
-        _motor->SetRotation(newRot, true);
-    else
-        transform().setRotation(newRot);
-}
+void MovementController::SetRotation(Quaternion newRot) { MotorPose::SetRotation(_motor.get(), transform(), newRot); }
 
-void MovementController::SetPosition(Vector3 newPos) {
-    if (_motor)
-        _motor->SetPosition(newPos, true);
-    else
-        transform().setPosition(newPos);
-}
+void MovementController::SetPosition(Vector3 newPos) { MotorPose::SetPosition(_motor.get(), transform(), newPos); }
 
 void MovementController::EnablePhysics(bool enable) {
     if (!_motor) return;

@@ -14,6 +14,7 @@
 #include "game/control/CamTPS.h"
 #include "game/control/CharacterTPS.h"
 #include "game/control/JoystickManagerTPS.h"
+#include "game/control/MotorPose.h"
 #include "game/control/PlayerTPS.h"
 #include "game/core/Game.h"
 #include "game/sdk/BVManager.h"
@@ -172,25 +173,12 @@ bool PlayerControllerTPS::HasDiveBoost() const { return time().time() < diveBoos
 float PlayerControllerTPS::GetMoveSpeed() const { return HasDiveBoost() ? baseMoveSpeed * kDiveBoost : baseMoveSpeed; }
 
 void PlayerControllerTPS::LookAt(engine::Transform* target, float) {
-    if (!target) return;
-    Vector3 d = target->position() - transform().position();
-    d.y = 0;
-    if (d.sqrMagnitude() > 1e-8f) SetRotation(Quaternion::LookRotation(d, Vector3::up()));
+    MotorPose::LookAtFlat(_motor.get(), transform(), target);
 }
 
-void PlayerControllerTPS::SetRotation(Quaternion rotation) {
-    if (_motor)
-        _motor->SetRotation(rotation, true);
-    else
-        transform().setRotation(rotation);
-}
+void PlayerControllerTPS::SetRotation(Quaternion rotation) { MotorPose::SetRotation(_motor.get(), transform(), rotation); }
 
-void PlayerControllerTPS::SetPosition(Vector3 position) {
-    if (_motor)
-        _motor->SetPosition(position, true);
-    else
-        transform().setPosition(position);
-}
+void PlayerControllerTPS::SetPosition(Vector3 position) { MotorPose::SetPosition(_motor.get(), transform(), position); }
 
 void PlayerControllerTPS::EnablePhysics(bool enable) {
     if (!_motor) return;

@@ -15,6 +15,7 @@
 #include "game/arena/TeamSetter.h"
 #include "game/control/CharacterTPS.h"
 #include "game/control/JoystickManagerTPS.h"
+#include "game/control/MotorPose.h"
 #include "game/control/PlayerControllerTPS.h"
 #include "game/core/Game.h"
 #include "game/skills/SO_Character.h"
@@ -88,19 +89,15 @@ engine::Animator* PlayerTPS::animator() const {
 void PlayerTPS::SetPosition(Vector3 position) {
     if (PlayerControllerTPS* c = controller.get())
         c->SetPosition(position);
-    else if (engine::KinematicCharacterMotor* m = _motor.get())
-        m->SetPosition(position, true);
     else
-        transform().setPosition(position);
+        MotorPose::SetPosition(_motor.get(), transform(), position);
 }
 
 void PlayerTPS::SetRotation(Quaternion rotation) {
     if (PlayerControllerTPS* c = controller.get())
         c->SetRotation(rotation);
-    else if (engine::KinematicCharacterMotor* m = _motor.get())
-        m->SetRotation(rotation, true);
     else
-        transform().setRotation(rotation);
+        MotorPose::SetRotation(_motor.get(), transform(), rotation);
 }
 
 void PlayerTPS::ResetPlayer() {

@@ -1,6 +1,7 @@
 #include "game/ui/MenuScreen.h"
 
 #include "engine/ui/Button.h"
+#include "game/core/Game.h"
 #include "game/sdk/AdsManager.h"
 #include "game/sdk/BVManager.h"
 #include "game/sdk/SoundManager.h"
@@ -21,6 +22,18 @@ void MenuScreen::PlayClick() {
 
 void MenuScreen::Wire(const engine::Ref<engine::Button>& button, std::function<void()> handler) {
     if (button) button->onClick.Add(this, std::move(handler));
+}
+
+void MenuScreen::WirePlayAgain(const engine::Ref<engine::Button>& button) {
+    Wire(button, [this] {
+        ThroughInterstitial([this] {
+            PlayClick();
+            if (Game* g = game()) {
+                g->setState(Game::States::Home);
+                g->setState(Game::States::Playing);
+            }
+        });
+    });
 }
 
 }  // namespace game

@@ -26,6 +26,9 @@ protected:
     void PlayClick();
     /// Adds `handler` to the button's click event (nothing without a button).
     void Wire(const engine::Ref<engine::Button>& button, std::function<void()> handler);
+    /// Makes `button` rebuild the level and start it at once: Home then Playing in one
+    /// continuation, so the home screen never shows in between.
+    void WirePlayAgain(const engine::Ref<engine::Button>& button);
 };
 
 }  // namespace game

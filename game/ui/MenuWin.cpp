@@ -2,22 +2,11 @@
 
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Button.h"
-#include "game/core/Game.h"
 
 namespace game {
 
 LUMBER_COMPONENT(MenuWin);
 
-void MenuWin::Start() {
-    Wire(bNext, [this] {
-        ThroughInterstitial([this] {
-            PlayClick();
-            if (Game* g = game()) {
-                g->setState(Game::States::Home);
-                g->setState(Game::States::Playing);
-            }
-        });
-    });
-}
+void MenuWin::Start() { WirePlayAgain(bNext); }
 
 }  // namespace game
