@@ -118,13 +118,9 @@ void MovementController::SetPosition(Vector3 newPos) { MotorPose::SetPosition(_m
 
 void MovementController::EnablePhysics(bool enable) {
     if (!_motor) return;
-    _motor->setEnabled(enable);
+    _motor->setEnabled(enable);  // the motor registers with the physics world while enabled
     transform().setLocalScale({1, 1, 1});
     _motor->SetPosition(transform().position(), true);
-    if (enable)
-        engine::CharacterMotorSystem::Register(*_motor);
-    else
-        engine::CharacterMotorSystem::Unregister(*_motor);
 }
 
 }  // namespace game
