@@ -39,6 +39,7 @@ const char* UsageText() {
            "  --content DIR       where content is read\n"
            "  --trace FILE        write a JSON-lines trace of the run\n"
            "  --autopilot         the AI drives the user's racer\n"
+           "  --offline           report no network (shows the no-internet overlay)\n"
            "  --script FILE       play timed inputs from a JSON file\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
            "  --help              this text\n";
@@ -66,6 +67,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             o.headlessGiven = true;
         } else if (a == "--autopilot") {
             o.autopilot = true;
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {

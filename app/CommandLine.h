@@ -22,6 +22,8 @@ struct Options {
     std::string scriptFile;
     std::string screenshotFile;
     bool autopilot = false;
+    /// Report no network (the no-internet overlay shows).
+    bool offline = false;
     bool help = false;
 };
 

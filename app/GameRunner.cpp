@@ -41,6 +41,7 @@ int RunGame(const Options& o) {
     cfg.headless = o.headless || !HasDisplay();
     cfg.fps = o.fps;
     cfg.seed = o.seed;
+    cfg.offline = o.offline;
     cfg.contentDir = o.contentDir.empty() ? std::filesystem::path(LUMBER_CONTENT_DIR) : std::filesystem::path(o.contentDir);
     cfg.dataDir = o.dataDir.empty() ? engine::Engine::DefaultDataDir() : std::filesystem::path(o.dataDir);
 #ifndef NDEBUG

@@ -29,6 +29,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
                                                                           : config_.dataDir / "preferences.db");
     platform_ = std::make_unique<Platform>();
     platform_->headless = config_.headless;
+    platform_->networkReachable = !config_.offline;
+    platform_->probeNetwork = !config_.headless;
     platform_->developmentBuild = config_.developmentBuild;
     platform_->screenWidth = config_.windowWidth;
     platform_->screenHeight = config_.windowHeight;

@@ -21,6 +21,8 @@ struct EngineConfig {
     /// Where preferences (and screenshots, analytics) live; empty keeps preferences in memory.
     std::filesystem::path dataDir;
     bool developmentBuild = false;
+    /// Report no network reachability (the no-internet overlay shows).
+    bool offline = false;
     int windowWidth = 540;
     int windowHeight = 1168;
 };

@@ -1,13 +1,29 @@
 #include "engine/app/Platform.h"
 
 #include <sys/wait.h>
+
+#include <chrono>
 #include <unistd.h>
 
+#include "engine/app/NetworkProbe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include <nlohmann/json.hpp>
 
 namespace engine {
+
+bool Platform::IsNetworkReachable() {
+    if (!networkReachable) return false;
+    if (!probeNetwork) return true;
+    using namespace std::chrono;
+    double now = duration<double>(steady_clock::now().time_since_epoch()).count();
+    if (!probed_ || now - probedAt_ >= 2.0) {
+        probedReachable_ = SystemHasDefaultRoute();
+        probedAt_ = now;
+        probed_ = true;
+    }
+    return probedReachable_;
+}
 
 bool Platform::OpenURL(const std::string& url) {
     Trace::Emit("open_url", {{"url", url}});

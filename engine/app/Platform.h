@@ -28,7 +28,16 @@ public:
     bool developmentBuild = false;
     bool headless = true;
     /// The game never talks to a network; reachability is what the device reports.
+    /// False forces "offline" everywhere (--offline); otherwise headless runs and tests are
+    /// reachable, and the window build asks the system (see probeNetwork).
     bool networkReachable = true;
+    /// Whether IsNetworkReachable asks the system's routing tables (the window build).
+    bool probeNetwork = false;
+    /// What the device reports now. The system is asked at most every two seconds of wall
+    /// time, so calling this every frame is cheap.
+    bool IsNetworkReachable();
+    /// Makes the next IsNetworkReachable ask the system again (a retry button).
+    void RecheckNetwork() { probed_ = false; }
     int screenWidth = 540;
     int screenHeight = 1168;
     float screenDpi = 160;
@@ -59,6 +68,9 @@ private:
     static constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Count);
     std::array<bool, kKeys> held_{}, down_{}, up_{};
     bool quitRequested_ = false;
+    bool probed_ = false;
+    bool probedReachable_ = true;
+    double probedAt_ = 0;
 };
 
 }  // namespace engine

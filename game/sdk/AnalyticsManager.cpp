@@ -4,6 +4,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "game/sdk/BVDataManager.h"
 #include "game/sdk/BVManager.h"
+#include "game/sdk/GdprManager.h"
 
 namespace game {
 
@@ -16,6 +17,8 @@ void AnalyticsManager::Awake() {
 bool AnalyticsManager::Consent() const {
     BVManager* m = bvManager();
     BVDataManager* d = m ? m->dataManager() : nullptr;
+    // Nothing is written while the first-start consent panel waits for its answer.
+    if (GdprManager* g = m ? m->gdprManager() : nullptr; g && g->awaitingFirstChoice()) return false;
     return !d || d->GetGdprAnalytics();
 }
 

@@ -23,6 +23,7 @@ public:
     static inline const std::string LANGUAGE = "LANGUAGE";
     static inline const std::string GDPR_ADS = "GDPR_ADS";
     static inline const std::string GDPR_ANALYTICS = "GDPR_ANALYTICS";
+    static inline const std::string GDPR_CHOICE = "GDPR_CHOICE";
     static inline const std::string INTERSTITIALS_NB = "INTERSTITIALS_NB";
     static inline const std::string REWARDEDS_NB = "REWARDEDS_NB";
     static inline const std::string TIMESTAMP = "TIMESTAMP";
@@ -80,6 +81,9 @@ public:
     void SetGdprAds(bool consent) { SetBool(GDPR_ADS, consent); }
     bool GetGdprAnalytics() const { return GetBool(GDPR_ANALYTICS, true); }
     void SetGdprAnalytics(bool analytics) { SetBool(GDPR_ANALYTICS, analytics); }
+    /// Whether the user has answered the consent panel once.
+    bool GetGdprChoiceMade() const { return GetBool(GDPR_CHOICE); }
+    void SetGdprChoiceMade() { SetBool(GDPR_CHOICE, true); }
 
     int GetInterstitialsNb() const { return GetInt(INTERSTITIALS_NB); }
     void IncrementInterstitialsNb();

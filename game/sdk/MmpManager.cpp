@@ -4,6 +4,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "game/sdk/BVDataManager.h"
 #include "game/sdk/BVManager.h"
+#include "game/sdk/GdprManager.h"
 
 namespace game {
 
@@ -25,6 +26,7 @@ void MmpManager::SendEvent(const std::string& eventName) {
     BVManager* m = bvManager();
     BVDataManager* d = m ? m->dataManager() : nullptr;
     if (d && !d->GetGdprAnalytics()) return;
+    if (GdprManager* g = m ? m->gdprManager() : nullptr; g && g->awaitingFirstChoice()) return;
     log_.Append({{"event", eventName},
                  {"timestamp", BVDataManager::GetTimestamp()},
                  {"interstitials", d ? d->GetInterstitialsNb() : 0},

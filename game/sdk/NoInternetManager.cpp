@@ -2,8 +2,11 @@
 
 #include "engine/app/Platform.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Trace.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/sdk/BVManager.h"
+#include "game/util/ExtensionMethodAnimation.h"
+#include <nlohmann/json.hpp>
 
 namespace game {
 
@@ -14,10 +17,22 @@ void NoInternetManager::Awake() {
     if (canvas) canvas->SetActive(false);
 }
 
+void NoInternetManager::Start() {
+    if (bRetry)
+        bRetry->onClick.Add(this, [this] {
+            if (engine::Platform* p = scene().platform()) p->RecheckNetwork();
+            CheckInternet();
+        });
+}
+
 void NoInternetManager::CheckInternet() {
-    const engine::Platform* p = scene().platform();
-    bool reachable = !p || p->networkReachable;
-    if (canvas && canvas->activeSelf() == reachable) canvas->SetActive(!reachable);
+    engine::Platform* p = scene().platform();
+    bool reachable = !p || p->IsNetworkReachable();
+    if (canvas && canvas->activeSelf() == reachable) {
+        canvas->SetActive(!reachable);
+        if (!reachable && iBackground) ExtensionMethodAnimation::SetActiveFadeImage(*iBackground, true);
+        engine::Trace::Emit("no_internet", {{"shown", !reachable}});
+    }
 }
 
 }  // namespace game

@@ -23,6 +23,30 @@ void ExtensionMethodAnimation::SetActiveAnimated(engine::SceneObject& that, bool
     if (onComplete) tween.OnComplete(std::move(onComplete));
 }
 
+namespace {
+void Fade(engine::Graphic& g, bool active, std::function<void()> onComplete) {
+    engine::Tweens::Kill(g, false);
+    if (active) {
+        engine::Color c = g.color();
+        c.a = 0;
+        g.setColor(c);
+    }
+    engine::Graphic* target = &g;
+    auto tween = engine::Tweens::Fade(
+        g, [target] { return target->color(); }, [target](engine::Color c) { target->setColor(c); },
+        active ? 1.0f : 0.0f, ExtensionMethodAnimation::kDuration);
+    if (onComplete) tween.OnComplete(std::move(onComplete));
+}
+}  // namespace
+
+void ExtensionMethodAnimation::SetActiveFadeImage(engine::Image& that, bool active, std::function<void()> onComplete) {
+    Fade(that, active, std::move(onComplete));
+}
+
+void ExtensionMethodAnimation::SetActiveFadeTMP(engine::Text& that, bool active, std::function<void()> onComplete) {
+    Fade(that, active, std::move(onComplete));
+}
+
 engine::Routine ExtensionMethodAnimation::JumpIn(engine::Transform& that, engine::Transform& target, float jumpTime,
                                                  float jumpHeight, bool activeEnd) {
     engine::Ref<engine::Transform> self(&that), goal(&target);

@@ -7,7 +7,7 @@ using app::ParseCommandLine;
 TEST(CommandLine, ParsesEveryFlag) {
     std::string error;
     auto o = ParseCommandLine({"--headless", "--frames", "120", "--seed", "42", "--level", "3", "--data-dir", "/tmp/d",
-                               "--content", "c", "--trace", "t.jsonl", "--fps", "30", "--max-seconds", "90"},
+                               "--content", "c", "--trace", "t.jsonl", "--fps", "30", "--max-seconds", "90", "--offline"},
                               error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -19,6 +19,7 @@ TEST(CommandLine, ParsesEveryFlag) {
     EXPECT_EQ(o->traceFile, "t.jsonl");
     EXPECT_FLOAT_EQ(o->fps, 30);
     EXPECT_DOUBLE_EQ(o->maxSeconds, 90);
+    EXPECT_TRUE(o->offline);
 }
 
 TEST(CommandLine, BadFlagsAndValuesNameTheFlag) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/sdk/AnalyticsManager.h"
+#include "game/sdk/GdprManager.h"
 #include "game/sdk/RateManager.h"
 #include "game/sdk/SoundManager.h"
 #include "support/LogCapture.h"
@@ -237,6 +238,10 @@ TEST(AdsPacing, WhenConsentAppliesThePrivacyButtonOpensTheConsentPanelAndKeepsTh
     w.store().SetGdprAds(false);
     w.ads().DisplayGDPR();
     EXPECT_FALSE(log.Contains("open url"));
+    game::GdprManager& panel = *w.root->gdprManager();
+    ASSERT_TRUE(panel.isOpen());
+    panel.Customize();
+    panel.Confirm();
     EXPECT_FALSE(w.network().hasUserConsent());
 }
 

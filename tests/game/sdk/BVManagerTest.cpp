@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Scene.h"
+#include "engine/ui/Text.h"
 #include "game/sdk/AnalyticsManager.h"
 #include "game/sdk/GdprManager.h"
 #include "game/sdk/MmpManager.h"
@@ -111,16 +115,80 @@ TEST(SdkRoot, NothingIsWrittenWithoutAnalyticsConsent) {
     EXPECT_EQ(w.store().GetLevelPlayed(), 1);
 }
 
-TEST(SdkServices, ConsentPanelAppliesStoredFlagsAndRunsAction) {
+TEST(SdkServices, ConsentPanelWaitsForTheUsersChoice) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> clicks;
+        bool analytics, ads;
+    };
+    const Case cases[] = {
+        {"accept all", {"AcceptAll"}, true, true},
+        {"confirm the stored flags", {"Customize", "Confirm"}, true, false},
+        {"turn analytics off", {"Customize", "Analytics", "Ads", "Confirm"}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sdktest::SdkWorld w;
+        game::BVManager& root = w.Boot();
+        game::GdprManager& g = *root.gdprManager();
+        ASSERT_TRUE(g.canvas);
+        EXPECT_FALSE(g.canvas->activeSelf());
+        w.store().SetGdprAds(false);
+        int ran = 0;
+        g.Show([&] { ++ran; });
+        EXPECT_TRUE(g.isOpen());
+        EXPECT_TRUE(g.canvas->activeSelf());
+        EXPECT_TRUE(g.stepMain->activeSelf());
+        EXPECT_FALSE(g.stepDetail->activeSelf());
+        w.scene->RunFrames(2);
+        EXPECT_EQ(ran, 0);
+        for (const char* b : c.clicks) {
+            engine::Button* button = std::string(b) == "AcceptAll"   ? g.bAcceptAll.get()
+                                     : std::string(b) == "Customize" ? g.bCustomize.get()
+                                     : std::string(b) == "Analytics" ? g.bAnalytics.get()
+                                     : std::string(b) == "Ads"       ? g.bAds.get()
+                                                                     : g.bConfirm.get();
+            ASSERT_TRUE(button) << b;
+            button->onClick.Invoke();
+        }
+        EXPECT_EQ(ran, 1);
+        EXPECT_FALSE(g.isOpen());
+        EXPECT_FALSE(g.canvas->activeSelf());
+        EXPECT_EQ(w.store().GetGdprAnalytics(), c.analytics);
+        EXPECT_EQ(w.store().GetGdprAds(), c.ads);
+        EXPECT_TRUE(w.store().GetGdprChoiceMade());
+    }
+}
+
+TEST(SdkServices, ConsentPanelOpensOnTheFirstWindowedStartAndHoldsAnalyticsBack) {
     sdktest::SdkWorld w;
+    w.platform.headless = false;
     game::BVManager& root = w.Boot();
-    w.store().SetGdprAds(false);
-    int ran = 0;
-    root.gdprManager()->Show([&] { ++ran; });
-    EXPECT_EQ(ran, 1);
-    EXPECT_FALSE(root.gdprManager()->isOpen());
-    EXPECT_FALSE(w.store().GetGdprAds());
-    EXPECT_TRUE(w.store().GetGdprAnalytics());
+    game::GdprManager& g = *root.gdprManager();
+    ASSERT_TRUE(g.awaitingFirstChoice());
+    EXPECT_TRUE(g.canvas->activeSelf());
+    root.OnGameStarted(1);
+    root.OnGameFinished(true, 0);
+    root.mmpManager()->SendEvent("x");
+    EXPECT_TRUE(w.ReadLines("analytics.jsonl").empty());
+    EXPECT_TRUE(w.ReadLines("attribution.jsonl").empty());
+
+    g.AcceptAll();
+    root.mmpManager()->SendEvent("y");
+    EXPECT_EQ(w.ReadLines("attribution.jsonl").size(), 1u);
+    EXPECT_TRUE(w.store().GetGdprChoiceMade());
+}
+
+TEST(SdkServices, ConsentPanelStaysClosedOnceAnsweredOrWhenHeadless) {
+    for (bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "headless" : "answered before");
+        sdktest::SdkWorld w;
+        w.platform.headless = headless;
+        if (!headless) w.prefs.SetInt("GDPR_CHOICE1", 1);
+        game::BVManager& root = w.Boot();
+        EXPECT_FALSE(root.gdprManager()->isOpen());
+        EXPECT_FALSE(root.gdprManager()->canvas->activeSelf());
+    }
 }
 
 TEST(SdkServices, NoInternetOverlayFollowsReachability) {
@@ -132,8 +200,16 @@ TEST(SdkServices, NoInternetOverlayFollowsReachability) {
     w.platform.networkReachable = false;
     ni.CheckInternet();
     EXPECT_TRUE(ni.canvas->activeSelf());
+    // The overlay says what is wrong and offers a retry.
+    engine::Transform* title = ni.canvas->transform().Find("Content/Panel/Title");
+    ASSERT_TRUE(title);
+    w.scene->RunFrames(1);
+    EXPECT_EQ(title->object().GetComponent<engine::Text>()->text(), "No internet connection");
+    ASSERT_TRUE(ni.bRetry);
+    ni.bRetry->onClick.Invoke();
+    EXPECT_TRUE(ni.canvas->activeSelf());
     w.platform.networkReachable = true;
-    ni.CheckInternet();
+    ni.bRetry->onClick.Invoke();
     EXPECT_FALSE(ni.canvas->activeSelf());
 }
 
