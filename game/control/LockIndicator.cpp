@@ -87,7 +87,12 @@ void LockIndicator::SetTarget(ITargetLockable* newTarget, bool previewMode) {
             engine::SceneObject* c = Child(transform(), i);
             if (!c) continue;
             c->SetActive(true);
-            if (engine::Image* img = c->GetComponent<engine::Image>()) img->setColor(kPreviewColor);
+            // A lock animation still running would paint over the preview style.
+            engine::Tweens::Kill(c->transform(), false);
+            if (engine::Image* img = c->GetComponent<engine::Image>()) {
+                engine::Tweens::Kill(*img, false);
+                img->setColor(kPreviewColor);
+            }
         }
     }
     if (!target) {
