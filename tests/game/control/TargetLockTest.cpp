@@ -168,6 +168,9 @@ TEST_F(TargetLock, TabLocksARivalOfTheShippedMapAndInteractingEndsIt) {
     EXPECT_EQ(targets[0], rival);
     EXPECT_EQ(targets[1], rival);
     EXPECT_TRUE(rig->lockVCam->object().activeSelf());
+    // The lock camera looks over the racer's shoulder toward the rival.
+    Vector3 camFromRacer = Flat(rig->lockVCam->transform().position() - racer->transform().position());
+    EXPECT_LT(Vector3::Dot(camFromRacer.normalized(), Flat(racer->transform().forward()).normalized()), -0.99f);
     EXPECT_TRUE(lockButton().transform().GetChild(1)->object().activeSelf());
     EXPECT_TRUE(ReticleShown());
     EXPECT_EQ(reticle->transform().localScale(), Vector3::one());
@@ -209,10 +212,18 @@ TEST_F(TargetLock, TabLocksARivalOfTheShippedMapAndInteractingEndsIt) {
     EXPECT_TRUE(ReticleHidden());
     EXPECT_EQ(source->lockedObject(), nullptr);
 
+    // The gamepad's right shoulder presses the same button.
+    input().SetGamepadButton(engine::GamepadButton::RightShoulder, true);
+    Step();
+    input().SetGamepadButton(engine::GamepadButton::RightShoulder, false);
+    Step();
+    EXPECT_TRUE(lock->isLockMode());
+
     auto lines = trace.Lines("lock");
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]["target"], rival->parent()->name());
     EXPECT_TRUE(lines[1]["target"].is_null());
+    EXPECT_TRUE(lines[2]["target"].is_string());
 }
 
 TEST_F(TargetLock, TheButtonFollowsAvailabilityChangesOnly) {
