@@ -9,7 +9,7 @@ namespace game {
 /// seen over its shoulder with the rival ahead. Sits on the lock camera's object and
 /// starts each lock at its place instead of sweeping in from where the last one ended.
 ///
-/// Content: { "type": "LockCamFraming", "offset": [0, 6, -8] }
+/// Content: { "type": "LockCamFraming", "offset": [0, 7.5, -10] }
 class LockCamFraming : public BVBehaviour {
 public:
     /// Camera offset in the follow target's heading frame (x right, y up, z forward).

@@ -137,6 +137,7 @@ void LockIndicator::Update() {
     engine::Camera* camera = rig ? rig->sceneCamera() : nullptr;
     if (!anchor || !camera) return;
     Vector3 screen = camera->WorldToScreenPoint(anchor->position());
+    if (screen.z <= 0) return;  // behind the camera the projection is mirrored: keep the last place
     engine::Vector2 local;
     if (engine::RectTransform::ScreenPointToLocalPointInRectangle(*_parentRect, {screen.x, screen.y}, nullptr, local))
         _rt->setAnchoredPosition(local);
