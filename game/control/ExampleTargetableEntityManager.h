@@ -1,6 +1,5 @@
 #pragma once
 #include <memory>
-#include <vector>
 
 #include "engine/core/Object.h"
 #include "game/control/ITargetLockable.h"
@@ -13,9 +12,7 @@ namespace game {
 /// root, so the AI racers of every level can be locked.
 class ExampleTargetableEntityManager : public BVBehaviour {
 public:
-    using TargetList = std::vector<engine::Ref<ITargetLockable>>;
-
-    const TargetList& listTargetables() const { return *_listTargetables; }
+    const TargetLockableList& listTargetables() const { return *_listTargetables; }
 
     void Awake() override;
     void Start() override;
@@ -26,7 +23,7 @@ public:
     }
 
 private:
-    std::shared_ptr<TargetList> _listTargetables = std::make_shared<TargetList>();
+    std::shared_ptr<TargetLockableList> _listTargetables = std::make_shared<TargetLockableList>();
 };
 
 }  // namespace game

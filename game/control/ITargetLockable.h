@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "engine/core/Object.h"
 
@@ -23,5 +24,8 @@ public:
     /// Liveness shared with the entity's component, for weak handles.
     virtual const std::shared_ptr<engine::Life>& life() const = 0;
 };
+
+/// Lockable entities as the lock and its providers hold them (weak handles).
+using TargetLockableList = std::vector<engine::Ref<ITargetLockable>>;
 
 }  // namespace game

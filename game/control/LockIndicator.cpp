@@ -38,7 +38,8 @@ TargetLockManager* LockIndicator::targetLockManager() {
 void LockIndicator::Start() {
     _rt = GetComponent<engine::RectTransform>();
     _parentRect = transform().parent() ? transform().parent()->object().GetComponent<engine::RectTransform>() : nullptr;
-    if (engine::SceneObject* c0 = Child(transform(), 0)) startChildOffset = std::fabs(c0->transform().localPosition().x);
+    if (engine::SceneObject* c0 = Child(transform(), 0))
+        startChildOffset = std::fabs(c0->transform().localPosition().x);
     DisableIndicator();
     if (TargetLockManager* m = targetLockManager()) {
         _listenedManager = m;

@@ -107,7 +107,7 @@ void TargetLockManager::SetPreviewLockTarget(ITargetLockable* newTargetPreview) 
 
 ITargetLockable* TargetLockManager::FindBestLockTarget() { return FindBestLockTarget(*_listPotentialTargets); }
 
-ITargetLockable* TargetLockManager::FindBestLockTarget(const TargetList& list) {
+ITargetLockable* TargetLockManager::FindBestLockTarget(const TargetLockableList& list) {
     CamTPS* rig = cam();
     engine::Camera* camera = rig ? rig->sceneCamera() : nullptr;
     if (!camera) camera = engine::Camera::main(scene());
@@ -140,10 +140,10 @@ ITargetLockable* TargetLockManager::FindBestLockTarget(const TargetList& list) {
     return best;
 }
 
-void TargetLockManager::SetListPotentialTargets(std::shared_ptr<TargetList> list, bool copyElementsRef) {
-    if (!list) list = std::make_shared<TargetList>();
+void TargetLockManager::SetListPotentialTargets(std::shared_ptr<TargetLockableList> list, bool copyElementsRef) {
+    if (!list) list = std::make_shared<TargetLockableList>();
     if (copyElementsRef) {
-        TargetList elements = *list;  // `list` may be the current list itself
+        TargetLockableList elements = *list;  // `list` may be the current list itself
         _listPotentialTargets->clear();
         _listPotentialTargets->insert(_listPotentialTargets->end(), elements.begin(), elements.end());
     } else {

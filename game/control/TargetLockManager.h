@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -28,8 +27,6 @@ class PlayerTPS;
 /// Locked -> lock button or interact -> Idle.
 class TargetLockManager : public BVBehaviour, public ILockTargetSource {
 public:
-    using TargetList = std::vector<engine::Ref<ITargetLockable>>;
-
     static TargetLockManager* Instance();
 
     /// Raised whenever the lock target is set, also to null.
@@ -45,7 +42,7 @@ public:
     ITargetLockable* target() const { return _target.get(); }
     ITargetLockable* targetPreview() const { return _targetPreview.get(); }
     bool isLocked() const { return _isLocked; }
-    const TargetList& listPotentialTargets() const { return *_listPotentialTargets; }
+    const TargetLockableList& listPotentialTargets() const { return *_listPotentialTargets; }
 
     /// Lock mode on (locks the best candidate; stays off when there is none) or off.
     void SetLockMode(bool value);
@@ -55,10 +52,10 @@ public:
     /// The candidate in line of sight and on screen nearest to the screen centre (the
     /// earlier one on a tie), or null.
     ITargetLockable* FindBestLockTarget();
-    ITargetLockable* FindBestLockTarget(const TargetList& list);
+    ITargetLockable* FindBestLockTarget(const TargetLockableList& list);
     /// Empties the candidate list, then copies `list`'s elements into it or, without
     /// `copyElementsRef`, shares `list` itself from then on.
-    void SetListPotentialTargets(std::shared_ptr<TargetList> list, bool copyElementsRef);
+    void SetListPotentialTargets(std::shared_ptr<TargetLockableList> list, bool copyElementsRef);
 
     /// While a target is locked: `rotation` becomes the turn about the vertical axis from
     /// `from` toward the target's aim anchor, and the answer is true (both movement
@@ -90,7 +87,7 @@ private:
     engine::Ref<ITargetLockable> _target;
     engine::Ref<ITargetLockable> _targetPreview;
     bool _lastLockButtonActivationInput = false;
-    std::shared_ptr<TargetList> _listPotentialTargets = std::make_shared<TargetList>();
+    std::shared_ptr<TargetLockableList> _listPotentialTargets = std::make_shared<TargetLockableList>();
     bool _isLocked = false;
     engine::Ref<ButtonManagerTPS> _buttonManagerTPS;
     engine::Ref<JoystickManagerTPS> _joystickManagerTPS;

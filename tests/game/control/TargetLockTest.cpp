@@ -77,8 +77,8 @@ protected:
         return false;
     }
     /// The map's rivals as the lock sees them.
-    const TargetLockManager::TargetList& rivals() { return lock->listPotentialTargets(); }
-    void ClearCandidates() { lock->SetListPotentialTargets(std::make_shared<TargetLockManager::TargetList>(), true); }
+    const game::TargetLockableList& rivals() { return lock->listPotentialTargets(); }
+    void ClearCandidates() { lock->SetListPotentialTargets(std::make_shared<game::TargetLockableList>(), true); }
 };
 
 TEST_F(TargetLock, BestCandidateIsNearestTheCentreAndTheEarlierOnATie) {
@@ -199,9 +199,9 @@ TEST_F(TargetLock, TabLocksARivalOfTheShippedMapAndInteractingEndsIt) {
     input().SetGamepadStick({1, 0});
     Step(10);
     Vector3 toRival = Flat(rival->aimAnchor()->position() - racer->transform().position()).normalized();
-    EXPECT_GT(Vector3::Dot(Flat(racer->transform().forward()).normalized(), toRival), 0.95f);
-    EXPECT_LT(Vector3::Dot(Flat(racer->transform().forward()).normalized(), Flat(camera().transform().right()).normalized()),
-              0.7f);  // not where the stick sends it
+    Vector3 facing = Flat(racer->transform().forward()).normalized();
+    EXPECT_GT(Vector3::Dot(facing, toRival), 0.95f);
+    EXPECT_LT(Vector3::Dot(facing, Flat(camera().transform().right()).normalized()), 0.7f);  // not along the stick
     input().SetGamepadStick({0, 0});
 
     racer->Interract();
