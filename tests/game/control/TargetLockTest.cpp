@@ -82,9 +82,14 @@ protected:
 };
 
 TEST_F(TargetLock, BestCandidateIsNearestTheCentreAndTheEarlierOnATie) {
+    auto score = [this](game::ITargetLockable* t) {
+        Vector3 v = camera().WorldToViewportPoint(t->aimAnchor()->position());
+        return (v.x - 0.5f) * (v.x - 0.5f) + (v.y - 0.5f) * (v.y - 0.5f);
+    };
     auto* left = MakeTarget("Left", AtViewport(0.3f, 0.5f, 12));
     auto* right = MakeTarget("Right", AtViewport(0.7f, 0.5f, 12));
     auto* far = MakeTarget("Far", AtViewport(0.1f, 0.9f, 12));
+    ASSERT_EQ(score(left), score(right));  // mirrored about the centre: an exact tie
     EXPECT_EQ(lock->FindBestLockTarget({far, left, right}), left);
     EXPECT_EQ(lock->FindBestLockTarget({far, right, left}), right);
     auto* centre = MakeTarget("Centre", AtViewport(0.52f, 0.48f, 9));
