@@ -8,6 +8,7 @@
 #include "engine/physics/CharacterMotor.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/control/MotorPose.h"
+#include "game/control/TargetLockManager.h"
 #include "game/core/Game.h"
 #include "game/sdk/BVManager.h"
 #include "game/sdk/SoundManager.h"
@@ -57,7 +58,13 @@ bool MovementController::HasDiveBoost() const { return time().time() < diveBoost
 float MovementController::GetMoveSpeed() const { return HasDiveBoost() ? baseMoveSpeed * kDiveBoost : baseMoveSpeed; }
 
 void MovementController::UpdateRotation(Quaternion& rotation, float dt) {
-    // No target lock exists for AI racers yet: they face where they fly.
+    // The user's lock turns every racer in the air toward the locked target at once (an
+    // AI racer too); otherwise the racer turns toward where it went in the last step.
+    if (TargetLockManager* lock = TargetLockManager::Instance();
+        lock && lock->LockedFacing(transform().position(), rotation)) {
+        _currentRotation = rotation;
+        return;
+    }
     Vector3 flat{_currentVelocity.x, 0, _currentVelocity.z};
     if (flat.x * flat.x + flat.z * flat.z > 0.01f) {
         rotation = Quaternion::RotateTowards(rotation, Quaternion::LookRotation(flat, Vector3::up()), kTurnSpeed * dt);

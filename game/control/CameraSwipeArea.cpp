@@ -1,6 +1,8 @@
 #include "game/control/CameraSwipeArea.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "game/control/CamTPS.h"
+#include "game/control/TargetLockManager.h"
 
 namespace game {
 
@@ -11,12 +13,21 @@ void CameraSwipeArea::Start() {
     OnPointerUp(released);
 }
 
-// While a target is locked a press hands the view back to the player camera and the
-// release locks the best target again; that side lives with the target lock.
-void CameraSwipeArea::OnPointerDown(engine::PointerEventData&) { isInputHeld = true; }
+// While in lock mode a press hands the view back to the player camera (the lock previews
+// candidates meanwhile) and the release locks the best target at that moment.
+void CameraSwipeArea::OnPointerDown(engine::PointerEventData&) {
+    isInputHeld = true;
+    TargetLockManager* lock = TargetLockManager::Instance();
+    if (lock && lock->isLockMode())
+        if (CamTPS* c = cam()) c->SetLockedCamera(nullptr);
+}
 
 void CameraSwipeArea::OnDrag(engine::PointerEventData&) {}
 
-void CameraSwipeArea::OnPointerUp(engine::PointerEventData&) { isInputHeld = false; }
+void CameraSwipeArea::OnPointerUp(engine::PointerEventData&) {
+    isInputHeld = false;
+    TargetLockManager* lock = TargetLockManager::Instance();
+    if (lock && lock->isLockMode()) lock->SetLockTarget(lock->FindBestLockTarget());
+}
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "game/control/JoystickManagerTPS.h"
 #include "game/control/MotorPose.h"
 #include "game/control/PlayerTPS.h"
+#include "game/control/TargetLockManager.h"
 #include "game/core/Game.h"
 #include "game/sdk/BVManager.h"
 #include "game/sdk/SoundManager.h"
@@ -98,8 +99,13 @@ void PlayerControllerTPS::UpdateMoveAnimation(float dt) {
 }
 
 void PlayerControllerTPS::UpdateRotation(Quaternion& rotation, float dt) {
-    // A locked target (when the lock exists) turns the racer at once; otherwise it turns
-    // toward where it went in the last step.
+    // A locked target turns the racer at once; otherwise it turns toward where it went in
+    // the last step.
+    if (TargetLockManager* lock = TargetLockManager::Instance();
+        lock && lock->LockedFacing(transform().position(), rotation)) {
+        _currentRotation = rotation;
+        return;
+    }
     Vector3 flat{_currentVelocity.x, 0, _currentVelocity.z};
     if (flat.x * flat.x + flat.z * flat.z > 0.01f) {
         rotation = Quaternion::RotateTowards(rotation, Quaternion::LookRotation(flat, Vector3::up()), kTurnSpeed * dt);
