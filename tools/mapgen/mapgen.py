@@ -170,12 +170,40 @@ def build(index, layout):
     }
 
 
+# Bombs stand on levels 3 to 5, one per island before the win zone. Each spot is taken
+# from the island as generated: the point of a grid over its inner part that keeps
+# farthest from plank spots, trees, bridge heads and the start, so it blocks no lane.
+BOMB_LEVELS = range(3, 6)
+
+
+def place_bombs(level, data):
+    if level not in BOMB_LEVELS:
+        return
+    for zone in data["children"]:
+        zc = next((c for c in zone.get("components", []) if c["type"] == "MapZone"), None)
+        if zc is None or zc["isWinZone"]:
+            continue
+        width, _, depth = next(c for c in zone["children"] if c["name"] == "Ground")["components"][0]["size"]
+        taken = [c["position"] for c in zone["children"] if "position" in c and c["name"] != "Ground"]
+        taken += [[0, 0, 0]] * 3 if zc["zoneNumber"] == 1 else []  # the start spot counts thrice
+        best, best_d = None, -1.0
+        for gx in range(-4, 5):
+            for gz in range(-3, 4):
+                x, z = gx / 4 * (width / 2 - 4), gz / 3 * (depth / 2 - 4)
+                d = min((x - p[0]) ** 2 + (z - p[2]) ** 2 for p in taken)
+                if d > best_d:
+                    best, best_d = [round(x, 2), 0, round(z, 2)], d
+        zone["children"].append({"name": "BombSpawner", "template": "Bonus/BombSpawner", "position": best})
+
+
 def main():
     out_dir = os.path.join("content", "Maps")
     os.makedirs(out_dir, exist_ok=True)
     for i, layout in enumerate(LAYOUTS):
         with open(os.path.join(out_dir, f"Map{i}.json"), "w") as f:
-            json.dump(build(i, layout), f, indent=1)
+            data = build(i, layout)
+            place_bombs(i + 1, data)
+            json.dump(data, f, indent=1)
             f.write("\n")
 
 
