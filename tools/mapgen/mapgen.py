@@ -170,31 +170,44 @@ def build(index, layout):
     }
 
 
-# Bombs stand on levels 3 to 5, one per island before the win zone. Each spot is taken
-# from the island as generated: the point of a grid over its inner part that keeps
-# farthest from plank spots, trees, bridge heads and the start, so it blocks no lane.
+# Bombs stand on levels 3 to 5, one per island before the win zone; the first level has a
+# loot chest and a talking farmer beside the start. Each spot is taken from the island as
+# generated: the point of a grid over its inner part that keeps farthest from plank spots,
+# trees, bridge heads, the start and what was placed before, so it blocks no lane.
 BOMB_LEVELS = range(3, 6)
+NPC_LEVEL = 1
 
 
-def place_bombs(level, data):
-    if level not in BOMB_LEVELS:
-        return
-    for zone in data["children"]:
-        zc = next((c for c in zone.get("components", []) if c["type"] == "MapZone"), None)
-        if zc is None or zc["isWinZone"]:
-            continue
-        width, _, depth = next(c for c in zone["children"] if c["name"] == "Ground")["components"][0]["size"]
-        taken = [c["position"] for c in zone["children"] if "position" in c and c["name"] != "Ground"]
-        taken += [[0, 0, 0]] * 3 if zc["zoneNumber"] == 1 else []  # the start spot counts thrice
-        best, best_d = None, -1.0
-        for gx in range(-4, 5):
-            for gz in range(-3, 4):
-                x, z = gx / 4 * (width / 2 - 4), gz / 3 * (depth / 2 - 4)
-                d = min((x - p[0]) ** 2 + (z - p[2]) ** 2 for p in taken)
-                if d > best_d:
-                    best, best_d = [round(x, 2), 0, round(z, 2)], d
-        zone["children"].append({"name": "BombSpawner", "template": "Bonus/BombSpawner", "position": best})
+def free_spot(zone, xs, zs):
+    width, _, depth = next(c for c in zone["children"] if c["name"] == "Ground")["components"][0]["size"]
+    taken = [c["position"] for c in zone["children"] if "position" in c and c["name"] != "Ground"]
+    number = next(c for c in zone["components"] if c["type"] == "MapZone")["zoneNumber"]
+    taken += [[0, 0, 0]] * 3 if number == 1 else []  # the start spot counts thrice
+    best, best_d = None, -1.0
+    for fx in xs:
+        for fz in zs:
+            x, z = fx * (width / 2 - 4), fz * (depth / 2 - 4)
+            d = min((x - p[0]) ** 2 + (z - p[2]) ** 2 for p in taken)
+            if d > best_d:
+                best, best_d = [round(x, 2), 0, round(z, 2)], d
+    return best
 
+
+def place_extras(level, data):
+    zones = [c for c in data["children"] if any(k["type"] == "MapZone" for k in c.get("components", []))]
+    if level in BOMB_LEVELS:
+        for zone in zones[:-1]:
+            spot = free_spot(zone, [g / 4 for g in range(-4, 5)], [g / 3 for g in range(-3, 4)])
+            zone["children"].append({"name": "BombSpawner", "template": "Bonus/BombSpawner", "position": spot})
+    if level == NPC_LEVEL:
+        start = zones[0]
+        left, right = [-1, -0.85, -0.7], [0.7, 0.85, 1]
+        rows = [g / 4 for g in range(-4, 3)]
+        start["children"].append({"name": "LootChest", "template": "NPC/LootChest",
+                                  "position": free_spot(start, left, rows), "rotation": [0, 90, 0],
+                                  "components": [{"type": "Chest", "chestID": 1}]})
+        start["children"].append({"name": "Farmer", "template": "NPC/Farmer",
+                                  "position": free_spot(start, right, rows), "rotation": [0, -90, 0]})
 
 def main():
     out_dir = os.path.join("content", "Maps")
@@ -202,7 +215,7 @@ def main():
     for i, layout in enumerate(LAYOUTS):
         with open(os.path.join(out_dir, f"Map{i}.json"), "w") as f:
             data = build(i, layout)
-            place_bombs(i + 1, data)
+            place_extras(i + 1, data)
             json.dump(data, f, indent=1)
             f.write("\n")
 
