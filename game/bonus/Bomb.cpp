@@ -32,6 +32,13 @@ constexpr float kBlastWindow = 0.25f;
 nlohmann::json At(Vector3 p) { return {p.x, p.y, p.z}; }
 }  // namespace
 
+std::string Bomb::SpawnerName() const {
+    BombSpawner* s = bombSpawner();
+    if (!s) return "";
+    engine::Transform* zone = s->transform().parent();
+    return zone ? zone->object().name() + "/" + s->object().name() : s->object().name();
+}
+
 void Bomb::PlaySound(const char* name, float pitch) {
     if (BVManager* m = bvManager(); m && m->soundManager())
         m->soundManager()->PlayEffect(name, 1, pitch, &transform(), kSoundRange, false, "", 0.03f);
@@ -43,7 +50,7 @@ void Bomb::OnCollisionEnter(engine::Collider& other) {
     if (engine::Rigidbody* body = rb.get())
         body->AddForce(other.object().transform().forward() * kKickForce, engine::ForceMode::Force);
     _activated = true;
-    engine::Trace::Emit("bomb", {{"event", "arm"}, {"bomb", object().name()}, {"racer", other.object().name()},
+    engine::Trace::Emit("bomb", {{"event", "arm"}, {"spawner", SpawnerName()}, {"racer", other.object().name()},
                                  {"position", At(transform().position())}});
     Activation();
 }
@@ -84,7 +91,7 @@ void Bomb::Boom() {
     exploded_ = true;
     if (BombSpawner* s = bombSpawner()) s->StartSpawn();
     PlaySound("Boom", 1);
-    engine::Trace::Emit("bomb", {{"event", "explode"}, {"bomb", object().name()},
+    engine::Trace::Emit("bomb", {{"event", "explode"}, {"spawner", SpawnerName()},
                                  {"position", At(transform().position())}, {"radius", radius}});
     if (engine::Rigidbody* body = rb.get()) body->WakeUp();  // a resting body's trigger would sleep too
     engine::SphereCollider* blast = _collTrigger.get();
@@ -137,7 +144,7 @@ void Bomb::TraceBlast() {
         racers.push_back({{"racer", name}, {"planks", planks}});
         total += planks;
     }
-    engine::Trace::Emit("bomb", {{"event", "blast"}, {"bomb", object().name()}, {"hits", racers}, {"planksLost", total}});
+    engine::Trace::Emit("bomb", {{"event", "blast"}, {"spawner", SpawnerName()}, {"hits", racers}, {"planksLost", total}});
 }
 
 }  // namespace game

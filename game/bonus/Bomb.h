@@ -62,6 +62,8 @@ public:
 
 private:
     void PlaySound(const char* name, float pitch);
+    /// "Zone/Spawner" of the spot this bomb came from, for the trace.
+    std::string SpawnerName() const;
     void TraceBlast();
 
     engine::Ref<BombSpawner> bombSpawner_;

@@ -169,6 +169,23 @@ TEST_F(NpcKit, LootChestOpensOnceAndStaysOpenAfterARestart) {
     EXPECT_FALSE(InteractShown());
 }
 
+TEST_F(NpcKit, ChestOpensOnlyWhenADueInterstitialCloses) {
+    ads().ShowInterstitial(nullptr);  // the first request of a run only arms the gate
+    ads().delayInterstitialOverride = 0;
+    Seconds(20.5f);  // the interval that started with the ad network is over
+    ASSERT_TRUE(ads().IsInterstitial(false));
+    Walk(*chest, true);
+    racer->Interract();
+    EXPECT_TRUE(ads().interstitialVisible());
+    Seconds(1);
+    EXPECT_TRUE(chest->interractable);
+    EXPECT_EQ(Sounds("ChestOpen"), 0);
+    ads().network->CloseCard();
+    Step();
+    EXPECT_FALSE(chest->interractable);
+    EXPECT_EQ(Sounds("ChestOpen"), 1);
+}
+
 TEST_F(NpcKit, EmptyChestSaysSoAfterOpening) {
     chest->itemData = nullptr;
     Walk(*chest, true);
