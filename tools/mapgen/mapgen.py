@@ -172,12 +172,55 @@ def build(index, layout):
     }
 
 
+# Bombs stand on levels 3 to 5, one per island before the win zone, in its middle part so
+# that a kick rarely sends them into the water; the first level has a
+# loot chest and a talking farmer beside the start. Each spot is taken from the island as
+# generated: the point of a grid over its inner part that keeps farthest from plank spots,
+# trees, bridge heads, the start and what was placed before, so it blocks no lane.
+BOMB_LEVELS = range(3, 6)
+NPC_LEVEL = 1
+
+
+def free_spot(zone, xs, zs, starts):
+    width, _, depth = next(c for c in zone["children"] if c["name"] == "Ground")["components"][0]["size"]
+    taken = [c["position"] for c in zone["children"] if "position" in c and c["name"] != "Ground"]
+    number = next(c for c in zone["components"] if c["type"] == "MapZone")["zoneNumber"]
+    taken += starts if number == 1 else []  # keep clear of where the racers start
+    best, best_d = None, -1.0
+    for fx in xs:
+        for fz in zs:
+            x, z = fx * (width / 2 - 4), fz * (depth / 2 - 4)
+            d = min((x - p[0]) ** 2 + (z - p[2]) ** 2 for p in taken)
+            if d > best_d:
+                best, best_d = [round(x, 2), 0, round(z, 2)], d
+    return best
+
+
+def place_extras(level, data):
+    zones = [c for c in data["children"] if any(k["type"] == "MapZone" for k in c.get("components", []))]
+    starts = [[0, 0, 0]] + [c["position"] for c in data["children"] if c["name"].startswith("AI")]
+    if level in BOMB_LEVELS:
+        for zone in zones[1:-1]:
+            spot = free_spot(zone, [-0.75, -0.6, -0.45, 0.45, 0.6, 0.75], [g / 3 for g in range(-2, 3)], starts)
+            zone["children"].append({"name": "BombSpawner", "template": "Bonus/BombSpawner", "position": spot})
+    if level == NPC_LEVEL:
+        start = zones[0]
+        left, right = [-1, -0.85, -0.7], [0.7, 0.85, 1]
+        rows = [g / 4 for g in range(-4, 3)]
+        start["children"].append({"name": "LootChest", "template": "NPC/LootChest",
+                                  "position": free_spot(start, left, rows, starts), "rotation": [0, 90, 0],
+                                  "components": [{"type": "Chest", "chestID": 1}]})
+        start["children"].append({"name": "Farmer", "template": "NPC/Farmer",
+                                  "position": free_spot(start, right, rows, starts), "rotation": [0, -90, 0]})
+
 def main():
     out_dir = os.path.join("content", "Maps")
     os.makedirs(out_dir, exist_ok=True)
     for i, layout in enumerate(LAYOUTS):
         with open(os.path.join(out_dir, f"Map{i}.json"), "w") as f:
-            json.dump(build(i, layout), f, indent=1)
+            data = build(i, layout)
+            place_extras(i + 1, data)
+            json.dump(data, f, indent=1)
             f.write("\n")
 
 

@@ -50,6 +50,8 @@ struct ScreensWorld : sdktest::SdkWorld {
         const fs::path real = LUMBER_CONTENT_DIR;
         fs::copy(real / "Characters", content.path() / "Characters", fs::copy_options::recursive);
         fs::copy(real / "Fonts", content.path() / "Fonts", fs::copy_options::recursive);
+        fs::create_directories(content.path() / "Bonus");  // the in-game screen's chest pointer
+        fs::copy_file(real / "Bonus/ChestIndicator.json", content.path() / "Bonus/ChestIndicator.json");
         for (const char* e : {"Click", "Lose"}) content.Write(std::string("Sounds/Effects/") + e + ".wav", sdktest::MakeWav(0.2f));
         content.Write("Sounds/Musics/Home.wav", sdktest::MakeWav(2.0f));
         for (int i = 0; i < o.maps; ++i) {
