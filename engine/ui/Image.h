@@ -25,7 +25,8 @@ public:
     static void Reflect(R& r) {
         Graphic::Reflect(r);
         r.Field("sprite", &Image::sprite_)
-            .Field("type", &Image::type)
+            // "type" names the component in content, so the image type reads as "imageType".
+            .Field("imageType", &Image::type)
             .Field("fillMethod", &Image::fillMethod)
             .Field("fillClockwise", &Image::fillClockwise)
             .Field("fillAmount", &Image::fillAmount_)
