@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/InputSystem.h"
+#include "engine/input/KeyboardBinding.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -51,6 +53,31 @@ struct SkillButtons : uitest::ScreensWorld {
     }
     float Now() const { return scene->time().time(); }
 };
+
+// Two buttons on each of the home and in-game screens, one per slot, each at least
+// 140 px (9 mm for a thumb) on the reference canvas, with keys 1 and 2 on the race ones.
+TEST(UIBtnSkill, ShippedScreensHaveOneThumbSizedButtonPerSlot) {
+    SkillButtons w;
+    std::vector<UIBtnSkill*> buttons;
+    w.screens->GetComponentsInChildren(buttons, true);
+    ASSERT_EQ(buttons.size(), 4u);
+    int perSlot[2] = {0, 0};
+    for (UIBtnSkill* b : buttons) {
+        SCOPED_TRACE(b->object().name());
+        ASSERT_TRUE(b->index == 0 || b->index == 1);
+        ++perSlot[b->index];
+        auto* rt = b->GetComponent<engine::RectTransform>();
+        ASSERT_TRUE(rt && b->_imgIcon && b->_fill);
+        EXPECT_GE(rt->rect().width, 140);
+        EXPECT_GE(rt->rect().height, 140);
+        EXPECT_EQ(b->_fill->type, engine::ImageType::Filled);
+        auto* key = b->GetComponent<engine::KeyboardBinding>();
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->key, b->index == 0 ? engine::KeyCode::Alpha1 : engine::KeyCode::Alpha2);
+    }
+    EXPECT_EQ(perSlot[0], 2);
+    EXPECT_EQ(perSlot[1], 2);
+}
 
 TEST(UIBtnSkill, IconsFollowTheSlotsOnBothScreensAndAnEmptySlotShowsNone) {
     SkillButtons w;
