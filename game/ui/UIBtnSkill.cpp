@@ -6,6 +6,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/control/PlayerTPS.h"
 #include "game/sdk/BVManager.h"
 #include "game/sdk/I18nManager.h"
@@ -27,6 +28,15 @@ void UIBtnSkill::Awake() {
     if (!m && _followUserRacer)
         if (PlayerTPS* p = player()) m = p->skillManager();
     if (m) Bind(m);
+    // Skill names follow the player's language.
+    if (BVManager* bv = bvManager(); bv && bv->i18nManager() && _tName)
+        bv->i18nManager()->onChange.Add(this, [this] { RefreshSlot(); });
+}
+
+void UIBtnSkill::RefreshSlot() {
+    SkillManager* m = skillManager();
+    Skill* s = m ? m->GetSkill(index) : nullptr;
+    SetIcon(s ? ManagerSkillData::GetSkillSO(s->id()) : nullptr);
 }
 
 void UIBtnSkill::Start() {
@@ -53,8 +63,7 @@ void UIBtnSkill::Bind(SkillManager* manager) {
     _unequipListener = manager->OnUnEquipSkill.Add(this, [this](int i) { OnUnequipSkill(i); });
     if (engine::Button* b = _btn.get()) _clickListener = b->onClick.Add(this, [this] { OnBtnClick(); });
     // Skills equipped before this button existed.
-    Skill* s = manager->GetSkill(index);
-    SetIcon(s ? ManagerSkillData::GetSkillSO(s->id()) : nullptr);
+    RefreshSlot();
 }
 
 void UIBtnSkill::Unbind() {
@@ -167,11 +176,16 @@ void UIBtnSkill::OnUnequipSkill(int slot) {
     engine::Log::Info("[UIBtnSkill] OnUnequip " + (m ? m->object().name() : std::string()));
     if (slot != index || !m) return;
     // An emptied slot shows no icon rather than the one of a skill the racer lost.
-    Skill* s = m->GetSkill(index);
-    SetIcon(s ? ManagerSkillData::GetSkillSO(s->id()) : nullptr);
+    RefreshSlot();
 }
 
 void UIBtnSkill::SetIcon(SO_Skill* soSkill) {
+    if (engine::Text* label = _tName.get()) {
+        std::string name = soSkill ? soSkill->Name() : std::string();
+        BVManager* bv = bvManager();
+        if (!name.empty() && bv && bv->i18nManager()) name = bv->i18nManager()->Get(name);
+        label->setText(name);
+    }
     engine::Image* icon = _imgIcon.get();
     if (!icon) return;
     if (!soSkill || soSkill->Icon().empty()) {

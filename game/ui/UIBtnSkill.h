@@ -10,6 +10,7 @@
 namespace engine {
 class Button;
 class Image;
+class Text;
 }  // namespace engine
 
 namespace game {
@@ -32,6 +33,8 @@ public:
     bool _followUserRacer = false;
     engine::Ref<engine::Image> _imgIcon;
     engine::Ref<engine::Image> _fill;
+    /// Optional label showing the skill's name in the player's language.
+    engine::Ref<engine::Text> _tName;
     /// Multiplies the icon and fill while the skill cannot start.
     engine::Color greyTint{0.62f, 0.62f, 0.62f, 1};
 
@@ -49,7 +52,7 @@ public:
     void LaunchCooldown(float cooldown);
     void OnNewSkillEquiped(int slot);
     void OnUnequipSkill(int slot);
-    /// Shows `soSkill`'s icon; none hides the icon (an empty slot).
+    /// Shows `soSkill`'s icon (and name); none hides them (an empty slot).
     void SetIcon(SO_Skill* soSkill);
 
     void Awake() override;
@@ -65,6 +68,7 @@ public:
             .Field("_followUserRacer", &UIBtnSkill::_followUserRacer)
             .Field("_imgIcon", &UIBtnSkill::_imgIcon)
             .Field("_fill", &UIBtnSkill::_fill)
+            .Field("_tName", &UIBtnSkill::_tName)
             .Field("greyTint", &UIBtnSkill::greyTint);
     }
 
@@ -73,6 +77,8 @@ private:
     /// The cooldown time of the slot's skill, or a negative value when it has none.
     float SlotCooldownTime() const;
     void SetGreyed(bool greyed);
+    /// Shows what slot `index` holds now.
+    void RefreshSlot();
     void Unbind();
 
     engine::Ref<engine::Button> _btn;

@@ -88,10 +88,16 @@ TEST(UIBtnSkill, IconsFollowTheSlotsOnBothScreensAndAnEmptySlotShowsNone) {
     EXPECT_EQ(home0->_imgIcon->sprite(), "Skills/Icons/Dash");
     EXPECT_EQ(home1->_imgIcon->sprite(), "Skills/Icons/PushPull");
     EXPECT_TRUE(home0->_imgIcon->enabled());
-    // The next character's skills replace the icons.
+    ASSERT_TRUE(home0->_tName);
+    EXPECT_EQ(home0->_tName->text(), w.root->i18nManager()->Get("skill_dash"));
+    ASSERT_TRUE(w.root->i18nManager()->SetLanguage("fr"));
+    EXPECT_EQ(home0->_tName->text(), "Sprint") << "the name follows the language";
     auto* selection = w.home->object().GetComponentInChildren<game::UICharacterSelection>(true);
-    ASSERT_TRUE(selection);
+    ASSERT_TRUE(selection && selection->_imgIcon);
+    EXPECT_EQ(selection->_imgIcon->sprite(), "Characters/Icons/Lumberjack");
+    // The next character's skills replace the icons, and its portrait the first one.
     w.Tap(selection->_btnNext);
+    EXPECT_EQ(selection->_imgIcon->sprite(), "Characters/Icons/Builder");
     EXPECT_EQ(home0->_imgIcon->sprite(), "Skills/Icons/Generator");
     EXPECT_EQ(home1->_imgIcon->sprite(), "Skills/Icons/Duplicate");
     // A racer left with one skill shows no icon on its second button.
@@ -101,6 +107,7 @@ TEST(UIBtnSkill, IconsFollowTheSlotsOnBothScreensAndAnEmptySlotShowsNone) {
         EXPECT_TRUE(log.Contains("[UIBtnSkill] OnUnequip "));
     }
     EXPECT_FALSE(home1->_imgIcon->enabled());
+    EXPECT_EQ(home1->_tName->text(), "");
     EXPECT_TRUE(home0->_imgIcon->enabled());
     // The in-game buttons wake with the race and show what the slots hold then.
     w.Tap(w.home->bPlay);
