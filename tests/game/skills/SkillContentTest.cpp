@@ -5,7 +5,7 @@
 
 #include "SkillTestKit.h"
 #include "engine/content/Resources.h"
-#include "engine/render/ImageFile.h"
+#include "engine/render/SpriteLibrary.h"
 #include "game/skills/SO_Character.h"
 #include "game/skills/SO_Skill.h"
 #include "support/LogCapture.h"
@@ -88,14 +88,11 @@ TEST_F(SkillContent, EveryIconPathResolvesToADistinctPngAndEverySkillKindIsWorn)
     EXPECT_EQ(worn.size(), 8u) << "a skill kind no character has";
     std::set<std::vector<std::uint8_t>> pictures;
     for (const std::string& p : paths) {
-        auto file = resources.Resolve(p, ".png");
-        ASSERT_TRUE(file && std::filesystem::exists(*file)) << p;
-        int w = 0, h = 0;
-        std::vector<std::uint8_t> rgba;
-        ASSERT_TRUE(engine::ReadImage(*file, w, h, rgba)) << p;
-        EXPECT_GE(w, 128) << p;
-        EXPECT_EQ(w, h) << p;
-        pictures.insert(rgba);
+        const engine::SpriteLibrary::Sprite* s = engine::SpriteLibrary::Of(scene).Get(scene, p);
+        ASSERT_NE(s, nullptr) << p;
+        EXPECT_GE(s->width, 128) << p;
+        EXPECT_EQ(s->width, s->height) << p;
+        pictures.insert(s->rgba);
     }
     EXPECT_EQ(pictures.size(), paths.size()) << "two assets share one picture";
 }
