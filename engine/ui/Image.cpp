@@ -2,11 +2,28 @@
 
 #include "engine/core/Scene.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 
 LUMBER_COMPONENT(Image);
+
+namespace {
+void Preload(Scene& scene, const std::string& sprite) {
+    if (!sprite.empty() && !scene.isAssetScene() && scene.resources()) SpriteLibrary::Of(scene).Get(scene, sprite);
+}
+}  // namespace
+
+void Image::Awake() {
+    Graphic::Awake();
+    Preload(scene(), sprite_);
+}
+
+void Image::setSprite(std::string path) {
+    sprite_ = std::move(path);
+    Preload(scene(), sprite_);
+}
 
 void Image::PopulateMesh(UiMesh& mesh) const {
     const RectTransform* rt = rectTransform();

@@ -25,7 +25,8 @@ public:
     static void Reflect(R& r) {
         Graphic::Reflect(r);
         r.Field("sprite", &Image::sprite_)
-            .Field("type", &Image::type)
+            // "type" names the component in content, so the image type reads as "imageType".
+            .Field("imageType", &Image::type)
             .Field("fillMethod", &Image::fillMethod)
             .Field("fillClockwise", &Image::fillClockwise)
             .Field("fillAmount", &Image::fillAmount_)
@@ -33,12 +34,15 @@ public:
     }
 
     const std::string& sprite() const { return sprite_; }
-    /// Resource path of a PNG under content/ (empty for the procedural rectangle).
-    void setSprite(std::string path) { sprite_ = std::move(path); }
+    /// Resource path of a PNG under content/ (empty for the procedural rectangle). The
+    /// picture is decoded now, window or not, so a bad path is reported where it is set.
+    void setSprite(std::string path);
     float fillAmount() const { return fillAmount_; }
     void setFillAmount(float f) { fillAmount_ = Mathf::Clamp01(f); }
 
     void PopulateMesh(UiMesh& mesh) const override;
+    /// Decodes the content-set sprite (see setSprite).
+    void Awake() override;
 
 private:
     std::string sprite_;

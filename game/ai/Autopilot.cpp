@@ -6,6 +6,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Joystick.h"
+#include "game/ai/AISkillUser.h"
 #include "game/ai/StateController.h"
 #include "game/arena/Map.h"
 #include "game/arena/TeamPlayer.h"
@@ -13,6 +14,7 @@
 #include "game/control/JoystickManagerTPS.h"
 #include "game/control/PlayerControllerTPS.h"
 #include "game/control/PlayerTPS.h"
+#include "game/skills/SkillManager.h"
 
 namespace game {
 
@@ -48,24 +50,36 @@ void Autopilot::OnDestroy() {
 
 void Autopilot::NewBrain() {
     if (StateController* old = _brain.get()) scene().Destroy(old);
+    if (AISkillUser* old = _skillUser.get()) scene().Destroy(old);
     StateController* brain = object().AddComponent<StateController>();
-    // The same tuning as the AI racers, so an autopilot race is a fair one.
-    if (engine::Resources* r = scene().resources())
-        if (engine::SceneObject* proto = r->LoadTemplate("Racers/AIRacer"))
-            if (StateController* tuning = proto->GetComponent<StateController>()) {
-                brain->searchingForPlankState = tuning->searchingForPlankState;
-                brain->moveTowardPlankState = tuning->moveTowardPlankState;
-                brain->moveTowardBridgeState = tuning->moveTowardBridgeState;
-                brain->buildBridgeState = tuning->buildBridgeState;
-                brain->moveTowardNextZoneState = tuning->moveTowardNextZoneState;
-                brain->moveTowardChestState = tuning->moveTowardChestState;
-                brain->_minStartDelay = tuning->_minStartDelay;
-                brain->_maxStartDelay = tuning->_maxStartDelay;
-                brain->reachThreshold = tuning->reachThreshold;
-                brain->_lookAtMinSpeed = tuning->_lookAtMinSpeed;
-                brain->_lookAtMaxSpeed = tuning->_lookAtMaxSpeed;
-            }
     _brain = brain;
+    // The same tuning as the AI racers, so an autopilot race is a fair one.
+    engine::Resources* r = scene().resources();
+    engine::SceneObject* proto = r ? r->LoadTemplate("Racers/AIRacer") : nullptr;
+    if (!proto) return;
+    if (StateController* tuning = proto->GetComponent<StateController>()) {
+        brain->searchingForPlankState = tuning->searchingForPlankState;
+        brain->moveTowardPlankState = tuning->moveTowardPlankState;
+        brain->moveTowardBridgeState = tuning->moveTowardBridgeState;
+        brain->buildBridgeState = tuning->buildBridgeState;
+        brain->moveTowardNextZoneState = tuning->moveTowardNextZoneState;
+        brain->moveTowardChestState = tuning->moveTowardChestState;
+        brain->_minStartDelay = tuning->_minStartDelay;
+        brain->_maxStartDelay = tuning->_maxStartDelay;
+        brain->reachThreshold = tuning->reachThreshold;
+        brain->_lookAtMinSpeed = tuning->_lookAtMinSpeed;
+        brain->_lookAtMaxSpeed = tuning->_lookAtMaxSpeed;
+    }
+    // Skills on the AI racers' rule and delays, pressed through the on-screen buttons.
+    if (AISkillUser* tuning = proto->GetComponent<AISkillUser>()) {
+        AISkillUser* user = object().AddComponent<AISkillUser>();
+        user->_minDelay = tuning->_minDelay;
+        user->_maxDelay = tuning->_maxDelay;
+        user->_stateController = brain;
+        user->_skillManager = GetComponent<SkillManager>();
+        user->_buttons = {"SkillButton0", "SkillButton1"};
+        _skillUser = user;
+    }
 }
 
 void Autopilot::OnGameStateChange(Game::States state) {

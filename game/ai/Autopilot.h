@@ -11,13 +11,15 @@ class Scene;
 
 namespace game {
 
+class AISkillUser;
 class PlayerTPS;
 class StateController;
 
 /// Drives the user's racer by the AI's decisions, for demos, soak runs and benchmarks.
 /// It gives the racer a state controller with the AI racers' tuning (from the
 /// "Racers/AIRacer" template) and moves the on-screen joystick the way a thumb would to
-/// follow that controller's steering, so the racer's own controller does the walking.
+/// follow that controller's steering, so the racer's own controller does the walking;
+/// it uses the racer's skills on the AI racers' rule by pressing the skill buttons.
 /// Every Home puts the racer back at its start and gives it a fresh brain.
 class Autopilot : public BVBehaviour {
 public:
@@ -31,6 +33,8 @@ public:
 
     /// The state controller driving the racer now.
     StateController* brain() const { return _brain.get(); }
+    /// Presses the racer's skill buttons on the AI's rule; replaced with the brain.
+    AISkillUser* skillUser() const { return _skillUser.get(); }
 
     void Awake() override;
     void Update() override;
@@ -49,6 +53,7 @@ private:
     void NewBrain();
 
     engine::Ref<StateController> _brain;
+    engine::Ref<AISkillUser> _skillUser;
     /// Set on Home: the racer takes the new map's first zone once the map is built.
     bool _needsZone = false;
     engine::Vector3 _startPosition;

@@ -21,6 +21,8 @@ public:
     std::vector<SkillID> Skills;
     /// Resource path of the character's visual model template.
     std::string Model;
+    /// Sprite resource path of the character's portrait (the selection screen).
+    std::string Icon;
 
     /// Characters/Character0, Character1, ... up to the first missing number, in order.
     static std::vector<SO_Character*> LoadAll(engine::Resources& resources);
@@ -33,6 +35,7 @@ public:
         r.Field("name", &SO_Character::Name);
         r.Field("skills", &SO_Character::Skills);
         r.Field("model", &SO_Character::Model);
+        r.Field("icon", &SO_Character::Icon);
     }
 };
 

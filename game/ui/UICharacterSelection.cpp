@@ -64,8 +64,14 @@ void UICharacterSelection::ShowIndex(int index) {
         if (engine::SceneObject* dot = _arrCharacters[i].get())
             if (auto* img = dot->GetComponent<engine::Image>())
                 img->setColor(static_cast<int>(i) == index ? dotOn : dotOff);
-    if (_tName && index >= 0 && index < static_cast<int>(_arrCharactersSO.size()))
-        if (SO_Character* so = _arrCharactersSO[static_cast<std::size_t>(index)].get()) _tName->setText(so->Name);
+    if (index < 0 || index >= static_cast<int>(_arrCharactersSO.size())) return;
+    SO_Character* so = _arrCharactersSO[static_cast<std::size_t>(index)].get();
+    if (!so) return;
+    if (_tName) _tName->setText(so->Name);
+    if (_imgIcon) {
+        _imgIcon->setSprite(so->Icon);
+        _imgIcon->setEnabled(!so->Icon.empty());
+    }
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 namespace engine {
 class Button;
+class Image;
 class Text;
 }  // namespace engine
 
@@ -27,6 +28,8 @@ public:
     engine::Ref<engine::Button> _btnPrev;
     /// Shows the current character's name.
     engine::Ref<engine::Text> _tName;
+    /// Shows the current character's portrait.
+    engine::Ref<engine::Image> _imgIcon;
     /// Colours of the current and the other page dots.
     engine::Color dotOn{1, 1, 1, 1};
     engine::Color dotOff{1, 1, 1, 0.35f};
@@ -50,6 +53,7 @@ public:
             .Field("_btnNext", &UICharacterSelection::_btnNext)
             .Field("_btnPrev", &UICharacterSelection::_btnPrev)
             .Field("_tName", &UICharacterSelection::_tName)
+            .Field("_imgIcon", &UICharacterSelection::_imgIcon)
             .Field("dotOn", &UICharacterSelection::dotOn)
             .Field("dotOff", &UICharacterSelection::dotOff);
     }

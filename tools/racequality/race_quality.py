@@ -4,7 +4,7 @@
 For every map and seed it runs `lumberlane --headless --autopilot --seed N --level L`
 with a trace, then reports per map: races that ended with a winner within 300 s of game
 time, races with a stuck racer (no pickup, zone change or bridge plank for 20 s), the
-share of wins per team, and the mean race time.
+share of wins per team, the mean race time, and how often each skill started per race.
 
 Run from the repository root after building:
   tools/racequality/race_quality.py [--seeds 20] [--maps 5] [--jobs 8] [--binary build/lumberlane]
@@ -20,6 +20,7 @@ from concurrent.futures import ThreadPoolExecutor
 TEAMS = ["Red", "Blue", "Green", "Yellow"]
 STUCK_SECONDS = 20.0
 LIMIT_SECONDS = 300.0
+SKILL_START = "<color=#38E54D>Start</color> skill | "
 
 
 def run_race(binary, level, seed, workdir):
@@ -32,6 +33,7 @@ def run_race(binary, level, seed, workdir):
     racers = {}      # racer name -> team
     progress = {}    # racer name -> list of times
     start = end = None
+    skills = {}      # skill class -> starts in this race
     with open(trace) as f:
         for line in f:
             j = json.loads(line)
@@ -41,6 +43,9 @@ def run_race(binary, level, seed, workdir):
                     start = t
                 if j["state"] in ("Win", "Lose") and end is None:
                     end = t
+            elif kind == "log" and j.get("msg", "").startswith(SKILL_START):
+                cls = j["msg"][len(SKILL_START):].split(" | ")[0]
+                skills[cls] = skills.get(cls, 0) + 1
             elif kind in ("zone", "pickup") and "racer" in j:
                 racers[j["racer"]] = j.get("team")
                 progress.setdefault(j["racer"], []).append(t)
@@ -57,7 +62,7 @@ def run_race(binary, level, seed, workdir):
         worst = max(worst, gap)
     os.remove(trace)
     return {"level": level, "seed": seed, "winnerTeam": summary.get("winnerTeam", ""),
-            "raceTime": summary.get("raceTime", 0.0), "worstGap": worst,
+            "raceTime": summary.get("raceTime", 0.0), "worstGap": worst, "skills": skills,
             "finished": summary.get("result") in ("Win", "Lose") and summary.get("raceTime", 1e9) <= LIMIT_SECONDS}
 
 
@@ -94,6 +99,12 @@ def main():
     n = total["n"]
     print(f"{'all':>4} {n:>5} {total['fin']:>8} {total['stuck']:>5} " +
           " ".join(f"{100 * total['wins'][t] / n:>5.0f}%" for t in TEAMS))
+    uses = {}
+    for r in results:
+        for cls, k in r["skills"].items():
+            uses[cls] = uses.get(cls, 0) + k
+    if uses:
+        print("skill starts per race: " + ", ".join(f"{c} {k / n:.1f}" for c, k in sorted(uses.items())))
     for r in results:
         if not r["finished"] or r["worstGap"] > STUCK_SECONDS:
             print(f"  level {r['level']} seed {r['seed']}: finished={r['finished']} worst gap {r['worstGap']:.1f} s",

@@ -16,6 +16,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageFile.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderWorld.h"
@@ -311,26 +312,22 @@ GLuint GlRenderer::SpriteTexture(Scene& scene, const std::string& path) {
     auto it = sprites_.find(path);
     if (it != sprites_.end()) return it->second;
     GLuint tex = whiteTex_;
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> px;
-    std::optional<std::filesystem::path> file;
-    if (Resources* r = scene.resources()) file = r->Resolve(path, ".png");
-    if (file && ReadImage(*file, w, h, px)) {
+    if (const SpriteLibrary::Sprite* s = SpriteLibrary::Of(scene).Get(scene, path)) {
+        const int w = s->width, h = s->height;
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
         // Rows from the top: flip so v = 0 is the bottom.
-        std::vector<std::uint8_t> flipped(px.size());
+        std::vector<std::uint8_t> flipped(s->rgba.size());
         std::size_t row = static_cast<std::size_t>(w) * 4;
         for (int y = 0; y < h; ++y)
-            std::memcpy(&flipped[static_cast<std::size_t>(y) * row], &px[static_cast<std::size_t>(h - 1 - y) * row], row);
+            std::memcpy(&flipped[static_cast<std::size_t>(y) * row], &s->rgba[static_cast<std::size_t>(h - 1 - y) * row],
+                        row);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    } else {
-        Log::Error("sprite \"" + path + "\": no readable PNG under the content root");
     }
     sprites_.emplace(path, tex);
     return tex;

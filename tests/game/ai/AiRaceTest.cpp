@@ -34,6 +34,31 @@ TEST_P(AiRace, AWholeAutopilotRaceEndsWithAWinner) {
     EXPECT_GT(laid, 0);
 }
 
+// AI racers try their skills on their own rule; the autopilot presses the user's skill
+// buttons on the same rule, so its racer's starts go through the on-screen buttons.
+TEST(AiRaceSkills, AiRacersAndTheAutopilotStartSkillsInARace) {
+    enginetest::TempDir dir;
+    enginetest::LogCapture log;
+    app::Options o;
+    o.headless = true;
+    o.autopilot = true;
+    o.level = 4;
+    o.seed = 1;
+    o.maxSeconds = 300;
+    o.dataDir = (dir.path() / "data").string();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(app::RunGame(o), 0);
+    testing::internal::GetCapturedStdout();
+    int ai = 0, user = 0;
+    for (auto& l : log.lines) {
+        if (l.text.find("Start</color> skill") == std::string::npos) continue;
+        if (l.text.find("Owner = AI") != std::string::npos) ++ai;
+        if (l.text.find("Owner = Player") != std::string::npos) ++user;
+    }
+    EXPECT_GT(ai, 0);
+    EXPECT_GT(user, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(AiShippedMaps, AiRace, ::testing::Values(1, 2, 3, 4, 5));
 
 }  // namespace

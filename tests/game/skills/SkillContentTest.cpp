@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "SkillTestKit.h"
 #include "engine/content/Resources.h"
+#include "engine/render/SpriteLibrary.h"
 #include "game/skills/SO_Character.h"
 #include "game/skills/SO_Skill.h"
 #include "support/LogCapture.h"
@@ -68,6 +70,31 @@ TEST_F(SkillContent, SixCharactersInOrderEachEquipTwoSkills) {
         }
     }
     for (auto& l : log.lines) EXPECT_EQ(l.level, engine::LogLevel::Info) << l.text;
+}
+
+// Every icon that a skill or character asset names is a PNG that loads, big enough for a
+// button, each one its own picture; between them the characters use every skill kind.
+TEST_F(SkillContent, EveryIconPathResolvesToADistinctPngAndEverySkillKindIsWorn) {
+    scene.CreateObject("Catalogue")->AddComponent<ManagerSkillData>();
+    std::vector<std::string> paths;
+    for (const auto& [id, name] : engine::EnumNames<SkillID>::items)
+        if (id != SkillID::NONE) paths.push_back(ManagerSkillData::GetSkillSO(id)->Icon());
+    std::set<SkillID> worn;
+    for (SO_Character* c : SO_Character::LoadAll(resources)) {
+        EXPECT_EQ(c->Icon, "Characters/Icons/" + c->Name);
+        paths.push_back(c->Icon);
+        worn.insert(c->Skills.begin(), c->Skills.end());
+    }
+    EXPECT_EQ(worn.size(), 8u) << "a skill kind no character has";
+    std::set<std::vector<std::uint8_t>> pictures;
+    for (const std::string& p : paths) {
+        const engine::SpriteLibrary::Sprite* s = engine::SpriteLibrary::Of(scene).Get(scene, p);
+        ASSERT_NE(s, nullptr) << p;
+        EXPECT_GE(s->width, 128) << p;
+        EXPECT_EQ(s->width, s->height) << p;
+        pictures.insert(s->rgba);
+    }
+    EXPECT_EQ(pictures.size(), paths.size()) << "two assets share one picture";
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "game/sdk/SettingManager.h"
 #include "game/sdk/SoundManager.h"
 #include "game/sdk/ads/AdNetwork.h"
+#include "game/skills/ManagerSkillData.h"
+#include "game/skills/SkillManager.h"
 #include "game/ui/MenuGame.h"
 #include "game/ui/MenuHome.h"
 #include "game/ui/MenuLose.h"
@@ -33,9 +35,12 @@ struct ScreensOptions {
     /// The ad network reports that a consent dialog applies to this user.
     bool consentApplies = false;
     int maps = 3;
+    /// The shipped skills with their catalogue, and a skill manager on the racer.
+    bool skills = false;
 };
 
 struct ScreensWorld : sdktest::SdkWorld {
+    ScreensOptions options;
     game::Game* gameC = nullptr;
     game::DataManager* data = nullptr;
     game::PlayerTPS* racer = nullptr;
@@ -45,10 +50,11 @@ struct ScreensWorld : sdktest::SdkWorld {
     game::MenuLose* lose = nullptr;
     game::MenuWin* win = nullptr;
 
-    explicit ScreensWorld(ScreensOptions o = {}) {
+    explicit ScreensWorld(ScreensOptions o = {}) : options(o) {
         namespace fs = std::filesystem;
         const fs::path real = LUMBER_CONTENT_DIR;
         fs::copy(real / "Characters", content.path() / "Characters", fs::copy_options::recursive);
+        if (o.skills) fs::copy(real / "Skills", content.path() / "Skills", fs::copy_options::recursive);
         fs::copy(real / "Fonts", content.path() / "Fonts", fs::copy_options::recursive);
         fs::create_directories(content.path() / "Bonus");  // the in-game screen's chest pointer
         fs::copy_file(real / "Bonus/ChestIndicator.json", content.path() / "Bonus/ChestIndicator.json");
@@ -89,7 +95,10 @@ struct ScreensWorld : sdktest::SdkWorld {
         root = game::BVBootstrapper::ExecuteBVManager(*scene);
         data = scene->CreateObject("DataManager")->AddComponent<game::DataManager>();
         scene->CreateObject("ResourcesManager")->AddComponent<game::ResourcesManager>();
-        racer = scene->CreateObject("Racer")->AddComponent<game::PlayerTPS>();
+        if (options.skills) scene->CreateObject("SkillCatalogue")->AddComponent<game::ManagerSkillData>();
+        engine::SceneObject* racerObject = scene->CreateObject("Racer");
+        if (options.skills) racerObject->AddComponent<game::SkillManager>();
+        racer = racerObject->AddComponent<game::PlayerTPS>();
         engine::SceneObject* proto = resources->LoadTemplate("UI/Screens");
         EXPECT_NE(proto, nullptr) << "UI/Screens failed to load";
         if (!proto) return;

@@ -11,7 +11,7 @@ namespace {
 // Draws every screen in a real window (Xvfb in CI) and writes ui-<screen>.png into the
 // build folder, for a look by eye. Skipped without a display.
 TEST(UiScreenshots, EveryScreenRenders) {
-    uitest::ScreensWorld w({.ads = true});
+    uitest::ScreensWorld w({.ads = true, .skills = true});
     engine::WindowOptions opt;
     opt.visible = false;
     opt.vsync = false;
