@@ -175,15 +175,17 @@ TEST_F(NpcKit, ChestOpensOnlyWhenADueInterstitialCloses) {
     Seconds(20.5f);  // the interval that started with the ad network is over
     ASSERT_TRUE(ads().IsInterstitial(false));
     Walk(*chest, true);
+    // Bonus chests opened by rivals meanwhile play the same clip: count from here.
+    const int before = Sounds("ChestOpen");
     racer->Interract();
     EXPECT_TRUE(ads().interstitialVisible());
     Seconds(1);
     EXPECT_TRUE(chest->interractable);
-    EXPECT_EQ(Sounds("ChestOpen"), 0);
+    EXPECT_EQ(Sounds("ChestOpen"), before);
     ads().network->CloseCard();
     Step();
     EXPECT_FALSE(chest->interractable);
-    EXPECT_EQ(Sounds("ChestOpen"), 1);
+    EXPECT_GE(Sounds("ChestOpen"), before + 1);
 }
 
 TEST_F(NpcKit, EmptyChestSaysSoAfterOpening) {
