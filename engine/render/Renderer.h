@@ -38,6 +38,19 @@ struct RenderSettings {
     float rimStrength = 0.22f;
     /// Soft light from the viewer, so faces away from the sun do not go muddy.
     float fillStrength = 0.25f;
+
+    /// Light falling on a sunlit top face seen face-on (ambient, sun and fill). The mesh
+    /// shader divides by it, so such a face shows exactly its authored colour and the
+    /// lighting only darkens: authored colours never clip.
+    Color sunlitTopLight() const {
+        Vector3 l = lightDirection.normalized();
+        float ndl = -l.y;
+        float diffuse = ndl * 0.8f + 0.2f;
+        diffuse = diffuse < 0 ? 0 : (diffuse > 1 ? 1 : diffuse);
+        float sun = diffuse * lightIntensity;
+        return Color{ambientSky.r + lightColor.r * sun + fillStrength, ambientSky.g + lightColor.g * sun + fillStrength,
+                     ambientSky.b + lightColor.b * sun + fillStrength, 1};
+    }
 };
 
 /// Draws the scene after the frame's updates (a SceneSystem's OnRender) and shows it.

@@ -572,6 +572,9 @@ void GlRenderer::OnRender(Scene& scene) {
         glUniform1f(glGetUniformLocation(p, "uShadowStrength"), st.shadowStrength);
         glUniform1f(glGetUniformLocation(p, "uRim"), st.rimStrength);
         glUniform1f(glGetUniformLocation(p, "uFill"), st.fillStrength);
+        Color ref = st.sunlitTopLight();
+        glUniform3f(glGetUniformLocation(p, "uExposure"), ref.r > 0 ? 1 / ref.r : 1, ref.g > 0 ? 1 / ref.g : 1,
+                    ref.b > 0 ? 1 / ref.b : 1);
         glUniform1f(glGetUniformLocation(p, "uShadowTexel"), 1.0f / kShadowSize);
         glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
         glActiveTexture(GL_TEXTURE0);
