@@ -1,0 +1,92 @@
+#include <cmath>
+
+#include "engine/render/Camera.h"
+#include "game/arena/Bridge.h"
+#include "game/arena/Map.h"
+#include "game/arena/MapZone.h"
+#include "game/arena/PlankSpawner.h"
+#include "game/arena/TeamPlayer.h"
+#include "game/arena/TeamSetter.h"
+#include "game/control/CamFraming.h"
+#include "game/core/DataManager.h"
+#include "game/core/ResourcesManager.h"
+#include "game/control/ControlSceneFixture.h"
+
+namespace controltest {
+namespace {
+
+using engine::Vector3;
+using game::Game;
+
+class RaceFraming : public ControlScene {
+protected:
+    /// Plays `level` on a screen of `w` x `h` and returns after the first race frame.
+    void StartLevel(int level, int w, int h) {
+        platform.screenWidth = w;
+        platform.screenHeight = h;
+        auto* data = gameC->object().scene().FindObjectOfType<game::DataManager>();
+        ASSERT_NE(data, nullptr);
+        while (data->GetLevel() < level) data->NextLevel();
+        gameC->setState(Game::States::Home);
+        Step();
+        gameC->setState(Game::States::Playing);
+        Step();
+    }
+    bool InView(Vector3 world) const {
+        Vector3 v = rig->sceneCamera()->WorldToViewportPoint(world);
+        return v.z > 0 && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
+    }
+};
+
+// On the first race frame of every shipped level, portrait and landscape: the island's
+// width, three pads of the racer's colour, the head of its bridge and the racer with a
+// full stack are on screen, and the racer is big enough to read.
+TEST_F(RaceFraming, FirstRaceFrameShowsWhatTheRacerNeeds) {
+    struct Screen {
+        int w, h;
+    };
+    const int levels = gameC->object().scene().FindObjectOfType<game::ResourcesManager>()->numberMaps;
+    ASSERT_GE(levels, 5);
+    for (Screen s : {Screen{540, 1168}, Screen{1280, 720}, Screen{1080, 2400}}) {
+        for (int level = 1; level <= levels; ++level) {
+            SCOPED_TRACE(testing::Message() << "level " << level << ", " << s.w << " x " << s.h);
+            StartLevel(level, s.w, s.h);
+            game::TeamPlayer* me = racer->teamPlayer();
+            ASSERT_NE(me, nullptr);
+            const Vector3 at = racer->transform().position();
+            // The zone the racer stands in, from the map's own data.
+            game::MapZone* zone = nullptr;
+            for (const auto& z : gameC->map()->mapZones) {
+                Vector3 d = at - z->zoneCenter();
+                if (std::fabs(d.x) <= z->zoneWidth() / 2 && std::fabs(d.z) <= z->zoneDepth() / 2) zone = z.get();
+            }
+            ASSERT_NE(zone, nullptr);
+
+            EXPECT_TRUE(InView(at));
+            EXPECT_TRUE(InView(at + Vector3{0, 3, 0})) << "top of a carried stack";
+            const Vector3 c = zone->zoneCenter();
+            EXPECT_TRUE(InView({c.x - zone->zoneWidth() / 2, 0, at.z})) << "left edge of the island";
+            EXPECT_TRUE(InView({c.x + zone->zoneWidth() / 2, 0, at.z})) << "right edge of the island";
+
+            int mine = 0, seen = 0;
+            for (const auto& sp : zone->plankSpawners())
+                if (sp->teamSetter()->team() == me->team()) {
+                    ++mine;
+                    seen += InView(sp->transform().position()) ? 1 : 0;
+                }
+            EXPECT_GE(seen, std::min(3, mine)) << mine << " pads of the racer's colour";
+
+            bool bridgeSeen = false;
+            for (game::Bridge* b : zone->GetBridgesByTeam(me->team())) bridgeSeen |= InView(b->transform().position());
+            EXPECT_TRUE(bridgeSeen) << "head of the racer's bridge";
+
+            // Readable: the racer (about 1.8 m) stands at least 2 % of the screen's height.
+            engine::Camera* cam = rig->sceneCamera();
+            float tall = cam->WorldToViewportPoint(at + Vector3{0, 1.8f, 0}).y - cam->WorldToViewportPoint(at).y;
+            EXPECT_GE(tall, 0.02f) << tall;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace controltest
