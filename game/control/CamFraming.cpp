@@ -80,7 +80,9 @@ Vector3 CamFraming::Fit(const Vector3* points, std::size_t count, Quaternion rot
         b = lo;
     }
     Range r = ranges(b);
-    float a = 0.5f * (r.lowA + r.highA), e = 0.5f * (r.lowE + r.highE);
+    // Centred across; spare height goes above the items, to show the way ahead.
+    float a = 0.5f * (r.lowA + r.highA);
+    float e = r.lowE <= r.highE ? r.highE : 0.5f * (r.lowE + r.highE);
     return R * a + U * e + F * b;
 }
 

@@ -31,7 +31,7 @@ public:
     /// the joystick and buttons, the top to the level label.
     float _viewLeft = 0.04f;
     float _viewRight = 0.96f;
-    float _viewBottom = 0.16f;
+    float _viewBottom = 0.28f;
     float _viewTop = 0.88f;
     /// Pads of the racer's colour kept in view (the nearest ones).
     int _padsInView = 3;
@@ -75,7 +75,8 @@ public:
     /// Camera position, for a camera of rotation `rot`, vertical field of view `fov` and
     /// `aspect`, that shows every point inside the view rectangle, as close as possible
     /// but with `anchor` (the racer) between `minDistance` and `maxDistance` deep.
-    /// Best effort (the farthest allowed) when they cannot all fit.
+    /// Spare height goes above the items. Best effort (the farthest allowed) when they
+    /// cannot all fit.
     static engine::Vector3 Fit(const engine::Vector3* points, std::size_t count, engine::Quaternion rot, float fov,
                                float aspect, float left, float right, float bottom, float top, engine::Vector3 anchor,
                                float minDistance, float maxDistance);
