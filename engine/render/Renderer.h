@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/SceneSystem.h"
@@ -100,7 +101,22 @@ struct WindowOptions {
     bool visible = true;
     /// Wait for the display's refresh when showing a frame.
     bool vsync = true;
+    /// Shrink the window (aspect kept) when the display is too small for it.
+    bool fitDisplay = true;
 };
+
+/// The window size to open on a display whose usable area is `displayWidth` x
+/// `displayHeight`: the requested size, shrunk with its aspect kept so that it fills at most
+/// `share` of the display each way (a portrait window fits a 1080-pixel-high screen).
+/// Sizes of 0 (unknown display) leave the request as it is.
+inline void FitWindowToDisplay(int& width, int& height, int displayWidth, int displayHeight, float share = 0.9f) {
+    if (width <= 0 || height <= 0 || displayWidth <= 0 || displayHeight <= 0) return;
+    float k = std::min({1.0f, share * static_cast<float>(displayWidth) / static_cast<float>(width),
+                        share * static_cast<float>(displayHeight) / static_cast<float>(height)});
+    if (k >= 1) return;
+    width = std::max(1, static_cast<int>(static_cast<float>(width) * k));
+    height = std::max(1, static_cast<int>(static_cast<float>(height) * k));
+}
 
 /// Adds the scene's renderer: with `window`, an SDL window with an OpenGL 3.3 core context
 /// (falling back, with a warning, to the null renderer when there is no display or no

@@ -622,8 +622,11 @@ bool OpenWindow(const WindowOptions& options, SDL_Window*& window, SDL_GLContext
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                    (options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-    SDL_Window* w = SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                     options.height, flags);
+    int width = options.width, height = options.height;
+    SDL_Rect usable{};
+    if (options.fitDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        FitWindowToDisplay(width, height, usable.w, usable.h);
+    SDL_Window* w = SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w) {
         Log::Warning(std::string("could not open a window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -153,3 +153,16 @@ TEST(RenderSnapshot, SunlitGroundShowsItsAuthoredColour) {
     }
     scene.Shutdown();
 }
+
+TEST(WindowSize, PortraitWindowShrinksToFitTheDisplay) {
+    struct Case {
+        int displayW, displayH, wantW, wantH;
+    };
+    for (Case c : {Case{1920, 1080, 449, 972}, Case{1280, 720, 299, 648}, Case{2560, 1440, 540, 1168}, Case{0, 0, 540, 1168}}) {
+        int w = 540, h = 1168;
+        FitWindowToDisplay(w, h, c.displayW, c.displayH);
+        EXPECT_EQ(w, c.wantW) << c.displayW << " x " << c.displayH;
+        EXPECT_EQ(h, c.wantH) << c.displayW << " x " << c.displayH;
+        EXPECT_LE(h, c.displayH > 0 ? c.displayH : h);
+    }
+}

@@ -1,6 +1,11 @@
 #include <cmath>
 
+#include "engine/anim/Animator.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/arena/Bridge.h"
 #include "game/arena/Map.h"
 #include "game/arena/MapZone.h"
@@ -85,6 +90,54 @@ TEST_F(RaceFraming, FirstRaceFrameShowsWhatTheRacerNeeds) {
             engine::Camera* cam = rig->sceneCamera();
             float tall = cam->WorldToViewportPoint(at + Vector3{0, 1.8f, 0}).y - cam->WorldToViewportPoint(at).y;
             EXPECT_GE(tall, 0.015f) << tall;
+        }
+    }
+}
+
+// The user's racer wins: it dances under confetti, and neither the win card nor anything
+// else on the win screen covers it; an AI winner leaves the loser's racer in view too.
+TEST_F(RaceFraming, ResultCardsLeaveTheRacerInView) {
+    struct Case {
+        bool userWins;
+        int w, h;
+    };
+    for (Case k : {Case{true, 540, 1168}, Case{false, 540, 1168}, Case{true, 1280, 720}, Case{false, 1280, 720}}) {
+        const bool userWins = k.userWins;
+        SCOPED_TRACE(testing::Message() << (userWins ? "win " : "lose ") << k.w << " x " << k.h);
+        StartLevel(1, k.w, k.h);
+        game::MapZone* finish = nullptr;
+        for (const auto& z : gameC->map()->mapZones)
+            if (z->isWinZone) finish = z.get();
+        ASSERT_NE(finish, nullptr);
+        game::TeamPlayer* winner = racer->teamPlayer();
+        if (!userWins) {
+            std::vector<game::TeamPlayer*> racers;
+            gameC->map()->object().GetComponentsInChildren(racers);
+            for (auto* tp : racers)
+                if (!tp->isMainPlayer) winner = tp;
+        }
+        finish->ApplyZone(*winner);
+        Step(30);
+        ASSERT_EQ(gameC->state(), userWins ? Game::States::Win : Game::States::Lose);
+        if (userWins) {
+            ASSERT_NE(racer->animator(), nullptr);
+            EXPECT_EQ(racer->animator()->stateName(), "Dance");
+            ASSERT_TRUE(winner->_winVFX);
+            EXPECT_GT(winner->_winVFX->particleCount(), 0);
+        }
+        engine::Camera* cam = rig->sceneCamera();
+        const Vector3 s = cam->WorldToScreenPoint(racer->transform().position() + Vector3{0, 1, 0});
+        ASSERT_TRUE(InView(racer->transform().position() + Vector3{0, 1, 0}));
+        auto* screen = (userWins ? gameC->menuWin : gameC->menuLose).get();
+        ASSERT_TRUE(screen->object().activeInHierarchy());
+        engine::EventSystem::Of(*scene).UpdateCanvases(*scene);  // lay the screens out for this screen size
+        std::vector<engine::Image*> images;
+        screen->object().GetComponentsInChildren(images);
+        for (auto* img : images) {
+            if (img->color().a < 0.05f) continue;
+            EXPECT_FALSE(engine::RectTransform::RectangleContainsScreenPoint(
+                *img->GetComponent<engine::RectTransform>(), {s.x, s.y}, nullptr))
+                << img->object().name() << " covers the racer at " << s.x << ", " << s.y;
         }
     }
 }
