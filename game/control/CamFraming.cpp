@@ -186,6 +186,7 @@ void CamFraming::Start() {
         // The map and the racer are set up by the state change; frame after the frame's updates.
         stateListener_ = g->onStateChange().Add([this](Game::States s) {
             if (s == Game::States::Home || s == Game::States::Playing) pending_ = true;
+            if (s == Game::States::Lose) pendingResult_ = true;
         });
     }
 }
@@ -195,7 +196,28 @@ void CamFraming::OnDestroy() {
     if (Game* g = listenedGame_.get()) g->onStateChange().Remove(stateListener_);
 }
 
+void CamFraming::FrameResult() {
+    CamTPS* rig = GetComponent<CamTPS>();
+    PlayerTPS* p = player();
+    if (!rig || !rig->playerVCam || !p) return;
+    engine::VirtualCamera& vcam = *rig->playerVCam;
+    const engine::Vector2 screen = engine::Screen::Size(scene());
+    const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
+    const Vector3 racer = p->transform().position();
+    pointCount_ = 0;
+    points_[pointCount_++] = racer;
+    points_[pointCount_++] = racer + Vector3{0, _stackHeight, 0};
+    Vector3 at = Fit(points_.data(), pointCount_, vcam.transform().rotation(), rig->fovBase(), aspect, _viewLeft,
+                     _viewRight, _resultViewBottom, _resultViewTop, racer, _minDistance, _maxDistance);
+    vcam.followOffset = at - racer;
+    vcam.useFollowOffset = true;
+}
+
 void CamFraming::LateUpdate() {
+    if (pendingResult_) {
+        pendingResult_ = false;
+        FrameResult();
+    }
     if (pending_) {
         pending_ = false;
         Reframe(true);

@@ -31,7 +31,7 @@ public:
     /// the joystick and buttons, the top to the level label.
     float _viewLeft = 0.04f;
     float _viewRight = 0.96f;
-    float _viewBottom = 0.28f;
+    float _viewBottom = 0.36f;
     float _viewTop = 0.88f;
     /// Pads of the racer's colour kept in view (the nearest ones).
     int _padsInView = 3;
@@ -44,11 +44,17 @@ public:
     /// Camera distance from the racer (metres): close enough that the racer stays readable.
     float _minDistance = 12;
     float _maxDistance = 58;
+    /// After a lost race the player camera moves in and shows the racer in this band of
+    /// the screen's height, clear of the result card below it.
+    float _resultViewBottom = 0.6f;
+    float _resultViewTop = 0.92f;
 
     /// Vertical field of view for a screen of this aspect (width / height).
     float FovForAspect(float aspect) const;
     /// Places the player camera for the racer's current zone; `snap` moves it there at once.
     void Reframe(bool snap);
+    /// Moves the player camera in on the racer alone, high on the screen (after a loss).
+    void FrameResult();
     /// The points the last framing kept in view (for tools and tests).
     const engine::Vector3* framedPoints() const { return points_.data(); }
     std::size_t framedPointCount() const { return pointCount_; }
@@ -70,6 +76,8 @@ public:
         r.Field("_maxFov", &CamFraming::_maxFov);
         r.Field("_minDistance", &CamFraming::_minDistance);
         r.Field("_maxDistance", &CamFraming::_maxDistance);
+        r.Field("_resultViewBottom", &CamFraming::_resultViewBottom);
+        r.Field("_resultViewTop", &CamFraming::_resultViewTop);
     }
 
     /// Camera position, for a camera of rotation `rot`, vertical field of view `fov` and
@@ -93,6 +101,7 @@ private:
     engine::ListenerId stateListener_ = 0;
     float framedAspect_ = 0;
     bool pending_ = true;
+    bool pendingResult_ = false;
 };
 
 }  // namespace game

@@ -515,7 +515,11 @@ void GlRenderer::OnRender(Scene& scene) {
         BuildInstances(scene, *cam);
 
         // Shadow map: an orthographic box around the part of the scene in front of the camera.
-        Vector3 focus = cam->transform().position() + cam->transform().forward() * (st.shadowDistance * 0.55f);
+        // Centred where the view meets the ground, so a far-off camera still gets shadows.
+        Vector3 camFwd = cam->transform().forward();
+        float reach = st.shadowDistance * 0.55f;
+        if (camFwd.y < -0.05f) reach = std::clamp(-cam->transform().position().y / camFwd.y, reach, cam->farClipPlane * 0.5f);
+        Vector3 focus = cam->transform().position() + camFwd * reach;
         Vector3 ld = st.lightDirection.normalized();
         Quaternion lr = Quaternion::LookRotation(ld, std::fabs(ld.y) > 0.99f ? Vector3::forward() : Vector3::up());
         float half = st.shadowDistance;
