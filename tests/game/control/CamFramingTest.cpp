@@ -6,7 +6,10 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/arena/Bridge.h"
+#include "game/arena/BridgePlank.h"
+#include "game/arena/PlankStack.h"
 #include "game/arena/Map.h"
 #include "game/arena/MapZone.h"
 #include "game/arena/PlankSpawner.h"
@@ -15,6 +18,7 @@
 #include "game/control/CamFraming.h"
 #include "game/core/DataManager.h"
 #include "game/core/ResourcesManager.h"
+#include "game/ui/StackCountLabel.h"
 #include "game/control/ControlSceneFixture.h"
 
 namespace controltest {
@@ -140,6 +144,38 @@ TEST_F(RaceFraming, ResultCardsLeaveTheRacerInView) {
                 << img->object().name() << " covers the racer at " << s.x << ", " << s.y;
         }
     }
+}
+
+// The user's racer carries planks: their number shows over the top of its stack, and
+// the label goes away with the last plank.
+TEST_F(RaceFraming, PlankCountRidesOverTheStack) {
+    StartLevel(1, 540, 1168);
+    game::TeamPlayer* me = racer->teamPlayer();
+    auto* proto = resources->Load<game::BridgePlank>("Arena/Plank");
+    ASSERT_NE(proto, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        auto* p = scene->Instantiate(*proto, racer->transform().position(), engine::Quaternion::identity(),
+                                     &gameC->map()->transform());
+        p->SetTeam(me->team());
+        p->Pickup(*me);
+    }
+    Step(20);
+    auto* label = scene->FindObjectOfType<game::StackCountLabel>();
+    ASSERT_NE(label, nullptr);
+    engine::SceneObject& shown = label->transform().GetChild(0)->object();
+    ASSERT_TRUE(shown.activeInHierarchy());
+    EXPECT_EQ(label->_text->text(), "3");
+    engine::EventSystem::Of(*scene).UpdateCanvases(*scene);  // this test world lays canvases out by hand
+    Step();
+    const Vector3 top = rig->sceneCamera()->WorldToScreenPoint(me->stack->GetLastPlank()->transform().position());
+    const Vector3 at = label->transform().position();
+    EXPECT_NEAR(at.x, top.x, 4.0f);
+    EXPECT_GT(at.y, top.y);  // above the stack
+    EXPECT_LT(at.y, top.y + 80);
+
+    me->stack->Clear();
+    Step();
+    EXPECT_FALSE(shown.activeSelf());
 }
 
 }  // namespace
