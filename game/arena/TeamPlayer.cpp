@@ -57,7 +57,9 @@ void TeamPlayer::OnDestroy() {
 }
 
 void TeamPlayer::OnGameStateChange(Game::States newState) {
-    if (newState == Game::States::Home && stack) stack->Clear();
+    if (newState != Game::States::Home) return;
+    if (stack) stack->Clear();
+    if (_winVFX) _winVFX->Stop(true);
 }
 
 void TeamPlayer::setCurrentMapZone(MapZone* z) {
