@@ -7,6 +7,8 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Screen.h"
 #include "engine/render/VirtualCamera.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/arena/Bridge.h"
 #include "game/arena/Map.h"
 #include "game/arena/MapZone.h"
@@ -158,6 +160,19 @@ void CamFraming::CollectPoints(MapZone& zone) {
     }
 }
 
+float CamFraming::ViewBottom() {
+    engine::RectTransform* c = _controls.get();
+    if (!c || !c->object().activeInHierarchy()) return _viewBottom;
+    // Lay the canvases out for the current screen first: the framing may run before the
+    // input pass of a resized window has done so.
+    engine::EventSystem::Of(scene()).UpdateCanvases(scene());
+    const engine::Vector2 screen = engine::Screen::Size(scene());
+    if (screen.y <= 0) return _viewBottom;
+    const engine::Rect r = c->rect();
+    const float top = c->transform().TransformPoint({0, r.y + r.height, 0}).y;
+    return std::clamp(top / screen.y + 0.08f, _viewBottom, _viewTop - 0.3f);
+}
+
 void CamFraming::Reframe(bool snap) {
     CamTPS* rig = GetComponent<CamTPS>();
     PlayerTPS* p = player();
@@ -173,7 +188,7 @@ void CamFraming::Reframe(bool snap) {
     CollectPoints(*zone);
     const Vector3 racer = p->transform().position();
     const Quaternion rot = vcam.transform().rotation();
-    Vector3 at = Fit(points_.data(), pointCount_, rot, fov, aspect, _viewLeft, _viewRight, _viewBottom, _viewTop, racer,
+    Vector3 at = Fit(points_.data(), pointCount_, rot, fov, aspect, _viewLeft, _viewRight, ViewBottom(), _viewTop, racer,
                      _minDistance, _maxDistance);
     vcam.followOffset = at - racer;
     vcam.useFollowOffset = true;

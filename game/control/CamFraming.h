@@ -9,6 +9,7 @@
 #include "game/core/BVBehaviour.h"
 
 namespace engine {
+class RectTransform;
 class VirtualCamera;
 }
 
@@ -31,8 +32,11 @@ public:
     /// the joystick and buttons, the top to the level label.
     float _viewLeft = 0.04f;
     float _viewRight = 0.96f;
-    float _viewBottom = 0.36f;
+    float _viewBottom = 0.3f;
     float _viewTop = 0.88f;
+    /// On-screen controls (the joystick) the framed items stay above, whatever the
+    /// screen's shape makes of their size.
+    engine::Ref<engine::RectTransform> _controls;
     /// Pads of the racer's colour kept in view (the nearest ones).
     int _padsInView = 3;
     /// Height above the racer's feet of the top of a carried tower.
@@ -70,6 +74,7 @@ public:
         r.Field("_viewRight", &CamFraming::_viewRight);
         r.Field("_viewBottom", &CamFraming::_viewBottom);
         r.Field("_viewTop", &CamFraming::_viewTop);
+        r.Field("_controls", &CamFraming::_controls);
         r.Field("_padsInView", &CamFraming::_padsInView);
         r.Field("_stackHeight", &CamFraming::_stackHeight);
         r.Field("_minHorizontalFov", &CamFraming::_minHorizontalFov);
@@ -92,6 +97,8 @@ public:
 private:
     static constexpr std::size_t kMaxPoints = 16;
     MapZone* ZoneOfRacer() const;
+    /// Lowest part of the viewport (0..1) the framed items may use.
+    float ViewBottom();
     void CollectPoints(MapZone& zone);
 
     std::array<engine::Vector3, kMaxPoints> points_{};
