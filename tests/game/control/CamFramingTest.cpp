@@ -130,18 +130,21 @@ TEST_F(RaceFraming, ResultCardsLeaveTheRacerInView) {
             EXPECT_GT(winner->_winVFX->particleCount(), 0);
         }
         engine::Camera* cam = rig->sceneCamera();
-        const Vector3 s = cam->WorldToScreenPoint(racer->transform().position() + Vector3{0, 1, 0});
-        ASSERT_TRUE(InView(racer->transform().position() + Vector3{0, 1, 0}));
+        engine::EventSystem::Of(*scene).UpdateCanvases(*scene);  // lay the screens out for this screen size
         auto* screen = (userWins ? gameC->menuWin : gameC->menuLose).get();
         ASSERT_TRUE(screen->object().activeInHierarchy());
-        engine::EventSystem::Of(*scene).UpdateCanvases(*scene);  // lay the screens out for this screen size
         std::vector<engine::Image*> images;
         screen->object().GetComponentsInChildren(images);
-        for (auto* img : images) {
-            if (img->color().a < 0.05f) continue;
-            EXPECT_FALSE(engine::RectTransform::RectangleContainsScreenPoint(
-                *img->GetComponent<engine::RectTransform>(), {s.x, s.y}, nullptr))
-                << img->object().name() << " covers the racer at " << s.x << ", " << s.y;
+        for (float h : {0.2f, 1.0f, 1.8f}) {  // feet, chest, head
+            const Vector3 p = racer->transform().position() + Vector3{0, h, 0};
+            ASSERT_TRUE(InView(p)) << h << " m up";
+            const Vector3 s = cam->WorldToScreenPoint(p);
+            for (auto* img : images) {
+                if (img->color().a < 0.05f) continue;
+                EXPECT_FALSE(engine::RectTransform::RectangleContainsScreenPoint(
+                    *img->GetComponent<engine::RectTransform>(), {s.x, s.y}, nullptr))
+                    << img->object().name() << " covers the racer " << h << " m up";
+            }
         }
     }
 }
