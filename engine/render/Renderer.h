@@ -28,7 +28,7 @@ struct RenderSettings {
     Color lightColor{1.0f, 0.97f, 0.9f, 1};
     float lightIntensity = 0.68f;
     Color ambientSky{0.47f, 0.5f, 0.58f, 1};
-    Color ambientGround{0.36f, 0.33f, 0.3f, 1};
+    Color ambientGround{0.44f, 0.41f, 0.37f, 1};
     Color skyTop = Color::FromHex(0x7EC8F2);
     Color skyHorizon = Color::FromHex(0xDDF1FB);
     /// Distance from the camera's focus that the shadow map covers (metres).
@@ -38,7 +38,10 @@ struct RenderSettings {
     /// Rim light on silhouettes.
     float rimStrength = 0.22f;
     /// Soft light from the viewer, so faces away from the sun do not go muddy.
-    float fillStrength = 0.25f;
+    float fillStrength = 0.3f;
+    /// Wrapped diffuse: faces turned a little away from the sun still get some of it
+    /// (the mesh shader uses the same share).
+    static constexpr float kWrap = 0.3f;
 
     /// Light falling on a sunlit top face seen face-on (ambient, sun and fill). The mesh
     /// shader divides by it, so such a face shows exactly its authored colour and the
@@ -46,7 +49,7 @@ struct RenderSettings {
     Color sunlitTopLight() const {
         Vector3 l = lightDirection.normalized();
         float ndl = -l.y;
-        float diffuse = ndl * 0.8f + 0.2f;
+        float diffuse = ndl * (1 - kWrap) + kWrap;
         diffuse = diffuse < 0 ? 0 : (diffuse > 1 ? 1 : diffuse);
         float sun = diffuse * lightIntensity;
         return Color{ambientSky.r + lightColor.r * sun + fillStrength, ambientSky.g + lightColor.g * sun + fillStrength,

@@ -68,7 +68,7 @@ void main() {
     vec3 l = -uLightDir;
     vec3 v = normalize(uCameraPos - vWorld);
     float ndl = dot(n, l);
-    float diffuse = clamp(ndl * 0.8 + 0.2, 0.0, 1.0);   // wrapped, soft terminator
+    float diffuse = clamp(ndl * 0.7 + 0.3, 0.0, 1.0);   // wrapped, soft terminator (RenderSettings::kWrap)
     float shadow = vReceive > 0.5 ? Shadow() : 1.0;
     if (ndl <= 0.0) shadow = 1.0;
     float lit = diffuse * mix(1.0 - uShadowStrength, 1.0, shadow);
