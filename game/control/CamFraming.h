@@ -30,8 +30,8 @@ class CamFraming : public BVBehaviour {
 public:
     /// Part of the viewport (0..1) the framed items must stay in: the bottom is left to
     /// the joystick and buttons, the top to the level label.
-    float _viewLeft = 0.04f;
-    float _viewRight = 0.96f;
+    float _viewLeft = 0.02f;
+    float _viewRight = 0.98f;
     float _viewBottom = 0.3f;
     float _viewTop = 0.88f;
     /// On-screen controls (the joystick) the framed items stay above, whatever the
