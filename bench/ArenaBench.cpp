@@ -63,7 +63,7 @@ void BM_StackFollow4x40(benchmark::State& state) {
         t += 0.016f;
         for (auto* r : racers) {
             r->transform().setPosition({std::sin(t) * 3, 0, std::cos(t) * 3});
-            r->stack->Follow();
+            r->stack->Follow(1.0f / 60);
         }
     }
     state.counters["ns_per_plank"] = benchmark::Counter(static_cast<double>(state.iterations()) * 160,

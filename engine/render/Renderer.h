@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/SceneSystem.h"
@@ -27,7 +28,7 @@ struct RenderSettings {
     Color lightColor{1.0f, 0.97f, 0.9f, 1};
     float lightIntensity = 0.68f;
     Color ambientSky{0.47f, 0.5f, 0.58f, 1};
-    Color ambientGround{0.36f, 0.33f, 0.3f, 1};
+    Color ambientGround{0.44f, 0.41f, 0.37f, 1};
     Color skyTop = Color::FromHex(0x7EC8F2);
     Color skyHorizon = Color::FromHex(0xDDF1FB);
     /// Distance from the camera's focus that the shadow map covers (metres).
@@ -37,7 +38,23 @@ struct RenderSettings {
     /// Rim light on silhouettes.
     float rimStrength = 0.22f;
     /// Soft light from the viewer, so faces away from the sun do not go muddy.
-    float fillStrength = 0.25f;
+    float fillStrength = 0.3f;
+    /// Wrapped diffuse: faces turned a little away from the sun still get some of it
+    /// (the mesh shader uses the same share).
+    static constexpr float kWrap = 0.3f;
+
+    /// Light falling on a sunlit top face seen face-on (ambient, sun and fill). The mesh
+    /// shader divides by it, so such a face shows exactly its authored colour and the
+    /// lighting only darkens: authored colours never clip.
+    Color sunlitTopLight() const {
+        Vector3 l = lightDirection.normalized();
+        float ndl = -l.y;
+        float diffuse = ndl * (1 - kWrap) + kWrap;
+        diffuse = diffuse < 0 ? 0 : (diffuse > 1 ? 1 : diffuse);
+        float sun = diffuse * lightIntensity;
+        return Color{ambientSky.r + lightColor.r * sun + fillStrength, ambientSky.g + lightColor.g * sun + fillStrength,
+                     ambientSky.b + lightColor.b * sun + fillStrength, 1};
+    }
 };
 
 /// Draws the scene after the frame's updates (a SceneSystem's OnRender) and shows it.
@@ -87,7 +104,22 @@ struct WindowOptions {
     bool visible = true;
     /// Wait for the display's refresh when showing a frame.
     bool vsync = true;
+    /// Shrink the window (aspect kept) when the display is too small for it.
+    bool fitDisplay = true;
 };
+
+/// The window size to open on a display whose usable area is `displayWidth` x
+/// `displayHeight`: the requested size, shrunk with its aspect kept so that it fills at most
+/// `share` of the display each way (a portrait window fits a 1080-pixel-high screen).
+/// Sizes of 0 (unknown display) leave the request as it is.
+inline void FitWindowToDisplay(int& width, int& height, int displayWidth, int displayHeight, float share = 0.9f) {
+    if (width <= 0 || height <= 0 || displayWidth <= 0 || displayHeight <= 0) return;
+    float k = std::min({1.0f, share * static_cast<float>(displayWidth) / static_cast<float>(width),
+                        share * static_cast<float>(displayHeight) / static_cast<float>(height)});
+    if (k >= 1) return;
+    width = std::max(1, static_cast<int>(static_cast<float>(width) * k));
+    height = std::max(1, static_cast<int>(static_cast<float>(height) * k));
+}
 
 /// Adds the scene's renderer: with `window`, an SDL window with an OpenGL 3.3 core context
 /// (falling back, with a warning, to the null renderer when there is no display or no

@@ -1,5 +1,8 @@
 #include "game/arena/PlankStack.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -36,36 +39,62 @@ BridgePlank* PlankStack::RemovePlankAt(int index) {
     return plank;
 }
 
-void PlankStack::Follow() {
+namespace {
+constexpr float kReferenceFps = 60;
+constexpr int kMaxSubSteps = 8;
+
+Quaternion Nlerp(Quaternion a, Quaternion b, float k) {
+    if (Quaternion::Dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
+    return Quaternion{a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, a.z + (b.z - a.z) * k, a.w + (b.w - a.w) * k}
+        .normalized();
+}
+}  // namespace
+
+void PlankStack::LateUpdate() { Follow(scene().time().deltaTime()); }
+
+void PlankStack::Follow(float deltaTime) {
     // Planks of a rebuilt map are gone: drop them before following.
     if (!_planks.empty() && !_planks.back()) {
         std::erase_if(_planks, [](const engine::Ref<BridgePlank>& p) { return !p; });
     }
-    const engine::Transform* below = &transform();
+    const Vector3 basePos = transform().position();
+    const Quaternion baseRot = transform().rotation();
+    if (!hasLastBase_ || _planks.empty()) {
+        lastBasePos_ = basePos;
+        lastBaseRot_ = baseRot;
+        hasLastBase_ = true;
+    }
+    // A frame of n reference frames runs as n sub-steps with the stack moving along its
+    // path of the frame: a 30 fps tower matches the 60 fps one.
+    const float frames = deltaTime > 0 ? deltaTime * kReferenceFps : 0;
+    const int steps = std::clamp(static_cast<int>(std::ceil(frames - 1e-3f)), 1, kMaxSubSteps);
+    const float share = engine::Mathf::Clamp01(_lerpIntensity);
+    const float k = frames > 0 ? 1 - std::pow(1 - share, frames / static_cast<float>(steps)) : 0;
+    for (int s = 1; s <= steps; ++s) {
+        float t = static_cast<float>(s) / static_cast<float>(steps);
+        FollowStep(Vector3::Lerp(lastBasePos_, basePos, t), Nlerp(lastBaseRot_, baseRot, t), k);
+    }
+    lastBasePos_ = basePos;
+    lastBaseRot_ = baseRot;
+}
+
+void PlankStack::FollowStep(Vector3 basePos, Quaternion baseRot, float k) {
+    Vector3 belowPos = basePos;
+    Quaternion belowRot = baseRot;
     for (std::size_t i = 0; i < _planks.size(); ++i) {
         BridgePlank* p = _planks[i].get();
         if (!p) continue;
         engine::Transform& t = p->transform();
-        Vector3 targetPos;
-        Quaternion targetRot;
-        float k;
         if (i == 0) {
-            targetPos = below->position();
-            targetRot = below->rotation();
-            k = 1.0f;
+            // The bottom plank sits on the stack.
+            t.SetPositionAndRotation(basePos, baseRot);
         } else {
-            targetPos = below->position() + Vector3{0, _heightStep, 0};
-            targetRot = below->rotation();
-            k = engine::Mathf::Clamp01(_lerpIntensity);
+            Vector3 cur = t.position();
+            Vector3 target = belowPos + Vector3{0, _heightStep, 0};
+            t.SetPositionAndRotation(cur + (target - cur) * k, Nlerp(t.rotation(), belowRot, k));
         }
-        Vector3 cur = t.position();
-        Quaternion cr = t.rotation();
-        if (Quaternion::Dot(cr, targetRot) < 0) targetRot = {-targetRot.x, -targetRot.y, -targetRot.z, -targetRot.w};
-        Quaternion nr = Quaternion{cr.x + (targetRot.x - cr.x) * k, cr.y + (targetRot.y - cr.y) * k,
-                                   cr.z + (targetRot.z - cr.z) * k, cr.w + (targetRot.w - cr.w) * k}
-                            .normalized();
-        t.SetPositionAndRotation(cur + (targetPos - cur) * k, nr);
-        below = &t;
+        belowPos = t.position();
+        belowRot = t.rotation();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "game/core/BVBehaviour.h"
 
@@ -9,7 +10,9 @@ namespace game {
 class BridgePlank;
 
 /// A racer's carried planks, bottom first, and the per-frame follow that makes each plank
-/// trail the one below it so the tower sways.
+/// trail the one below it so the tower sways. `_lerpIntensity` is the share of the way a
+/// plank covers in a 60 fps frame; other frame rates follow in 60 fps sub-steps, so the
+/// tower keeps the same shape at any frame rate.
 class PlankStack : public BVBehaviour {
 public:
     float _heightStep = 0.25f;
@@ -29,10 +32,10 @@ public:
     void Clear() { _planks.clear(); }
     /// Knocks every plank off, top first.
     void EjectAllPlanks();
-    /// Moves every plank one step towards its place (after the frame's updates).
-    void Follow();
+    /// Moves every plank towards its place for a frame of `deltaTime` game seconds.
+    void Follow(float deltaTime);
 
-    void LateUpdate() override { Follow(); }
+    void LateUpdate() override;
 
     template <class R>
     static void Reflect(R& r) {
@@ -42,7 +45,13 @@ public:
     }
 
 private:
+    /// One follow pass with the stack at `basePos`/`baseRot` and the given lerp share.
+    void FollowStep(engine::Vector3 basePos, engine::Quaternion baseRot, float k);
+
     std::vector<engine::Ref<BridgePlank>> _planks;
+    engine::Vector3 lastBasePos_;
+    engine::Quaternion lastBaseRot_;
+    bool hasLastBase_ = false;
 };
 
 /// Knocks planks off stacks.

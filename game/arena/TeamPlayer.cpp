@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/Animator.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -56,7 +57,9 @@ void TeamPlayer::OnDestroy() {
 }
 
 void TeamPlayer::OnGameStateChange(Game::States newState) {
-    if (newState == Game::States::Home && stack) stack->Clear();
+    if (newState != Game::States::Home) return;
+    if (stack) stack->Clear();
+    if (_winVFX) _winVFX->Stop(true);
 }
 
 void TeamPlayer::setCurrentMapZone(MapZone* z) {
@@ -122,6 +125,9 @@ void TeamPlayer::PlayerWin() {
             if (auto* brain = dynamic_cast<IRaceStoppable*>(c.get())) brain->StopRacing();
     }
     engine::Tweens::Rotate(transform(), Vector3{0, 180, 0}, 0.3f).SetEase(engine::Ease::OutSine);
+    // The winner celebrates: a dance and confetti.
+    if (engine::Animator* a = object().GetComponentInChildren<engine::Animator>()) a->SetTrigger("Win");
+    if (_winVFX) _winVFX->Play();
 }
 
 }  // namespace game

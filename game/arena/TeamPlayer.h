@@ -35,6 +35,8 @@ public:
     engine::Ref<PlankStack> stack;
     std::vector<engine::Ref<Bridge>> currentBridges;
     engine::Ref<engine::ParticleSystem> _spawnVFX;
+    /// Confetti over the racer when it wins the race.
+    engine::Ref<engine::ParticleSystem> _winVFX;
 
     Team team() const;
     TeamSetter* teamSetter() const { return _teamSetter.get(); }
@@ -59,6 +61,7 @@ public:
         BVBehaviour::Reflect(r);
         r.Field("isMainPlayer", &TeamPlayer::isMainPlayer);
         r.Field("_spawnVFX", &TeamPlayer::_spawnVFX);
+        r.Field("_winVFX", &TeamPlayer::_winVFX);
     }
 
 private:

@@ -23,6 +23,7 @@ void CamTPS::Awake() {
     setCam(this);
     if (bvCamera) _basePos = bvCamera->transform().localPosition();
     if (engine::Camera* c = sceneCamera()) _fovBase = c->fieldOfView;
+    authoredFov_ = _fovBase;
     if (lockVCam) lockVCam->object().SetActive(false);
 }
 
@@ -88,6 +89,11 @@ void CamTPS::CamShake(float duration, float strength) {
     engine::Tweens::ShakePosition(bvCamera->transform(), duration, strength, 10, 90, true).OnComplete([this, camObj] {
         if (camObj) camObj->transform().setLocalPosition(_basePos);
     });
+}
+
+void CamTPS::SetFovBase(float fov) {
+    if (engine::Camera* c = sceneCamera()) c->fieldOfView += fov - _fovBase;
+    _fovBase = fov;
 }
 
 void CamTPS::BoostSpeed() {

@@ -59,6 +59,11 @@ public:
     /// The scene camera component (on `bvCamera`).
     engine::Camera* sceneCamera() const;
     float fovBase() const { return _fovBase; }
+    /// The scene camera's field of view as authored (taken on creation).
+    float authoredFov() const { return authoredFov_; }
+    /// Moves the base field of view (a framing for the screen's shape); the scene camera
+    /// moves by the same amount, so a running speed ramp keeps its offset.
+    void SetFovBase(float fov);
     engine::Vector3 basePos() const { return _basePos; }
 
     void Awake() override;
@@ -79,6 +84,7 @@ private:
     void HideWinCamera(int gameState);
 
     float _fovBase = 60;
+    float authoredFov_ = 60;
     engine::Vector3 _basePos;
     engine::Ref<engine::Transform> followTarget_;
     engine::Ref<engine::Transform> winTarget_;

@@ -58,6 +58,7 @@ void PlayerTPS::OnDestroy() {
 
 void PlayerTPS::OnGameStateChange(int state) {
     if (static_cast<Game::States>(state) != Game::States::Home) return;
+    if (engine::Animator* a = animator()) a->Rebind();  // ends a win dance
     if (engine::KinematicCharacterMotor* m = _motor.get())
         m->SetPositionAndRotation(Vector3::zero(), Quaternion::identity(), true);
     else

@@ -512,7 +512,11 @@ void GlRenderer::OnRender(Scene& scene) {
         BuildInstances(scene, *cam);
 
         // Shadow map: an orthographic box around the part of the scene in front of the camera.
-        Vector3 focus = cam->transform().position() + cam->transform().forward() * (st.shadowDistance * 0.55f);
+        // Centred where the view meets the ground, so a far-off camera still gets shadows.
+        Vector3 camFwd = cam->transform().forward();
+        float reach = st.shadowDistance * 0.55f;
+        if (camFwd.y < -0.05f) reach = std::clamp(-cam->transform().position().y / camFwd.y, reach, cam->farClipPlane * 0.5f);
+        Vector3 focus = cam->transform().position() + camFwd * reach;
         Vector3 ld = st.lightDirection.normalized();
         Quaternion lr = Quaternion::LookRotation(ld, std::fabs(ld.y) > 0.99f ? Vector3::forward() : Vector3::up());
         float half = st.shadowDistance;
@@ -569,6 +573,9 @@ void GlRenderer::OnRender(Scene& scene) {
         glUniform1f(glGetUniformLocation(p, "uShadowStrength"), st.shadowStrength);
         glUniform1f(glGetUniformLocation(p, "uRim"), st.rimStrength);
         glUniform1f(glGetUniformLocation(p, "uFill"), st.fillStrength);
+        Color ref = st.sunlitTopLight();
+        glUniform3f(glGetUniformLocation(p, "uExposure"), ref.r > 0 ? 1 / ref.r : 1, ref.g > 0 ? 1 / ref.g : 1,
+                    ref.b > 0 ? 1 / ref.b : 1);
         glUniform1f(glGetUniformLocation(p, "uShadowTexel"), 1.0f / kShadowSize);
         glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
         glActiveTexture(GL_TEXTURE0);
@@ -616,8 +623,11 @@ bool OpenWindow(const WindowOptions& options, SDL_Window*& window, SDL_GLContext
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                    (options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-    SDL_Window* w = SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                     options.height, flags);
+    int width = options.width, height = options.height;
+    SDL_Rect usable{};
+    if (options.fitDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        FitWindowToDisplay(width, height, usable.w, usable.h);
+    SDL_Window* w = SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w) {
         Log::Warning(std::string("could not open a window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

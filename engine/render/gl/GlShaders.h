@@ -50,6 +50,7 @@ uniform float uShadowStrength;
 uniform float uRim;
 uniform float uFill;
 uniform float uShadowTexel;
+uniform vec3 uExposure;
 uniform sampler2DShadow uShadowMap;
 out vec4 oColor;
 float Shadow() {
@@ -67,7 +68,7 @@ void main() {
     vec3 l = -uLightDir;
     vec3 v = normalize(uCameraPos - vWorld);
     float ndl = dot(n, l);
-    float diffuse = clamp(ndl * 0.8 + 0.2, 0.0, 1.0);   // wrapped, soft terminator
+    float diffuse = clamp(ndl * 0.7 + 0.3, 0.0, 1.0);   // wrapped, soft terminator (RenderSettings::kWrap)
     float shadow = vReceive > 0.5 ? Shadow() : 1.0;
     if (ndl <= 0.0) shadow = 1.0;
     float lit = diffuse * mix(1.0 - uShadowStrength, 1.0, shadow);
@@ -75,7 +76,8 @@ void main() {
     vec3 base = vColor.rgb;
     // A soft fill from the viewer keeps faces turned to the camera away from the sun readable.
     float fill = uFill * clamp(dot(n, v), 0.0, 1.0);
-    vec3 c = base * (ambient + uLightColor * lit + vec3(fill));
+    // Exposure maps a sunlit, face-on top face to its authored colour, so nothing clips.
+    vec3 c = base * (ambient + uLightColor * lit + vec3(fill)) * uExposure;
     float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
     c += rim * uRim * mix(vec3(1.0), base, 0.3);
     float d = length(vWorld - uCameraPos);

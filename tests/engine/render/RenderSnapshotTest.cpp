@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 
 #include "engine/app/Platform.h"
 #include "engine/core/Scene.h"
@@ -73,4 +77,92 @@ TEST(RenderSnapshot, RedCubeAppearsWhereTheCameraProjectsIt) {
     Color sky = at(w / 2, h - 5);
     EXPECT_GT(sky.b, sky.r);
     scene.Shutdown();
+}
+
+namespace {
+// Ground colours of the shipped maps (every "Ground" mesh), so a new ground is checked too.
+std::vector<std::uint32_t> ShippedGroundColours() {
+    std::vector<std::uint32_t> out;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+        if (o.value("name", "") == "Ground" && o.contains("components"))
+            for (const auto& c : o["components"])
+                if (c.value("type", "") == "MeshRenderer" && c.contains("color")) {
+                    auto hex = static_cast<std::uint32_t>(std::stoul(c["color"].get<std::string>().substr(1, 6), nullptr, 16));
+                    if (std::find(out.begin(), out.end(), hex) == out.end()) out.push_back(hex);
+                }
+        if (o.contains("children"))
+            for (const auto& ch : o["children"]) walk(ch);
+    };
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(LUMBER_CONTENT_DIR) / "Maps")) {
+        std::ifstream in(e.path());
+        walk(nlohmann::json::parse(in));
+    }
+    return out;
+}
+}  // namespace
+
+// A sunlit ground seen face-on shows its authored colour; seen from the race camera's
+// slant it only darkens a little and never clips a channel.
+TEST(RenderSnapshot, SunlitGroundShowsItsAuthoredColour) {
+    Scene scene;
+    Platform platform;
+    platform.screenWidth = 64;
+    platform.screenHeight = 64;
+    scene.setPlatform(&platform);
+    WindowOptions opt;
+    opt.width = 64;
+    opt.height = 64;
+    opt.visible = false;
+    opt.vsync = false;
+    Renderer& renderer = InstallRenderer(scene, platform, opt, true);
+    if (!renderer.hasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run -a)";
+
+    SceneObject* camObj = scene.CreateObject("Camera");
+    camObj->AddComponent<Camera>();
+    auto* g = scene.CreateObject("Ground")->AddComponent<MeshRenderer>();
+    g->mesh = MeshKind::Plane;
+    g->size = {40, 1, 40};
+    const std::vector<std::uint32_t> grounds = ShippedGroundColours();
+    ASSERT_GE(grounds.size(), 3u);
+    std::filesystem::path file = std::filesystem::path(LUMBER_BINARY_DIR) / "render-ground.png";
+    for (std::uint32_t hex : grounds) {
+        Color authored = Color::FromHex(hex);
+        g->setColor(authored);
+        for (float pitch : {90.0f, 50.0f}) {
+            SCOPED_TRACE(testing::Message() << std::hex << hex << std::dec << " pitch " << pitch);
+            camObj->transform().SetPositionAndRotation({0, 8, 0}, Quaternion::Euler(pitch, 0, 0));
+            if (pitch < 90) camObj->transform().setPosition(Vector3{0, 0, 0} - camObj->transform().forward() * 10);
+            scene.RunFrames(1);
+            ASSERT_TRUE(renderer.SaveScreenshot(file));
+            int w = 0, h = 0;
+            std::vector<std::uint8_t> px;
+            ASSERT_TRUE(ReadImage(file, w, h, px));
+            const std::uint8_t* p = &px[(static_cast<std::size_t>(h / 2) * w + w / 2) * 4];
+            const float want[3] = {authored.r * 255, authored.g * 255, authored.b * 255};
+            for (int ch = 0; ch < 3; ++ch) {
+                if (pitch == 90.0f) {
+                    EXPECT_NEAR(p[ch], want[ch], 3.0f) << "channel " << ch;
+                }
+                EXPECT_LE(p[ch], want[ch] + 3.0f) << "channel " << ch;
+                EXPECT_GE(p[ch], want[ch] * 0.85f) << "channel " << ch;
+                if (want[ch] < 250) {
+                    EXPECT_LT(p[ch], 255) << "channel " << ch;
+                }
+            }
+        }
+    }
+    scene.Shutdown();
+}
+
+TEST(WindowSize, PortraitWindowShrinksToFitTheDisplay) {
+    struct Case {
+        int displayW, displayH, wantW, wantH;
+    };
+    for (Case c : {Case{1920, 1080, 449, 972}, Case{1280, 720, 299, 648}, Case{2560, 1440, 540, 1168}, Case{0, 0, 540, 1168}}) {
+        int w = 540, h = 1168;
+        FitWindowToDisplay(w, h, c.displayW, c.displayH);
+        EXPECT_EQ(w, c.wantW) << c.displayW << " x " << c.displayH;
+        EXPECT_EQ(h, c.wantH) << c.displayW << " x " << c.displayH;
+        EXPECT_LE(h, c.displayH > 0 ? c.displayH : h);
+    }
 }

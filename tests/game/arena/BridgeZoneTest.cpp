@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/MeshRenderer.h"
 #include "game/control/CamTPS.h"
 #include "support/ArenaFixture.h"
 #include "support/TraceCapture.h"
@@ -40,6 +41,15 @@ TEST_F(BridgesAndZones, ABridgeOfThreeFillsSlotByContactAndSwitchesOff) {
     GivePlanks(racer, 5);
     Step(2);
     std::vector<engine::Ref<BridgePlank>> laid;
+    // The see-through lane shows the unbuilt slots: from the last laid plank to the far end.
+    auto* lane = bridge->transform().Find("Lane")->object().GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(lane, nullptr);
+    auto expectLane = [&](int laidCount) {
+        const float z = lane->transform().localPosition().z, half = lane->size.z / 2;
+        EXPECT_NEAR(z - half, 2.5f * laidCount, 1e-4f) << laidCount << " laid";
+        EXPECT_NEAR(z + half, 7.5f, 1e-4f) << laidCount << " laid";
+    };
+    expectLane(0);
     // Each walk forward into the unbuilt part is one new contact, one plank.
     const float stops[] = {-1.5f, 1.0f, 3.5f};
     for (float z : stops) {
@@ -47,7 +57,9 @@ TEST_F(BridgesAndZones, ABridgeOfThreeFillsSlotByContactAndSwitchesOff) {
         MoveTo(racer, {0, 0, z});
         Step(10);  // standing still in the trigger lays nothing more
         laid.emplace_back(top);
+        if (laid.size() < 3) expectLane(static_cast<int>(laid.size()));
     }
+    EXPECT_FALSE(lane->enabled());  // a full bridge has no lane left
     EXPECT_TRUE(bridge->IsFull());
     EXPECT_EQ(racer->stack->Count(), 2);
     EXPECT_NEAR(trig->localScale().z, 1.25f, 1e-5f);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "support/ArenaFixture.h"
 #include "support/TraceCapture.h"
 
@@ -8,7 +11,44 @@ using engine::Vector3;
 
 namespace {
 
-class Planks : public gametest::ArenaFixture {};
+class Planks : public gametest::ArenaFixture {
+protected:
+    // Runs a racer with `count` planks along a fixed path (10 m/s ahead for 1 s, a tight turn,
+    // then a stop) at `fps`, and returns each plank's offset from the stack at a few times.
+    std::vector<Vector3> StackShapeAlongPath(TeamPlayer* racer, float lag, int count, float fps) {
+        PlankStack& stack = *racer->stack;
+        stack._lerpIntensity = lag;
+        std::vector<BridgePlank*> planks;
+        for (int i = 0; i < count; ++i) {
+            planks.push_back(AddPlank(Team::Red, racer->transform().position()));
+            stack.AddToStack(planks.back());
+        }
+        const Vector3 start = {racer->transform().position().x, 0, 0};
+        auto pose = [&](float t, Vector3& pos, float& yaw) {
+            if (t < 1) {
+                pos = start + Vector3{0, 0, 10 * t};
+                yaw = 0;
+                return;
+            }
+            float a = std::min(t - 1, 0.5f) * 10 / 3;  // radius 3 m at 10 m/s, then stopped
+            pos = start + Vector3{0, 0, 10} + Vector3{3 - 3 * std::cos(a), 0, 3 * std::sin(a)};
+            yaw = a * engine::Mathf::Rad2Deg;
+        };
+        std::vector<Vector3> shape;
+        const int frames = static_cast<int>(std::lround(2.2f * fps));
+        for (int i = 1; i <= frames; ++i) {
+            float t = static_cast<float>(i) / fps;
+            Vector3 pos;
+            float yaw;
+            pose(t, pos, yaw);
+            racer->transform().SetPositionAndRotation(pos, engine::Quaternion::Euler(0, yaw, 0));
+            stack.Follow(1 / fps);
+            if (i % static_cast<int>(std::lround(fps / 10)) == 0)  // ten samples a second
+                for (BridgePlank* p : planks) shape.push_back(p->transform().position() - stack.transform().position());
+        }
+        return shape;
+    }
+};
 
 TEST_F(Planks, RacersPickUpOnlyTheirColour) {
     Begin();
@@ -69,6 +109,44 @@ TEST_F(Planks, StackFollowsWithItsLag) {
     stack._lerpIntensity = 1;  // rigid tower
     Step();
     EXPECT_NEAR(Vector3::Distance(b->transform().position(), slot), 0, 1e-4f);
+}
+
+TEST_F(Planks, StackKeepsItsShapeAtAnyFrameRate) {
+    Begin();
+    for (float lag : {0.25f, 0.6f}) {
+        TeamPlayer* at60 = AddRacer(Team::Red, {lag * 100, 0, 0});
+        TeamPlayer* at30 = AddRacer(Team::Red, {lag * 100 + 30, 0, 0});
+        std::vector<Vector3> a = StackShapeAlongPath(at60, lag, 8, 60);
+        std::vector<Vector3> b = StackShapeAlongPath(at30, lag, 8, 30);
+        ASSERT_EQ(a.size(), b.size());
+        float worst = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, Vector3::Distance(a[i], b[i]));
+        EXPECT_LT(worst, 0.05f) << "lag " << lag;
+    }
+}
+
+TEST_F(Planks, ShippedLagMakesARunningTowerLeanNotTrail) {
+    Begin();
+    engine::SceneObject* proto = resources->LoadTemplate("Racers/UserRacer");
+    ASSERT_NE(proto, nullptr);
+    PlankStack* shipped = proto->GetComponentInChildren<PlankStack>(true);
+    ASSERT_NE(shipped, nullptr);
+    // Gap between consecutive planks after 1 s at 10 m/s (the tenth sample), along the run.
+    auto gaps = [&](float lag, float x) {
+        std::vector<Vector3> s = StackShapeAlongPath(AddRacer(Team::Red, {x, 0, 0}), lag, 8, 60);
+        std::vector<float> out;
+        for (int i = 1; i < 8; ++i) out.push_back(s[9 * 8 + i - 1].z - s[9 * 8 + i].z);
+        return out;
+    };
+    for (float g : gaps(0.25f, 0)) EXPECT_NEAR(g, 0.5f, 0.05f);  // the plain rule trails half a metre a plank
+    std::vector<float> lean = gaps(shipped->_lerpIntensity, 40);
+    float total = 0;
+    for (float g : lean) {
+        EXPECT_GT(g, 0.03f);  // still sways
+        EXPECT_LT(g, 0.2f);
+        total += g;
+    }
+    EXPECT_LT(total, 1.3f);  // top of 8 planks within a body length or so of the bottom
 }
 
 TEST_F(Planks, EjectedPlanksBecomePickableTwoSecondsLater) {

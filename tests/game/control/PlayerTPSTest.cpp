@@ -48,11 +48,15 @@ TEST_F(ControlRacer, SelectingACharacterReplacesTheModelAndReequipsSkills) {
     Step();
     EXPECT_FALSE(oldModel);
     EXPECT_TRUE(after->transform().IsChildOf(racer->transform()));
-    // The new model's body wears the team colour.
+    // The new model's body wears the team colour; the racer's own marker keeps it too.
     auto* ts = racer->GetComponent<game::TeamSetter>();
-    ASSERT_EQ(ts->_teamRenderers.size(), 1u);
-    EXPECT_TRUE(ts->_teamRenderers[0]->transform().IsChildOf(after->transform()));
-    EXPECT_EQ(ts->_teamRenderers[0]->object().name(), "Body");
+    std::vector<std::string> painted;
+    for (auto& r : ts->_teamRenderers) {
+        ASSERT_TRUE(r);
+        bool inModel = r->transform().IsChildOf(after->transform());
+        painted.push_back((inModel ? "model/" : "racer/") + r->object().name());
+    }
+    EXPECT_EQ(painted, (std::vector<std::string>{"racer/Ring", "model/Body"}));
 }
 
 TEST_F(ControlRacer, EveryCharacterModelLoadsWithItsAnimatedParts) {
