@@ -130,7 +130,7 @@ void LockIndicator::AnimateChild(int index) {
     }
 }
 
-void LockIndicator::Update() {
+void LockIndicator::LateUpdate() {
     ITargetLockable* t = target.get();
     if (!t || !_rt || !_parentRect) return;
     engine::Transform* anchor = t->aimAnchor();

@@ -34,7 +34,10 @@ public:
     void DisableIndicator();
 
     void Start() override;
-    void Update() override;
+    /// Places the reticle over the target once the camera rig has moved the camera this
+    /// frame, so it never trails a moving camera by a frame.
+    void LateUpdate() override;
+    int executionOrder() const override { return 10001; }
     void OnDestroy() override;
 
     template <class R>
