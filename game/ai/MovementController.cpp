@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/CharacterMotor.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/control/MotorPose.h"
 #include "game/core/Game.h"
@@ -118,6 +119,11 @@ void MovementController::SetPosition(Vector3 newPos) { MotorPose::SetPosition(_m
 
 void MovementController::EnablePhysics(bool enable) {
     if (!_motor) return;
+    // The motor flies the racer; its steered body waits, still, until the landing.
+    if (engine::Rigidbody* rb = GetComponent<engine::Rigidbody>()) {
+        rb->setVelocity(Vector3::zero());
+        rb->setIsKinematic(enable);
+    }
     _motor->setEnabled(enable);  // the motor registers with the physics world while enabled
     transform().setLocalScale({1, 1, 1});
     _motor->SetPosition(transform().position(), true);

@@ -1,8 +1,14 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "game/core/BVBehaviour.h"
+
+namespace engine {
+class Transform;
+}
 #include "game/skills/ISkillOwner.h"
+#include "game/arena/Team.h"
 #include "game/skills/SkillID.h"
 
 namespace game {
@@ -13,6 +19,8 @@ namespace game {
 ///
 /// A skill kind is added by registering its component (LUMBER_COMPONENT) and giving its
 /// SO_Skill a template whose root carries it; the object is named after the class.
+class BridgePlank;
+
 class Skill : public BVBehaviour {
 public:
     /// Which skill this is; written by SkillManager on equip.
@@ -28,6 +36,10 @@ public:
     /// The racer owning this skill; none until SkillManager sets it (after the creation hook).
     ISkillOwner* Owner() const { return _owner.get(); }
     void SetOwner(ISkillOwner* owner) { _owner = owner; }
+
+    /// Trace line for a plank a skill acted on; the same line for any skill object (the boomerang's projectile traces as its skill).
+    static void TracePlankLine(std::string_view racer, Team team, std::string_view skill, const BridgePlank& plank,
+                               std::string_view action);
 
     /// Starts the skill when its start condition holds; returns whether it started.
     bool TryStart();
@@ -51,6 +63,18 @@ public:
 protected:
     /// Name of the owner's object for the log lines ("" without owner).
     std::string OwnerName() const;
+    /// Team of the owner (through its TeamPlayer), or None.
+    Team OwnerTeam() const;
+    /// Whether the owner is the user's racer.
+    bool OwnerIsUserRacer() const;
+    /// The owner's root transform, or none.
+    engine::Transform* OwnerTransform() const;
+    /// The current map's transform: the parent of what a skill leaves in the level.
+    engine::Transform* MapTransform() const;
+    /// Trace line for a plank this skill acted on ("take", "steal", "convert", "copy"...).
+    void TracePlank(const BridgePlank& plank, std::string_view action) const;
+    /// Trace line for a start, refusal or stop of this skill.
+    void TraceEvent(std::string_view event) const;
 
     SkillOwnerRef _owner;
 

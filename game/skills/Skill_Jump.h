@@ -1,0 +1,51 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "game/skills/CooldownSkill.h"
+
+namespace engine {
+class CapsuleCollider;
+class Collider;
+}  // namespace engine
+
+namespace game {
+
+class BridgePlank;
+class TeamPlayer;
+
+/// A high jump on the owner's character motor (an AI racer's motor is switched on for it
+/// and off again on landing). Every airborne step the racer takes each plank its capsule
+/// passes through: free planks of any team, and other teams' carried planks, recoloured.
+class Skill_Jump : public CooldownSkill {
+public:
+    /// Upward speed at take-off, m/s.
+    float jumpForce = 16;
+
+    bool IsRunning() const { return _isRunning; }
+
+    bool IsStartConditionValid() override;
+    void StartSkill() override;
+    void Stop() override;
+    void TryPickupCollidedPlank();
+
+    void Start() override;
+    void FixedUpdate() override;
+
+    template <class R>
+    static void Reflect(R& r) {
+        CooldownSkill::Reflect(r);
+        r.Field("jumpForce", &Skill_Jump::jumpForce);
+    }
+
+private:
+    /// Takes `plank` for the owner, out of a rival's stack when it rides on one.
+    void Take(BridgePlank& plank, TeamPlayer& jumper);
+
+    bool _isRunning = false;
+    engine::Ref<engine::CapsuleCollider> _ownerCapsule;
+    engine::Ref<TeamPlayer> _teamPlayer;
+    std::vector<engine::Collider*> _hits;
+};
+
+}  // namespace game
