@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -11,6 +11,7 @@
 #include "game/control/PlayerTPS.h"
 #include "game/skills/ManagerSkillData.h"
 #include "game/skills/CooldownSkill.h"
+#include "game/skills/Skill_Jump.h"
 #include "game/skills/SkillManager.h"
 #include "support/TraceCapture.h"
 
@@ -47,6 +48,32 @@ TEST_F(SkillRace, UsersDashRunsAlongItsFacingFasterThanItsWalkThenStops) {
     engine::Vector3 at = racer->transform().position();
     Step(10);
     EXPECT_LT(Flat(racer->transform().position() - at).magnitude(), 0.2f) << "no joystick: the racer stands again";
+}
+
+TEST_F(SkillRace, UserBuildsAGeneratorWhileStandingAndJumpsOnItsOwnMotor) {
+    Play();
+    Step(20);
+    game::SkillManager* sm = racer->skillManager();
+    auto* motor = racer->Motor();
+    ASSERT_TRUE(motor->groundingStatus().isStableOnGround);
+    ASSERT_NE(Ready(*sm, SkillID::BuildGenerator), nullptr);
+    Step();
+    EXPECT_TRUE(sm->TryStartSkill(0));
+    ASSERT_NE(Ready(*sm, SkillID::Jump), nullptr);
+    Step();
+    float ground = racer->transform().position().y;
+    ASSERT_TRUE(sm->TryStartSkill(0));
+    float top = ground;
+    auto* jump = dynamic_cast<game::Skill_Jump*>(sm->GetSkill(0));
+    ASSERT_NE(jump, nullptr);
+    EXPECT_TRUE(jump->IsRunning());
+    for (int i = 0; i < 100 && jump->IsRunning(); ++i) {
+        Step();
+        top = std::max(top, racer->transform().position().y);
+    }
+    EXPECT_GT(top - ground, 1.5f);
+    EXPECT_FALSE(jump->IsRunning()) << "landed";
+    EXPECT_TRUE(motor->enabled()) << "the user's racer keeps its motor";
 }
 
 // Every racer of the shipped level fires every skill kind in turn, through the race and a
