@@ -29,7 +29,8 @@ void Skill_Dash::FixedUpdate() {
     if (!_isRunning) return;
     ISkillOwner* o = Owner();
     ISkilledCharacterController* c = o ? o->characterController() : nullptr;
-    if (c) c->AddOneFrameVelocity(o->gameObject().transform().forward() * speed);
+    // A racer that may not move (dead, drowning) is not pushed on.
+    if (c && c->canMove()) c->AddOneFrameVelocity(o->gameObject().transform().forward() * speed);
 }
 
 void Skill_Dash::SpawnVFX() {

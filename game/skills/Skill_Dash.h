@@ -10,7 +10,8 @@ class SceneObject;
 namespace game {
 
 /// A burst of speed straight ahead: for the duration, steering is off and every physics
-/// step adds forward × `speed` to the owner's velocity (the AI's controller ignores it).
+/// step adds forward × `speed` to the owner's velocity (the AI's controller ignores it),
+/// unless the racer may not move.
 /// The trail appears 0.1 s of real time after the start, where the dash began.
 class Skill_Dash : public DurationCooldownSkill {
 public:

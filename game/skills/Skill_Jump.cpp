@@ -21,9 +21,6 @@ LUMBER_COMPONENT(Skill_Jump);
 using engine::Vector3;
 
 namespace {
-// Half the thickness of a carried plank: how far from its centre the capsule still touches it.
-constexpr float kPlankReach = 0.25f;
-
 float SegmentDistance(Vector3 p, Vector3 a, Vector3 b) {
     Vector3 ab = b - a;
     float len2 = ab.sqrMagnitude();
@@ -95,7 +92,7 @@ void Skill_Jump::TryPickupCollidedPlank() {
         for (int i = stack.Count() - 1; i >= 0; --i) {
             BridgePlank* carried = stack.planks()[static_cast<std::size_t>(i)].get();
             if (!carried || carried->team() == own) continue;
-            if (SegmentDistance(carried->transform().position(), a, b) > r + kPlankReach) continue;
+            if (SegmentDistance(carried->transform().position(), a, b) > r + carriedPlankReach) continue;
             stack.RemovePlankAt(i);
             carried->SetTeam(own);
             carried->Pickup(*jumper);

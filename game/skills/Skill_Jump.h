@@ -21,6 +21,9 @@ class Skill_Jump : public CooldownSkill {
 public:
     /// Upward speed at take-off, m/s.
     float jumpForce = 16;
+    /// How far from a carried plank's centre the capsule still touches it, m. Carried
+    /// planks have no live collider, so rivals' stacks are searched by distance.
+    float carriedPlankReach = 0.25f;
 
     bool IsRunning() const { return _isRunning; }
 
@@ -36,6 +39,7 @@ public:
     static void Reflect(R& r) {
         CooldownSkill::Reflect(r);
         r.Field("jumpForce", &Skill_Jump::jumpForce);
+        r.Field("carriedPlankReach", &Skill_Jump::carriedPlankReach);
     }
 
 private:

@@ -64,10 +64,16 @@ TEST_F(SkillArena, DashRunsAheadThenRestoresSteeringInTheFrameItsTimerCompletes)
     auto* rec = Recorder(racer);
     auto* motor = racer->object().GetComponent<engine::KinematicCharacterMotor>();
     enginetest::TraceCapture trace;
+    const float started = scene->time().time();
     ASSERT_TRUE(dash->TryStart());
     EXPECT_FALSE(rec->inputEnabled);
     Step();
     EXPECT_GT(Vector3::Dot(rec->oneFrame, Vector3::forward()), 0) << "forward × speed every physics step";
+    rec->setCanMove(false);  // the racer died
+    rec->oneFrame = Vector3::zero();
+    Step(3);
+    EXPECT_EQ(rec->oneFrame, Vector3::zero()) << "a racer that may not move is not pushed on";
+    rec->setCanMove(true);
     motor->setBaseVelocity({3, 0, 3});
     // Frame by frame until the timer completes: steering comes back in that very frame.
     int frames = 1;
@@ -77,7 +83,7 @@ TEST_F(SkillArena, DashRunsAheadThenRestoresSteeringInTheFrameItsTimerCompletes)
         Step();
         ++frames;
     }
-    EXPECT_NEAR(frames / 60.0f, duration, 2.0f / 60);
+    EXPECT_NEAR(scene->time().time() - started, duration, 1.5f / 60);
     EXPECT_TRUE(dash->_durationTimer.IsComplete());
     EXPECT_FALSE(dash->IsRunning());
     EXPECT_TRUE(rec->inputEnabled);
