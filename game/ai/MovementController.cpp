@@ -119,10 +119,12 @@ void MovementController::SetPosition(Vector3 newPos) { MotorPose::SetPosition(_m
 
 void MovementController::EnablePhysics(bool enable) {
     if (!_motor) return;
-    // The motor flies the racer; its steered body waits, still, until the landing.
+    // The motor flies the racer; its steered body waits, still, and takes over on landing
+    // with the run the racer had.
     if (engine::Rigidbody* rb = GetComponent<engine::Rigidbody>()) {
-        rb->setVelocity(Vector3::zero());
+        Vector3 run = enable ? Vector3::zero() : Vector3{_motor->velocity().x, 0, _motor->velocity().z};
         rb->setIsKinematic(enable);
+        rb->setVelocity(run);
     }
     _motor->setEnabled(enable);  // the motor registers with the physics world while enabled
     transform().setLocalScale({1, 1, 1});
