@@ -2,7 +2,6 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/arena/BridgePlank.h"
 
@@ -14,10 +13,6 @@ BridgePlank* SkillPlanks::PlankOf(const engine::Collider& collider) {
     const engine::SceneObject& o = collider.object();
     if (o.tag() != "Plank") return nullptr;
     return o.GetComponentInParent<BridgePlank>();
-}
-
-void SkillPlanks::Overlap(engine::Scene& scene, Vector3 center, float radius, std::vector<engine::Collider*>& out) {
-    engine::Physics::OverlapSphere(scene, center, radius, out);
 }
 
 bool SkillPlanks::Within(const BridgePlank& plank, Vector3 center, float radius) {

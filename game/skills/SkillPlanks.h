@@ -1,11 +1,8 @@
 #pragma once
-#include <vector>
-
 #include "engine/math/Vector3.h"
 
 namespace engine {
 class Collider;
-class Scene;
 }  // namespace engine
 
 namespace game {
@@ -17,8 +14,6 @@ class SkillPlanks {
 public:
     /// The plank behind `collider` when it is a plank collider (tagged "Plank"), else none.
     static BridgePlank* PlankOf(const engine::Collider& collider);
-    /// Colliders touching the sphere, all layers, into `out` (cleared first).
-    static void Overlap(engine::Scene& scene, engine::Vector3 center, float radius, std::vector<engine::Collider*>& out);
     /// Whether the plank's centre lies within `radius` of `center`: a radius counts from the
     /// plank's middle, not from the nearest corner of its box.
     static bool Within(const BridgePlank& plank, engine::Vector3 center, float radius);

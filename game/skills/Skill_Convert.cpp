@@ -1,6 +1,7 @@
 #include "game/skills/Skill_Convert.h"
 
 #include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/arena/BridgePlank.h"
 #include "game/arena/TeamSetter.h"
@@ -23,7 +24,7 @@ void Skill_Convert::StartSkill() {
     if (engine::Transform* owner = OwnerTransform()) {
         Vector3 at = owner->position();
         Team own = OwnerTeam();
-        SkillPlanks::Overlap(scene(), at, radius, _hits);
+        engine::Physics::OverlapSphere(scene(), at, radius, _hits);
         for (engine::Collider* hit : _hits) {
             BridgePlank* plank = hit ? SkillPlanks::PlankOf(*hit) : nullptr;
             if (!plank || plank->IsPicked() || plank->team() == own || !SkillPlanks::Within(*plank, at, radius)) continue;

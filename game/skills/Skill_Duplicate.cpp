@@ -1,6 +1,7 @@
 #include "game/skills/Skill_Duplicate.h"
 
 #include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/arena/BridgePlank.h"
 #include "game/arena/Map.h"
@@ -30,7 +31,7 @@ void Skill_Duplicate::StartSkill() {
         Vector3 at = owner->position();
         Team own = OwnerTeam();
         // The planks are chosen before the first copy exists.
-        SkillPlanks::Overlap(scene(), at, radius, _hits);
+        engine::Physics::OverlapSphere(scene(), at, radius, _hits);
         _originals.clear();
         for (engine::Collider* hit : _hits) {
             BridgePlank* plank = hit ? SkillPlanks::PlankOf(*hit) : nullptr;

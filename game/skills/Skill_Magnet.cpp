@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/arena/BridgePlank.h"
 #include "game/skills/SkillPlanks.h"
@@ -42,7 +43,7 @@ void Skill_Magnet::FixedUpdate() {
     engine::Transform* owner = OwnerTransform();
     if (!owner) return;
     Vector3 at = owner->position();
-    SkillPlanks::Overlap(scene(), at, radius, _hits);
+    engine::Physics::OverlapSphere(scene(), at, radius, _hits);
     for (engine::Collider* hit : _hits) {
         BridgePlank* plank = hit ? SkillPlanks::PlankOf(*hit) : nullptr;
         if (!plank || plank->IsPicked() || !SkillPlanks::Within(*plank, at, radius)) continue;

@@ -1,6 +1,7 @@
 #include "game/skills/Skill_PushPull.h"
 
 #include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/arena/BridgePlank.h"
 #include "game/skills/SkillPlanks.h"
@@ -21,7 +22,7 @@ void Skill_PushPull::StartSkill() {
     if (engine::Transform* owner = OwnerTransform()) {
         Vector3 at = owner->position();
         Team own = OwnerTeam();
-        SkillPlanks::Overlap(scene(), at, radiusEffect, _hits);
+        engine::Physics::OverlapSphere(scene(), at, radiusEffect, _hits);
         for (engine::Collider* hit : _hits) {
             BridgePlank* plank = hit ? SkillPlanks::PlankOf(*hit) : nullptr;
             if (!plank || plank->IsPicked() || !SkillPlanks::Within(*plank, at, radiusEffect)) continue;
