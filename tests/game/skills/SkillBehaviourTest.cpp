@@ -310,6 +310,27 @@ TEST_F(SkillArena, GeneratorIsRefusedWhileTheUsersRacerIsOffTheGround) {
     EXPECT_EQ(scene->FindObjectOfType<PlankGenerator>(), nullptr);
 }
 
+TEST_F(SkillArena, AWokenPlankThatFallsInTheWaterSinksAndLeavesItsZone) {
+    MapZone* zone = AddZone(1, {0, 0, 0}, {20, 4, 20});
+    auto* water = resources->LoadTemplate("Arena/Water");
+    ASSERT_NE(water, nullptr);
+    scene->Instantiate(*water, &map->transform());
+    Begin();
+    TeamPlayer* racer = AddSkilledRacer(Team::Red, {0, 0, 0});
+    BridgePlank* plank = AddPlank(Team::Blue, {3, 0, 0}, zone);
+    Step();
+    ASSERT_EQ(zone->planks.size(), 1u);
+    auto* wave = Equip<Skill_PushPull>(racer, SkillID::PushPull);
+    engine::Ref<BridgePlank> alive(plank);
+    int picked = 0;
+    plank->onPicked.Add([&] { ++picked; });
+    ASSERT_TRUE(wave->TryStart());  // pushed off: nothing under it but water
+    for (int i = 0; i < 120 && alive; ++i) Step();
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(picked, 1);
+    EXPECT_TRUE(zone->planks.empty());
+}
+
 class BoomerangArena : public SkillArena {
 protected:
     TeamPlayer* thrower = nullptr;
