@@ -41,6 +41,11 @@ void Skill_Dash::SpawnVFX() {
     if (fx) fx->transform().setLocalScale({1.5f, 1.5f, 1.5f});
 }
 
+void Skill_Dash::OnDestroyNotQuitting() {
+    DurationCooldownSkill::OnDestroyNotQuitting();
+    if (_isRunning) Stop();
+}
+
 void Skill_Dash::Stop() {
     DurationCooldownSkill::Stop();
     ISkillOwner* o = Owner();

@@ -23,6 +23,8 @@ public:
     void Stop() override;
     void OnDurationEnd() override { Stop(); }
     void FixedUpdate() override;
+    /// Unequipped mid-dash: the racer gets its steering back.
+    void OnDestroyNotQuitting() override;
     void SpawnVFX();
 
     template <class R>

@@ -108,6 +108,11 @@ void Skill_Jump::Take(BridgePlank& plank, TeamPlayer& jumper) {
     TracePlank(plank, recolour ? "convert" : "take");
 }
 
+void Skill_Jump::OnDestroyNotQuitting() {
+    CooldownSkill::OnDestroyNotQuitting();
+    if (_isRunning) Stop();
+}
+
 void Skill_Jump::Stop() {
     CooldownSkill::Stop();
     _isRunning = false;

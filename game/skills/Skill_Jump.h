@@ -34,6 +34,8 @@ public:
 
     void Start() override;
     void FixedUpdate() override;
+    /// Unequipped mid-jump: an AI racer falls back onto its steered body.
+    void OnDestroyNotQuitting() override;
 
     template <class R>
     static void Reflect(R& r) {

@@ -56,6 +56,11 @@ void Skill_Magnet::FixedUpdate() {
     }
 }
 
+void Skill_Magnet::OnDestroyNotQuitting() {
+    DurationCooldownSkill::OnDestroyNotQuitting();
+    if (_isRunning) Stop();
+}
+
 void Skill_Magnet::Stop() {
     DurationCooldownSkill::Stop();
     if (engine::SceneObject* fx = _vfxMagnetInstance.get()) scene().Destroy(fx);

@@ -30,6 +30,8 @@ public:
     engine::SceneObject* vfxInstance() const { return _vfxMagnetInstance.get(); }
 
     void Awake() override;
+    /// Unequipped while running: the aura goes with it.
+    void OnDestroyNotQuitting() override;
 
     template <class R>
     static void Reflect(R& r) {

@@ -117,6 +117,30 @@ TEST_F(SkillArena, DashTrailAppearsAfterATenthOfRealTimeAtTheStartEvenWhenTimeSt
     EXPECT_FALSE(Recorder(racer)->inputEnabled);
 }
 
+TEST_F(SkillArena, UnequippingARunningSkillUndoesWhatItHolds) {
+    AddFloor({0, -0.5f, 0}, {40, 1, 40});
+    Begin();
+    TeamPlayer* racer = AddSkilledRacer(Team::Red, {0, 0, 0});
+    auto* sm = racer->object().GetComponent<SkillManager>();
+    ASSERT_TRUE(Equip<Skill_Dash>(racer, SkillID::Dash)->TryStart());
+    Step();
+    sm->UnEquipSkill(0);
+    Step();
+    EXPECT_TRUE(Recorder(racer)->inputEnabled) << "steering back";
+    ASSERT_TRUE(Equip<Skill_Magnet>(racer, SkillID::Magnet)->TryStart());
+    ASSERT_NE(scene->Find("MagnetAura"), nullptr);
+    sm->UnEquipSkill(0);
+    Step();
+    EXPECT_EQ(scene->Find("MagnetAura"), nullptr);
+    TeamPlayer* ai = AddSkilledRacer(Team::Blue, {5, 0, 5}, true);
+    ASSERT_TRUE(Equip<Skill_Jump>(ai, SkillID::Jump)->TryStart());
+    Step(5);
+    ai->object().GetComponent<SkillManager>()->UnEquipSkill(0);
+    Step();
+    EXPECT_FALSE(ai->object().GetComponent<engine::KinematicCharacterMotor>()->enabled())
+        << "an AI racer is not left flying on its motor";
+}
+
 TEST_F(SkillArena, JumpFliesAnAIRacerOnItsMotorTakesARivalsStackAndLandsBackOnItsBody) {
     AddFloor({0, -0.5f, 0}, {40, 1, 40});
     Begin();
