@@ -2,8 +2,10 @@
 
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/arena/BridgePlank.h"
+#include "game/arena/TeamPlayer.h"
 #include "game/arena/TeamSetter.h"
 #include "game/skills/SkillPlanks.h"
 
@@ -16,6 +18,7 @@ using engine::Vector3;
 void Skill_Convert::Awake() {
     CooldownSkill::Awake();
     _hits.reserve(32);
+    _touching.reserve(16);
 }
 
 void Skill_Convert::StartSkill() {
@@ -51,6 +54,21 @@ void Skill_Convert::ConvertPlank(BridgePlank& plank) {
     }
     SkillPlanks::Push(plank, plank.transform().up() * 100.0f);
     TracePlank(plank, "convert");
+    PickupIfTouching(plank);
+}
+
+void Skill_Convert::PickupIfTouching(BridgePlank& plank) {
+    ISkillOwner* o = Owner();
+    TeamPlayer* tp = o ? o->teamPlayer() : nullptr;
+    engine::SphereCollider* pickup = plank.GetComponent<engine::SphereCollider>();
+    if (!tp || !pickup || !pickup->enabled()) return;
+    engine::Physics::OverlapSphere(scene(), pickup->worldCenter(), pickup->radius(), _touching, engine::Physics::kAllLayers,
+                                   engine::QueryTriggers::Ignore);
+    for (engine::Collider* c : _touching)
+        if (c && &c->object() == &tp->object()) {
+            plank.Pickup(*tp);
+            return;
+        }
 }
 
 }  // namespace game

@@ -36,7 +36,12 @@ public:
     }
 
 private:
+    /// A converted plank already touching its new owner is collected at once (no new
+    /// contact would tell it).
+    void PickupIfTouching(BridgePlank& plank);
+
     std::vector<engine::Collider*> _hits;
+    std::vector<engine::Collider*> _touching;
 };
 
 }  // namespace game

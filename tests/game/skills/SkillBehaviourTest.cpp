@@ -265,6 +265,7 @@ TEST_F(SkillArena, ConvertRecoloursOnlyOtherTeamsFreePlanks) {
     BridgePlank* carried = AddPlank(Team::Blue, {9, 0, 9});
     Carry(carrier, carried);
     BridgePlank* far = AddPlank(Team::Yellow, {0, 0, 12});
+    BridgePlank* underfoot = AddPlank(Team::Green, {0.3f, 0, 0});
     auto* convert = Equip<Skill_Convert>(racer, SkillID::Convert);
     ASSERT_NE(convert, nullptr);
     enginetest::TraceCapture trace;
@@ -274,7 +275,9 @@ TEST_F(SkillArena, ConvertRecoloursOnlyOtherTeamsFreePlanks) {
     EXPECT_EQ(red->team(), Team::Red);
     EXPECT_EQ(carried->team(), Team::Blue);
     EXPECT_EQ(far->team(), Team::Yellow);
-    EXPECT_EQ(trace.Lines("skillPlank").size(), 2u);
+    EXPECT_EQ(trace.Lines("skillPlank").size(), 3u);
+    EXPECT_EQ(racer->stack->Count(), 1) << "the plank underfoot is collected at once";
+    EXPECT_EQ(racer->stack->GetLastPlank(), underfoot);
     Step();
     EXPECT_GT(blue->rigidbody()->velocity().y, 0.5f) << "a converted plank hops";
 }
