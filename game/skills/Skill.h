@@ -2,16 +2,18 @@
 #include <string>
 #include <string_view>
 
+#include "game/arena/Team.h"
 #include "game/core/BVBehaviour.h"
+#include "game/skills/ISkillOwner.h"
+#include "game/skills/SkillID.h"
 
 namespace engine {
 class Transform;
 }
-#include "game/skills/ISkillOwner.h"
-#include "game/arena/Team.h"
-#include "game/skills/SkillID.h"
 
 namespace game {
+
+class BridgePlank;
 
 /// Base of every skill: a component on its own small object under the racer's
 /// "EquipedSkills" folder, made from a skill template by SkillManager. Subclasses override
@@ -19,8 +21,6 @@ namespace game {
 ///
 /// A skill kind is added by registering its component (LUMBER_COMPONENT) and giving its
 /// SO_Skill a template whose root carries it; the object is named after the class.
-class BridgePlank;
-
 class Skill : public BVBehaviour {
 public:
     /// Which skill this is; written by SkillManager on equip.
@@ -37,7 +37,8 @@ public:
     ISkillOwner* Owner() const { return _owner.get(); }
     void SetOwner(ISkillOwner* owner) { _owner = owner; }
 
-    /// Trace line for a plank a skill acted on; the same line for any skill object (the boomerang's projectile traces as its skill).
+    /// Trace line for a plank a skill acted on, from any object (the boomerang's projectile
+    /// traces as its skill).
     static void TracePlankLine(std::string_view racer, Team team, std::string_view skill, const BridgePlank& plank,
                                std::string_view action);
 

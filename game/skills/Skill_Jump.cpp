@@ -42,6 +42,7 @@ void Skill_Jump::StartSkill() {
     engine::KinematicCharacterMotor* motor = o ? o->Motor() : nullptr;
     ISkilledCharacterController* c = o ? o->characterController() : nullptr;
     if (!motor || !c) return;
+    SpawnDust();
     // An AI racer walks by its physics body: its motor flies it for the jump only.
     if (!motor->enabled()) c->EnablePhysics(true);
     motor->SetPositionAndRotation(transform().position(), transform().rotation(), true);
@@ -61,8 +62,18 @@ void Skill_Jump::FixedUpdate() {
         return;
     }
     // A report from before take-off does not count: the motor is still ungrounding.
-    if (motor->groundingStatus().isStableOnGround && !motor->MustUnground()) Stop();
+    if (motor->groundingStatus().isStableOnGround && !motor->MustUnground()) {
+        SpawnDust();
+        Stop();
+    }
     TryPickupCollidedPlank();
+}
+
+void Skill_Jump::SpawnDust() {
+    engine::Transform* owner = OwnerTransform();
+    if (vfxJump && owner)
+        scene().Instantiate(*vfxJump, owner->position() + engine::Vector3{0, 0.1f, 0}, vfxJump->transform().rotation(),
+                            MapTransform());
 }
 
 void Skill_Jump::TryPickupCollidedPlank() {

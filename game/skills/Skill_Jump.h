@@ -7,6 +7,7 @@
 namespace engine {
 class CapsuleCollider;
 class Collider;
+class SceneObject;
 }  // namespace engine
 
 namespace game {
@@ -24,6 +25,8 @@ public:
     /// How far from a carried plank's centre the capsule still touches it, m. Carried
     /// planks have no live collider, so rivals' stacks are searched by distance.
     float carriedPlankReach = 0.25f;
+    /// Dust puffed at the racer's feet on take-off and on landing.
+    engine::Ref<engine::SceneObject> vfxJump;
 
     bool IsRunning() const { return _isRunning; }
 
@@ -42,11 +45,13 @@ public:
         CooldownSkill::Reflect(r);
         r.Field("jumpForce", &Skill_Jump::jumpForce);
         r.Field("carriedPlankReach", &Skill_Jump::carriedPlankReach);
+        r.Field("vfxJump", &Skill_Jump::vfxJump);
     }
 
 private:
     /// Takes `plank` for the owner, out of a rival's stack when it rides on one.
     void Take(BridgePlank& plank, TeamPlayer& jumper);
+    void SpawnDust();
 
     bool _isRunning = false;
     engine::Ref<engine::CapsuleCollider> _ownerCapsule;

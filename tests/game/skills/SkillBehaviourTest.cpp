@@ -165,6 +165,7 @@ TEST_F(SkillArena, JumpFliesAnAIRacerOnItsMotorTakesARivalsStackAndLandsBackOnIt
     ASSERT_TRUE(jump->TryStart());
     EXPECT_TRUE(motor->enabled());
     EXPECT_TRUE(body->isKinematic()) << "the body waits while the motor flies";
+    EXPECT_NE(scene->Find("JumpDust"), nullptr);
     Step(10);
     EXPECT_GT(jumper->transform().position().y, 0.3f);
     // Airborne: refused even with the cooldown over.
