@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/CharacterMotor.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/control/MotorPose.h"
 #include "game/control/TargetLockManager.h"
@@ -125,6 +126,13 @@ void MovementController::SetPosition(Vector3 newPos) { MotorPose::SetPosition(_m
 
 void MovementController::EnablePhysics(bool enable) {
     if (!_motor) return;
+    // The motor flies the racer; its steered body waits, still, and takes over on landing
+    // with the run the racer had.
+    if (engine::Rigidbody* rb = GetComponent<engine::Rigidbody>()) {
+        Vector3 run = enable ? Vector3::zero() : Vector3{_motor->velocity().x, 0, _motor->velocity().z};
+        rb->setIsKinematic(enable);
+        rb->setVelocity(run);
+    }
     _motor->setEnabled(enable);  // the motor registers with the physics world while enabled
     transform().setLocalScale({1, 1, 1});
     _motor->SetPosition(transform().position(), true);

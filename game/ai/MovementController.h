@@ -51,7 +51,7 @@ public:
     void SetRotation(engine::Quaternion newRot);
     void SetPosition(engine::Vector3 newPos);
     /// Motor on or off: scale reset, motor placed at the object, registration follows.
-    void EnablePhysics(bool enable);
+    void EnablePhysics(bool enable) override;
 
     bool canDive() const { return _canDive; }
     void setCanDive(bool v) { _canDive = v; }

@@ -206,6 +206,8 @@ int StateController::remainingWaypoints() const {
 }
 
 bool StateController::IsStuck() const {
+    // Flying a jump on the motor: the waiting body reads still, but the racer is not stuck.
+    if (_rigidbody && _motor && _motor->enabled()) return false;
     if (_rigidbody) return _rigidbody->velocity().magnitude() <= 0.35f;
     return _measuredSpeed <= 0.35f;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Trace.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "game/arena/BridgePlank.h"
 #include "game/arena/Killable.h"
 #include "game/arena/Map.h"
 #include "game/core/Game.h"
@@ -22,7 +23,25 @@ void KillZone::OnCollisionEnter(engine::Collider& other) {
 
 void KillZone::OnTriggerEnter(engine::Collider& other) {
     if (other.isTrigger()) return;
+    if (other.object().tag() == "Plank") {
+        if (BridgePlank* plank = other.object().GetComponentInParent<BridgePlank>()) SinkPlank(*plank);
+        return;
+    }
     if (Killable* k = other.object().GetComponent<Killable>()) KillKillable(*k);
+}
+
+void KillZone::SinkPlank(BridgePlank& plank) {
+    engine::Trace::Emit("sink", {{"plank", plank.object().name()}, {"team", TeamName(plank.team())}});
+    if (engine::SceneObject* vfx = _onCollisionVFX.get()) {
+        engine::Vector3 at = plank.transform().position();
+        at.y = transform().position().y;
+        Game* g = game();
+        Map* map = g ? g->map() : nullptr;
+        scene().Instantiate(*vfx, at, vfx->transform().rotation(), map ? &map->transform() : nullptr);
+    }
+    // Taken by the water: its zone forgets it and its spawner makes the next one.
+    if (!plank.IsPicked()) plank.onPicked.Invoke();
+    scene().Destroy(&plank.object());
 }
 
 void KillZone::KillKillable(Killable& killable) {

@@ -50,6 +50,8 @@ void PlankGenerator::PlankSpawnAnimation(BridgePlank& plank) {
     plank.transform().setLocalScale(Vector3::one() * 0.1f);
     engine::Tweens::Scale(plank.transform(), 1.0f, 0.3f).SetEase(engine::Ease::OutBack);
     if (engine::Rigidbody* rb = plank.rigidbody()) {
+        // A lying plank is kinematic: wake it so the impulses throw it out of the door.
+        plank.EnablePhysic(true);
         rb->AddForce({0, _spawnUpForce, 0}, engine::ForceMode::Impulse);
         float a = scene().random().Range(-_spawnSidesForce, _spawnSidesForce);
         float b = scene().random().Range(-_spawnSidesForce, _spawnSidesForce);

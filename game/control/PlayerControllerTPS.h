@@ -62,7 +62,7 @@ public:
     void SetRotation(engine::Quaternion rotation);
     void SetPosition(engine::Vector3 position);
     /// Motor on or off: scale reset, motor placed at the object, registration follows.
-    void EnablePhysics(bool enable);
+    void EnablePhysics(bool enable) override;
 
     bool canDive() const { return canDive_; }
     void setCanDive(bool b) { canDive_ = b; }

@@ -18,6 +18,9 @@ public:
     virtual void AddOneFrameVelocity(engine::Vector3 velocity) = 0;
     /// Sets the current vertical speed (positive is up); gravity lowers it while airborne.
     virtual void SetCurrentGravity(float gravityForce) = 0;
+    /// Character motor on or off, placed at the object; an AI racer's physics body steps
+    /// aside while its motor flies it (the jump) and takes over again when it is off.
+    virtual void EnablePhysics(bool enable) = 0;
 };
 
 }  // namespace game

@@ -1,11 +1,19 @@
 #pragma once
 #include <string>
+#include <string_view>
 
+#include "game/arena/Team.h"
 #include "game/core/BVBehaviour.h"
 #include "game/skills/ISkillOwner.h"
 #include "game/skills/SkillID.h"
 
+namespace engine {
+class Transform;
+}
+
 namespace game {
+
+class BridgePlank;
 
 /// Base of every skill: a component on its own small object under the racer's
 /// "EquipedSkills" folder, made from a skill template by SkillManager. Subclasses override
@@ -29,6 +37,11 @@ public:
     ISkillOwner* Owner() const { return _owner.get(); }
     void SetOwner(ISkillOwner* owner) { _owner = owner; }
 
+    /// Trace line for a plank a skill acted on, from any object (the boomerang's projectile
+    /// traces as its skill).
+    static void TracePlankLine(std::string_view racer, Team team, std::string_view skill, const BridgePlank& plank,
+                               std::string_view action);
+
     /// Starts the skill when its start condition holds; returns whether it started.
     bool TryStart();
 
@@ -51,6 +64,18 @@ public:
 protected:
     /// Name of the owner's object for the log lines ("" without owner).
     std::string OwnerName() const;
+    /// Team of the owner (through its TeamPlayer), or None.
+    Team OwnerTeam() const;
+    /// Whether the owner is the user's racer.
+    bool OwnerIsUserRacer() const;
+    /// The owner's root transform, or none.
+    engine::Transform* OwnerTransform() const;
+    /// The current map's transform: the parent of what a skill leaves in the level.
+    engine::Transform* MapTransform() const;
+    /// Trace line for a plank this skill acted on ("take", "steal", "convert", "copy"...).
+    void TracePlank(const BridgePlank& plank, std::string_view action) const;
+    /// Trace line for a start, refusal or stop of this skill.
+    void TraceEvent(std::string_view event) const;
 
     SkillOwnerRef _owner;
 

@@ -44,9 +44,7 @@ bool SkillManager::TryStartSkill(int index) {
                            std::to_string(index));
         return false;
     }
-    if (!s->IsStartConditionValid()) return false;
-    s->StartSkill();
-    return true;
+    return s->TryStart();
 }
 
 void SkillManager::EquipSkill(SO_Skill* soSkill, int index) {

@@ -374,6 +374,37 @@ def fx_talking(rng):
     return fade(lowpass(out, 3500), 0.002, 0.05)
 
 
+def fx_magnet(rng):
+    # A rising electric hum with a soft shimmer: the pull switching on.
+    dur = 0.7
+    x = osc(dur, lambda t: 110 + 90 * (t / dur), ((1, 1.0, None), (2, 0.5, None), (3, 0.3, None), (5, 0.12, None)),
+            attack=0.03, vibrato=(11, 0.02))
+    n = len(x)
+    x = [v * math.sin(math.pi * min(1.0, i / n * 1.2)) ** 0.8 for i, v in enumerate(x)]
+    x = lowpass(x, 2500)
+    mix(x, [v * 0.15 for v in bell(midi(88), dur, 0.4)[:n]])
+    return fade(x, 0.01, 0.08)
+
+
+def fx_convert(rng):
+    # A quick upward arpeggio of bells: planks changing colour.
+    out = buf(0.7)
+    for k, m in enumerate((72, 76, 79, 84)):
+        mix(out, bell(midi(m), 0.5, 0.7), int(k * 0.05 * SR), 0.45)
+    mix(out, [v * 0.25 for v in fx_woosh(rng, 0.3)], 0)
+    return fade(out, 0.001, 0.1)
+
+
+def fx_boomerang(rng):
+    # Whirring throw: a woosh with a fast spinning flutter.
+    dur = 0.5
+    x = fx_woosh(rng, dur)
+    n = len(x)
+    x = [v * (0.55 + 0.45 * math.sin(TAU * 22 * i / SR)) for i, v in enumerate(x)]
+    mix(x, [v * 0.2 for v in osc(dur, lambda t: 300 + 200 * math.sin(TAU * 22 * t), ((1, 1.0, 0.2),))[:n]])
+    return fade(x, 0.003, 0.05)
+
+
 def two_tone(a, b):
     def make(rng):
         out = buf(0.22)
@@ -432,6 +463,7 @@ EFFECTS = {
     "PoofSoft": (fx_poof, -4), "Water": (fx_water, -3), "BombOn": (fx_bomb_on, -5), "Boom": (fx_boom, -1),
     "LootBox": (fx_loot_box, -2), "ChestOpen": (fx_chest_open, -2), "Talking": (fx_talking, -4),
     "DialogButton": (two_tone(76, 81), -4), "ButtonBack": (two_tone(81, 76), -4),
+    "Magnet": (fx_magnet, -4), "Convert": (fx_convert, -3), "Boomerang": (fx_boomerang, -4),
 }
 for _v in range(4):
     EFFECTS["Footstep_Wood%d" % (_v + 1)] = (step_wood(_v), -3)

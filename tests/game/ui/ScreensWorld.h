@@ -54,7 +54,12 @@ struct ScreensWorld : sdktest::SdkWorld {
         namespace fs = std::filesystem;
         const fs::path real = LUMBER_CONTENT_DIR;
         fs::copy(real / "Characters", content.path() / "Characters", fs::copy_options::recursive);
-        if (o.skills) fs::copy(real / "Skills", content.path() / "Skills", fs::copy_options::recursive);
+        if (o.skills) {
+            // Skills name their effects and the generator hut.
+            fs::copy(real / "Skills", content.path() / "Skills", fs::copy_options::recursive);
+            fs::copy(real / "Effects", content.path() / "Effects", fs::copy_options::recursive);
+            fs::copy(real / "Arena", content.path() / "Arena", fs::copy_options::recursive);
+        }
         fs::copy(real / "Fonts", content.path() / "Fonts", fs::copy_options::recursive);
         fs::create_directories(content.path() / "Bonus");  // the in-game screen's chest pointer
         fs::copy_file(real / "Bonus/ChestIndicator.json", content.path() / "Bonus/ChestIndicator.json");
