@@ -7,8 +7,8 @@ Run from the repository root: tools/mapgen/mapgen.py (--check verifies the shipp
 
 Every map is checked before it is written, and the generator refuses a layout that
 breaks a rule: no bridge can be skipped (fences, gates and walls stand higher than any
-jump, jump skill and dive together), every zone has enough pads for each colour to finish
-its bridge, and no two pads are closer than 1.5 m.
+jump, jump skill and dive together), every zone keeps pads of each colour so that any
+racer can always finish its bridge, and no two pads are closer than 1.5 m.
 """
 import argparse
 import json
@@ -30,8 +30,11 @@ WALL_HEIGHT = 9.0    # fences, gates and bridge walls reach from below the deck 
 WALL_BOTTOM = -1.0
 GATE_WIDTH = 3.0     # the gate under each bridge's trigger (content/Arena/Bridge.json)
 MIN_PAD_GAP = 1.5    # no two plank pads closer than this
-PADS_PER_SLOT = 4    # a zone holds this many pads per slot of its longest bridge: with four
-                     # colours drawn at random, each team then finds about one bridge's worth
+# Pads: a zone with a bridge of L slots keeps ceil(L / 2) pads of each colour (a kept pad
+# always offers its own colour, so even the last racer on an island can finish its bridge)
+# and 2 L pads that draw a colour at random on every refill. Each team then finds about
+# one bridge's worth of planks at the start.
+RANDOM_PADS_PER_SLOT = 2
 DIVE_SHARE = 0.5     # a dive in the air restarts the climb at half the jump speed (PlayerControllerTPS)
 SKILL_JUMP_FORCE = 16  # the jump skill's take-off speed when its template sets none
 
@@ -97,7 +100,41 @@ def pad_spots(number, width, depth, count, rng):
     return [(round(x + rng.uniform(-jitter, jitter), 2), round(z + rng.uniform(-jitter, jitter), 2)) for x, z in chosen]
 
 
-def island(name, number, width, depth, ground, z, win, spawners, rng):
+def kept_pads(length):
+    return (length + 1) // 2
+
+
+def pad_teams(spots, heads, length, rng):
+    """Gives each pad spot the colour it keeps (None: drawn at random on every refill).
+    Every team gets ceil(length / 2) kept pads at the same spread of distances from its
+    nearest bridge head, so no lane is nearer its planks than another."""
+    free = list(spots)
+    rng.shuffle(free)
+    kept = []
+    order = list(TEAMS)
+    for k in range(kept_pads(length)):
+        target = 3.0 + 2.5 * k
+        rng.shuffle(order)
+        for team in order:
+            def miss(p):
+                d = min(((p[0] - hx) ** 2 + (p[1] - hz) ** 2) ** 0.5 for hx, hz in heads[team])
+                return abs(d - target)
+            best = min(free, key=miss)
+            free.remove(best)
+            kept.append((best[0], best[1], team))
+    pads = kept + [(x, z, None) for x, z in free]
+    pads.sort(key=lambda p: (p[1], p[0]))  # rows from the near edge, as laid out
+    return pads
+
+
+def pad(k, x, z, team):
+    p = {"name": f"Spawner{k}", "template": "Arena/PlankSpawner", "position": [x, 0, z]}
+    if team:
+        p["components"] = [{"type": "TeamSetter", "_team": team}, {"type": "PlankSpawner", "_keepTeam": True}]
+    return p
+
+
+def island(name, number, width, depth, ground, z, win, pads, rng):
     children = [{
         "name": "Ground", "tag": ground, "position": [0, -ISLAND_HEIGHT / 2, 0],
         "components": [
@@ -109,8 +146,8 @@ def island(name, number, width, depth, ground, z, win, spawners, rng):
             "name": "Rim", "position": [0, -0.55, 0],
             "components": [mesh("box", [width + 0.4, 0.6, depth + 0.4], "#B07A4C", castShadows=False)]}],
     }]
-    for k, (x, zz) in enumerate(pad_spots(number, width, depth, spawners, rng)):
-        children.append({"name": f"Spawner{k}", "template": "Arena/PlankSpawner", "position": [x, 0, zz]})
+    for k, (x, zz, team) in enumerate(pads):
+        children.append(pad(k, x, zz, team))
     # A few trees along the side edges, clear of the bridge heads and the middle.
     for k in range(4 if not win else 2):
         side = -1 if k % 2 == 0 else 1
@@ -147,12 +184,20 @@ def island(name, number, width, depth, ground, z, win, spawners, rng):
     }
 
 
-def lanes_of(layout, i, width, rng):
-    """The bridges across gap i: (team, x) pairs, x across the island."""
+def lanes_of(layout, i, width, rng, inner_turns):
+    """The bridges across gap i: (team, x) pairs, x across the island. With one bridge per
+    team the two inner lanes (nearest the middle, where most pads are) go to the teams that
+    had them least often so far; `inner_turns` counts them."""
     per_team = layout["bridges"][i]
     lanes = [t for t in TEAMS for _ in range(per_team)]
     rng.shuffle(lanes)
     count = len(lanes)
+    if per_team == 1 and i > 0:
+        by_turns = sorted(TEAMS, key=lambda t: (inner_turns[t], rng.random()))
+        inner, outer = by_turns[:2], by_turns[2:]
+        rng.shuffle(inner)
+        rng.shuffle(outer)
+        lanes = [outer[0], inner[0], inner[1], outer[1]]
     if i == 0:
         # The user starts at the centre: give Red an inner lane, so that nobody's first
         # bridge is much nearer than anyone else's.
@@ -160,6 +205,9 @@ def lanes_of(layout, i, width, rng):
         if not any(lanes[k] == "Red" for k in inner):
             red = lanes.index("Red")
             lanes[red], lanes[inner[0]] = lanes[inner[0]], lanes[red]
+    if per_team == 1:
+        for t in lanes[1:3]:
+            inner_turns[t] += 1
     lane = min(LANE, (width - 2) / count)
     return [(team, round((k - (count - 1) / 2) * lane, 2)) for k, team in enumerate(lanes)], lane
 
@@ -226,16 +274,21 @@ def build(index, layout):
         centres.append(z)
     openings = []  # gate x positions of the bridges reaching the next island
     first_lane = {}
+    inner_turns = {t: 0 for t in TEAMS}
     for i, (w, d, g) in enumerate(zones):
         win = i == len(zones) - 1
-        spawners = 0 if win else PADS_PER_SLOT * layout["length"][i]
-        zone = island(f"Zone{i + 1}" if not win else "WinZone", i + 1, w, d, g, centres[i], win, spawners, rng)
+        pads, lanes = [], []
+        if not win:
+            length = layout["length"][i]
+            lanes, lane = lanes_of(layout, i, w, rng, inner_turns)
+            heads = {t: [(x, d / 2) for team, x in lanes if team == t] for t in TEAMS}
+            spots = pad_spots(i + 1, w, d, kept_pads(length) * len(TEAMS) + RANDOM_PADS_PER_SLOT * length, rng)
+            pads = pad_teams(spots, heads, length, rng)
+        zone = island(f"Zone{i + 1}" if not win else "WinZone", i + 1, w, d, g, centres[i], win, pads, rng)
         if i > 0:
             zone["children"].extend(fences(w, d, openings))
         openings = []
         if not win:
-            length = layout["length"][i]
-            lanes, lane = lanes_of(layout, i, w, rng)
             for k, (team, x) in enumerate(lanes):
                 if i == 0 and (team not in first_lane or abs(x) < abs(first_lane[team])):
                     first_lane[team] = x
@@ -306,7 +359,8 @@ def check_pads(name, m):
     errors = []
     for z in zones_of(m):
         zn = z["name"]
-        pads = [c["position"] for c in z["children"] if c.get("template") == "Arena/PlankSpawner"]
+        spawners = [c for c in z["children"] if c.get("template") == "Arena/PlankSpawner"]
+        pads = [c["position"] for c in spawners]
         for a in range(len(pads)):
             for b in range(a + 1, len(pads)):
                 d = ((pads[a][0] - pads[b][0]) ** 2 + (pads[a][2] - pads[b][2]) ** 2) ** 0.5
@@ -314,9 +368,21 @@ def check_pads(name, m):
                     errors.append(f"{name}: {zn}: pads at {pads[a]} and {pads[b]} are {d:.2f} m apart "
                                   f"(at least {MIN_PAD_GAP})")
         longest = max([length for _, _, length in bridges_of(z)], default=0)
-        if len(pads) < PADS_PER_SLOT * longest:
-            errors.append(f"{name}: {zn}: {len(pads)} pads for a bridge of {longest} slots "
-                          f"(needs {PADS_PER_SLOT * longest}, about {longest} of each colour)")
+        kept = {t: 0 for t in TEAMS}
+        drawn = 0
+        for c in spawners:
+            setter, spawner = component(c, "TeamSetter"), component(c, "PlankSpawner")
+            if spawner and spawner.get("_keepTeam") and setter:
+                kept[setter["_team"]] += 1
+            else:
+                drawn += 1
+        for team, n in kept.items():
+            if n < kept_pads(longest):
+                errors.append(f"{name}: {zn}: {n} pads keep {team} for a bridge of {longest} slots "
+                              f"(needs {kept_pads(longest)})")
+            if n + drawn / len(TEAMS) < longest:
+                errors.append(f"{name}: {zn}: about {n + drawn / len(TEAMS):.1f} {team} planks at the start "
+                              f"for a bridge of {longest} slots")
     return errors
 
 

@@ -75,7 +75,7 @@ def main():
                 for s in range(args.first_seed, args.first_seed + args.seeds)]
         results = list(pool.map(lambda ls: run_race(args.binary, args.content, ls[0], ls[1], work), jobs))
     print(f"{'map':>4} {'races':>5} {'finished':>8} {'stuck':>5} " + " ".join(f"{t:>6}" for t in TEAMS) +
-          f" {'mean s':>7} {'max s':>6}")
+          f" {'min s':>6} {'mean s':>7} {'max s':>6}")
     total = {"n": 0, "fin": 0, "stuck": 0, "wins": {t: 0 for t in TEAMS}}
     for lvl in range(1, args.maps + 1):
         rs = [r for r in results if r["level"] == lvl]
@@ -86,7 +86,7 @@ def main():
         times = [r["raceTime"] for r in rs if r["finished"]]
         mean = sum(times) / len(times) if times else 0
         print(f"{lvl:>4} {n:>5} {fin:>8} {stuck:>5} " + " ".join(f"{100 * wins[t] / n:>5.0f}%" for t in TEAMS) +
-              f" {mean:>7.1f} {max(times) if times else 0:>6.1f}")
+              f" {min(times) if times else 0:>6.1f} {mean:>7.1f} {max(times) if times else 0:>6.1f}")
         total["n"] += n
         total["fin"] += fin
         total["stuck"] += stuck
