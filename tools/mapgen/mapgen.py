@@ -44,15 +44,15 @@ SKILL_JUMP_FORCE = 16  # the jump skill's take-off speed when its template sets 
 # from about half a minute to a minute and a half.
 LAYOUTS = [
     {"music": "Map1", "zones": [(26, 18, "Grass"), (26, 18, "Grass"), (26, 16, "Grass")], "bridges": [1, 1],
-     "length": [6, 7], "seed": 11},
+     "length": [8, 8], "seed": 31},
     {"music": "Map2", "zones": [(26, 18, "Grass"), (26, 18, "Sand"), (26, 18, "Sand"), (26, 16, "Sand")],
-     "bridges": [1, 1, 1], "length": [6, 6, 7], "seed": 12},
-    {"music": "Map3", "zones": [(30, 18, "Sand"), (26, 18, "Grass"), (26, 18, "Snow"), (26, 18, "Snow"), (24, 14, "Snow")],
-     "bridges": [2, 1, 1, 1], "length": [6, 7, 7, 8], "seed": 13},
-    {"music": "Map1", "zones": [(30, 18, "Snow"), (30, 18, "Snow"), (26, 18, "Grass"), (26, 18, "Sand"), (26, 18, "Sand"), (22, 14, "Wood")],
-     "bridges": [2, 2, 1, 1, 1], "length": [7, 7, 8, 8, 9], "seed": 14},
-    {"music": "Map3", "zones": [(30, 18, "Grass"), (30, 18, "Sand"), (26, 18, "Snow"), (26, 18, "Grass"), (26, 18, "Sand"), (26, 18, "Wood"), (20, 14, "Wood")],
-     "bridges": [2, 2, 1, 1, 1, 1], "length": [7, 8, 8, 9, 9, 10], "seed": 15},
+     "bridges": [1, 1, 1], "length": [7, 8, 8], "seed": 52},
+    {"music": "Map3", "zones": [(26, 18, "Sand"), (26, 18, "Grass"), (26, 18, "Snow"), (26, 18, "Snow"), (24, 14, "Snow")],
+     "bridges": [1, 1, 1, 1], "length": [7, 8, 8, 9], "seed": 113},
+    {"music": "Map1", "zones": [(26, 18, "Snow"), (26, 18, "Snow"), (26, 18, "Grass"), (26, 18, "Sand"), (26, 18, "Sand"), (22, 14, "Wood")],
+     "bridges": [1, 1, 1, 1, 1], "length": [8, 8, 8, 9, 9], "seed": 34},
+    {"music": "Map3", "zones": [(26, 18, "Grass"), (26, 18, "Sand"), (26, 18, "Snow"), (26, 18, "Grass"), (26, 18, "Sand"), (26, 18, "Wood"), (20, 14, "Wood")],
+     "bridges": [1, 1, 1, 1, 1, 1], "length": [8, 8, 9, 9, 10, 10], "seed": 35},
 ]
 
 
