@@ -39,9 +39,11 @@ DIVE_SHARE = 0.5     # a dive in the air restarts the climb at half the jump spe
 SKILL_JUMP_FORCE = 16  # the jump skill's take-off speed when its template sets none
 
 # Each map: zones (width, depth, ground), bridges per team between consecutive zones
-# (list per gap), bridge length in slots (per gap), music. Level 1 teaches the loop twice
-# on short bridges; the later levels add zones and longer bridges, so that a race grows
-# from about half a minute to a minute and a half.
+# (list per gap), bridge length in slots (per gap), music, and the seed of its pads and
+# lanes. Level 1 teaches the loop (gather, build, cross) twice; the later levels add zones
+# and longer bridges, so that a race grows from about 28 s to about 90 s for the winner.
+# The seeds were picked among a few for the most even share of wins between the teams
+# (tools/racequality/race_quality.py).
 LAYOUTS = [
     {"music": "Map1", "zones": [(26, 18, "Grass"), (26, 18, "Grass"), (26, 16, "Grass")], "bridges": [1, 1],
      "length": [8, 8], "seed": 31},

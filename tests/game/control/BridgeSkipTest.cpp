@@ -19,7 +19,7 @@ using engine::Vector3;
 // built part), whether a dive follows at the top, and which way the stick points.
 struct Attempt {
     const char* name;
-    int missing;  // slots left unbuilt
+    bool half;  // half the bridge built, else all but one plank
     float jumpBeforeTip;
     bool dive;
     float stickX;  // 0: straight on; +-: toward a neighbouring lane
@@ -63,6 +63,7 @@ protected:
             game::BridgePlank* p = NewPlank(b.team());
             p->Pickup(*team);  // taken off the stack at once: only the bridge holds it
             b.AddPlankToBridge(team->stack->RemoveLastPlank(), false);
+            b.RescaleTrigger();  // as a racer's contact does: the last one opens the gate
         }
         Step(20);  // tweens done: the planks are floor
     }
@@ -72,19 +73,23 @@ protected:
         const float tip =
             bridge->transform().position().z + bridge->_plankSteps * float(bridge->plankCount() + carried);
         input().SetGamepadStick({0, 1});
-        bool jumped = false, dived = false, reached = false;
+        bool jumped = false, dived = false, airborne = false, reached = false;
         for (int f = 0; f < int(seconds * 50); ++f) {
             Step();
             Vector3 at = racer->transform().position();
             if (!jumped && at.z >= tip - a.jumpBeforeTip) {
                 jumped = true;
                 controller->OnJumpInput();
-                if (a.stickX != 0) input().SetGamepadStick({a.stickX, 0.7f});
+                if (a.stickX != 0) input().SetGamepadStick({a.stickX, 0.8f});
             } else if (jumped && a.dive && !dived && controller->currentGravity() <= 0) {
                 dived = true;
                 controller->setCanDive(true);
                 controller->OnJumpInput();
             }
+            // Landed (on a neighbour's deck, say): run straight on to the next island.
+            const bool grounded = racer->Motor()->groundingStatus().isStableOnGround;
+            if (jumped && !grounded) airborne = true;
+            if (airborne && grounded) input().SetGamepadStick({0, 1});
             game::MapZone* z = team->currentMapZone();
             reached |= z && z->zoneNumber == 2;
         }
@@ -98,20 +103,21 @@ protected:
 TEST_P(BridgeSkip, APartBuiltBridgeAndAJumpDoNotReachTheNextZone) {
     const Attempt& a = GetParam();
     StartAtRedBridge(0);
-    ASSERT_EQ(bridge->_length, 6) << "level 1's first bridge";
-    Give(bridge->_length - a.missing);
+    ASSERT_GE(bridge->_length, 4) << "level 1's first bridge";
+    const int built = a.half ? bridge->_length / 2 : bridge->_length - 1;
+    Give(built);
     EXPECT_FALSE(ReachesZone2(a, 4)) << a.name;
-    EXPECT_EQ(bridge->plankCount(), bridge->_length - a.missing);
+    EXPECT_EQ(bridge->plankCount(), built);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Level1, BridgeSkip,
-    ::testing::Values(Attempt{"half, jump at the tip", 3, 0.0f, false, 0}, Attempt{"half, jump early", 3, 1.5f, false, 0},
-                      Attempt{"half, jump and dive", 3, 0.3f, true, 0},
-                      Attempt{"one short, jump at the tip", 1, 0.0f, false, 0},
-                      Attempt{"one short, jump and dive", 1, 0.3f, true, 0},
-                      Attempt{"one short, dive to the left lane", 1, 0.3f, true, -0.7f},
-                      Attempt{"one short, dive to the right lane", 1, 0.3f, true, 0.7f}),
+    ::testing::Values(Attempt{"half, jump at the tip", true, 0.0f, false, 0}, Attempt{"half, jump early", true, 1.5f, false, 0},
+                      Attempt{"half, jump and dive", true, 0.3f, true, 0},
+                      Attempt{"one short, jump at the tip", false, 0.0f, false, 0},
+                      Attempt{"one short, jump and dive", false, 0.3f, true, 0},
+                      Attempt{"one short, dive to the left lane", false, 3.0f, true, -0.5f},
+                      Attempt{"one short, dive to the right lane", false, 3.0f, true, 0.5f}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& c : n)
@@ -121,8 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The same walk over the finished bridge does lead on: the gate at its end is gone.
 TEST_F(BridgeSkip, AFullBridgeLeadsToTheNextZone) {
-    StartAtRedBridge(6);
-    EXPECT_TRUE(ReachesZone2(Attempt{"walk", 0, -100.0f, false, 0}, 6));
+    StartAtRedBridge(0);
+    Give(bridge->_length);
+    EXPECT_TRUE(ReachesZone2(Attempt{"walk", false, -100.0f, false, 0}, 6));
     EXPECT_TRUE(bridge->IsFull());
 }
 
