@@ -34,7 +34,7 @@ const char* UsageText() {
            "  --max-seconds S     stop after S seconds of game time\n"
            "  --fps F             simulated frame rate (default 60)\n"
            "  --seed N            seed every random generator\n"
-           "  --level N           play level N (1-based)\n"
+           "  --level N           play level N (1-based); the saved level changes only on a win\n"
            "  --data-dir DIR      where preferences live (default $XDG_DATA_HOME/lumberlane)\n"
            "  --content DIR       where content is read\n"
            "  --trace FILE        write a JSON-lines trace of the run\n"

@@ -83,7 +83,6 @@ int RunGame(const Options& o) {
     game::RumbleHapticDevice haptics(scene);
     game::HapticDevice::Install(&haptics);
     game::BVBootstrapper::ExecuteBVManager(scene);
-    if (o.level > 0) engine.preferences().SetInt(game::DataManager::LEVEL + "1", o.level);
 
     game::Game* gamePtr = nullptr;
     if (engine::SceneObject* proto = engine.resources().LoadTemplate("Scenes/Game")) {
@@ -91,6 +90,11 @@ int RunGame(const Options& o) {
         std::vector<game::Game*> games;
         root->GetComponentsInChildren(games, true);
         if (!games.empty()) gamePtr = games.front();
+        // --level plays that level in this session only; the saved progress is kept.
+        std::vector<game::DataManager*> stores;
+        root->GetComponentsInChildren(stores, true);
+        if (o.level > 0)
+            for (game::DataManager* d : stores) d->PlayLevel(o.level);
     } else {
         engine::Log::Error("Scenes/Game could not be loaded");
         engine::Trace::Close();

@@ -69,6 +69,9 @@ void Autopilot::NewBrain() {
         brain->reachThreshold = tuning->reachThreshold;
         brain->_lookAtMinSpeed = tuning->_lookAtMinSpeed;
         brain->_lookAtMaxSpeed = tuning->_lookAtMaxSpeed;
+        brain->_stuckTime = tuning->_stuckTime;
+        brain->_detourTime = tuning->_detourTime;
+        brain->_detourDistance = tuning->_detourDistance;
     }
     // Skills on the AI racers' rule and delays, pressed through the on-screen buttons.
     if (AISkillUser* tuning = proto->GetComponent<AISkillUser>()) {

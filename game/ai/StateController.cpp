@@ -109,8 +109,36 @@ void StateController::Update() {
     if (isStopped || !currentState) return;
     currentState->OnUpdate();
     if (isStopped) return;
-    if (currentState != &searchingForPlankState && currentState != &moveTowardChestState && IsStuck())
-        ChangeState(searchingForPlankState);
+    if (currentState == &searchingForPlankState || currentState == &moveTowardChestState || isDetouring()) {
+        _stuckSince = -1;
+        return;
+    }
+    if (!IsStuck()) {
+        _stuckSince = -1;
+        return;
+    }
+    const float now = time().time();
+    if (_stuckSince < 0) _stuckSince = now;
+    if (now - _stuckSince >= _stuckTime) Unstick();
+}
+
+bool StateController::isDetouring() const { return time().time() < _detourUntil; }
+
+void StateController::Unstick() {
+    _stuckSince = -1;
+    if (_detourTime > 0) {
+        Vector3 at = transform().position();
+        Vector3 ahead = _destination - at;
+        ahead.y = 0;
+        if (ahead.sqrMagnitude() < 1e-4f) ahead = transform().forward();
+        ahead.y = 0;
+        ahead = ahead.sqrMagnitude() > 1e-8f ? ahead.normalized() : Vector3::forward();
+        Vector3 side{ahead.z, 0, -ahead.x};
+        if (RandomRange(0, 2) == 0) side = side * -1.0f;
+        _detourTarget = at + side * _detourDistance - ahead * (_detourDistance * 0.5f);
+        _detourUntil = time().time() + _detourTime;
+    }
+    ChangeState(searchingForPlankState);
 }
 
 void StateController::FixedUpdate() {
@@ -125,7 +153,9 @@ void StateController::FixedUpdate() {
     }
     if (isStopped) return;
     if (currentState) currentState->OnFixedUpdate();
-    if (!_hasReachedDestination) {
+    if (isDetouring()) {
+        MoveTowards(_detourTarget);
+    } else if (!_hasReachedDestination) {
         MoveTowardsDestination();
         CheckIfDestinationReached();
     } else {
@@ -134,10 +164,12 @@ void StateController::FixedUpdate() {
     }
 }
 
-void StateController::MoveTowardsDestination() {
+void StateController::MoveTowardsDestination() { MoveTowards(_destination); }
+
+void StateController::MoveTowards(Vector3 target) {
     if (!_rigidbody) {
         // A racer on a character motor turns by its own controller: only say where to go.
-        Vector3 d = _destination - transform().position();
+        Vector3 d = target - transform().position();
         d.y = 0;
         float m = d.magnitude();
         _steeringVelocity = m > 1e-5f ? d * (_moveSpeed / m) : Vector3::zero();
@@ -146,7 +178,7 @@ void StateController::MoveTowardsDestination() {
     engine::Transform& t = transform();
     Vector3 forward = t.forward();
     engine::Tweens::Kill(t);
-    engine::Tweens::LookAtY(t, _destination, _currentLookAtSpeed).SetUpdate(engine::UpdateMode::Fixed);
+    engine::Tweens::LookAtY(t, target, _currentLookAtSpeed).SetUpdate(engine::UpdateMode::Fixed);
     Vector3 v = _rigidbody->velocity();
     Vector3 wanted{forward.x * _moveSpeed, v.y, forward.z * _moveSpeed};
     _rigidbody->AddForce(wanted - v, engine::ForceMode::VelocityChange);

@@ -55,6 +55,14 @@ public:
     /// Bounds of the turn duration (seconds; smaller turns faster).
     float _lookAtMinSpeed = 0.1f;
     float _lookAtMaxSpeed = 0.5f;
+    /// A racer counts as stuck only after this long without moving (seconds; 0: at once).
+    /// A fresh state gets the time to start moving, and two racers pushing into each other
+    /// are noticed without the state being thrown away every frame.
+    float _stuckTime = 0;
+    /// A stuck racer first steps aside for this long (seconds; 0: no step) ...
+    float _detourTime = 0;
+    /// ... to a point this far to a random side, a little back (metres), then thinks again.
+    float _detourDistance = 2;
 
     /// Once true the controller does nothing more.
     bool isStopped = false;
@@ -145,10 +153,19 @@ public:
         r.Field("reachThreshold", &StateController::reachThreshold);
         r.Field("_lookAtMinSpeed", &StateController::_lookAtMinSpeed);
         r.Field("_lookAtMaxSpeed", &StateController::_lookAtMaxSpeed);
+        r.Field("_stuckTime", &StateController::_stuckTime);
+        r.Field("_detourTime", &StateController::_detourTime);
+        r.Field("_detourDistance", &StateController::_detourDistance);
     }
+
+    /// True while the racer steps aside after being stuck.
+    bool isDetouring() const;
 
 private:
     void MoveTowardsDestination();
+    void MoveTowards(engine::Vector3 target);
+    /// Stuck for long enough: step aside, then think again from searching.
+    void Unstick();
     void CheckIfDestinationReached();
     engine::Animator* CurrentAnimator() const;
 
@@ -163,6 +180,9 @@ private:
     engine::Vector3 _lastPosition;
     bool _hasLastPosition = false;
     float _measuredSpeed = 0;
+    float _stuckSince = -1;   // game time the racer stopped moving, or -1
+    float _detourUntil = -1;  // game time the step aside ends
+    engine::Vector3 _detourTarget;
     engine::Ref<engine::Rigidbody> _rigidbody;
     engine::Ref<engine::KinematicCharacterMotor> _motor;
     engine::Ref<TeamSetter> _teamSetter;

@@ -25,6 +25,10 @@ void PlankSpawner::OnDestroy() {
 }
 
 void PlankSpawner::SetRandomTeam() {
+    if (_keepTeam) {
+        if (_teamSetter) _teamSetter->SetupTeam(_teamSetter->team(), false);
+        return;
+    }
     int team = scene().random().Range(0, _numberOfTeams);
     if (_teamSetter) _teamSetter->SetupTeam(static_cast<Team>(team), false);
 }

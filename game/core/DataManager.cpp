@@ -15,12 +15,21 @@ void DataManager::Awake() {
 
 int DataManager::NextLevel() {
     int level = GetLevel() + 1;
+    if (playedLevel_ > 0) {
+        playedLevel_ = level;
+        if (level <= GetSavedLevel()) return level;
+        playedLevel_ = 0;  // caught up with the saved progress: from here on they are one
+    }
     SetInt(LEVEL, level);
     return level;
 }
 
 int DataManager::PrevLevel() {
     int level = std::max(DEFAULT_LEVEL, GetLevel() - 1);
+    if (playedLevel_ > 0) {
+        playedLevel_ = level;
+        return level;
+    }
     SetInt(LEVEL, level);
     return level;
 }

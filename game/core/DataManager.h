@@ -17,7 +17,15 @@ public:
 
     engine::Action& onSave() { return onSave_; }
 
-    int GetLevel() const { return GetInt(LEVEL, DEFAULT_LEVEL); }
+    /// The level being played: the one chosen for this session (PlayLevel) or else the
+    /// saved one.
+    int GetLevel() const { return playedLevel_ > 0 ? playedLevel_ : GetSavedLevel(); }
+    /// The saved progress, whatever this session plays.
+    int GetSavedLevel() const { return GetInt(LEVEL, DEFAULT_LEVEL); }
+    /// Plays `level` in this session without touching the saved progress (the command
+    /// line's --level). A win moves on to the next level and saves it only when that
+    /// is beyond the saved one, so a replay never lowers the progress.
+    void PlayLevel(int level) { playedLevel_ = level > 0 ? level : 0; }
     int NextLevel();
     int PrevLevel();
     std::string GetPseudo() const { return GetString(PSEUDO, "Player"); }
@@ -35,6 +43,7 @@ public:
 
 private:
     engine::Action onSave_;
+    int playedLevel_ = 0;  // 0: play the saved level
 };
 
 }  // namespace game

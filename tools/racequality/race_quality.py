@@ -7,7 +7,7 @@ time, races with a stuck racer (no pickup, zone change or bridge plank for 20 s)
 share of wins per team, the mean race time, and how often each skill started per race.
 
 Run from the repository root after building:
-  tools/racequality/race_quality.py [--seeds 20] [--maps 5] [--jobs 8] [--binary build/lumberlane]
+  tools/racequality/race_quality.py [--seeds 20] [--maps 5] [--jobs 3] [--binary build/lumberlane] [--content DIR]
 """
 import argparse
 import json
@@ -23,11 +23,11 @@ LIMIT_SECONDS = 300.0
 SKILL_START = "<color=#38E54D>Start</color> skill | "
 
 
-def run_race(binary, level, seed, workdir):
+def run_race(binary, content, level, seed, workdir):
     trace = os.path.join(workdir, f"L{level}_S{seed}.jsonl")
     data = os.path.join(workdir, f"data_L{level}_S{seed}")
     out = subprocess.run([binary, "--headless", "--autopilot", "--seed", str(seed), "--level", str(level),
-                          "--max-seconds", str(LIMIT_SECONDS + 5), "--trace", trace, "--data-dir", data],
+                          "--max-seconds", str(LIMIT_SECONDS + 5), "--trace", trace, "--data-dir", data] + (["--content", content] if content else []),
                          capture_output=True, text=True)
     summary = json.loads(out.stdout.strip().splitlines()[-1])
     racers = {}      # racer name -> team
@@ -73,13 +73,14 @@ def main():
     ap.add_argument("--first-seed", type=int, default=1)
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 4)
     ap.add_argument("--binary", default="build/lumberlane")
+    ap.add_argument("--content", default="", help="content folder (default: the one built in)")
     args = ap.parse_args()
     with tempfile.TemporaryDirectory() as work, ThreadPoolExecutor(args.jobs) as pool:
         jobs = [(lvl, s) for lvl in range(1, args.maps + 1)
                 for s in range(args.first_seed, args.first_seed + args.seeds)]
-        results = list(pool.map(lambda ls: run_race(args.binary, ls[0], ls[1], work), jobs))
+        results = list(pool.map(lambda ls: run_race(args.binary, args.content, ls[0], ls[1], work), jobs))
     print(f"{'map':>4} {'races':>5} {'finished':>8} {'stuck':>5} " + " ".join(f"{t:>6}" for t in TEAMS) +
-          f" {'mean s':>7} {'max s':>6}")
+          f" {'min s':>6} {'mean s':>7} {'max s':>6}")
     total = {"n": 0, "fin": 0, "stuck": 0, "wins": {t: 0 for t in TEAMS}}
     for lvl in range(1, args.maps + 1):
         rs = [r for r in results if r["level"] == lvl]
@@ -90,7 +91,7 @@ def main():
         times = [r["raceTime"] for r in rs if r["finished"]]
         mean = sum(times) / len(times) if times else 0
         print(f"{lvl:>4} {n:>5} {fin:>8} {stuck:>5} " + " ".join(f"{100 * wins[t] / n:>5.0f}%" for t in TEAMS) +
-              f" {mean:>7.1f} {max(times) if times else 0:>6.1f}")
+              f" {min(times) if times else 0:>6.1f} {mean:>7.1f} {max(times) if times else 0:>6.1f}")
         total["n"] += n
         total["fin"] += fin
         total["stuck"] += stuck

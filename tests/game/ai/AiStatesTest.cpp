@@ -79,7 +79,7 @@ TEST_P(AiStuck, APenedRacerGoesBackToSearching) {
     ai->nearestPlank = target;
     ai->currentBridge = ai->AIPlayer->currentBridges.front().get();
     ai->ChangeState(*s);
-    Step(12);
+    Step(12 + static_cast<int>(ai->_stuckTime * 60));  // the shipped tuning waits before calling it stuck
     auto entered = Entered(trace, ai->object().name());
     ASSERT_GE(entered.size(), 2u);
     EXPECT_EQ(entered[0], s->name());
@@ -137,6 +137,38 @@ TEST_F(AiStates, WithEveryBridgeOfItsTeamFinishedARacerCrossesOne) {
     ai->ChangeState(ai->searchingForPlankState);
     EXPECT_EQ(ai->currentState, &ai->moveTowardBridgeState);
     EXPECT_EQ(ai->currentBridge.get(), done);
+}
+
+}  // namespace
+
+namespace {
+
+// Two racers from the shipped templates walk head-on into each other on their way to
+// their finished bridges, each bridge behind the other racer. Stuck against each other,
+// they step aside instead of re-entering a state every frame, and both get through.
+TEST_F(AiStates, RacersPushingIntoEachOtherStepAsideAndGetThrough) {
+    BuildArena();
+    Bridge* blue = AddBridge(Team::Blue, 1, {0, 0, 12}, zone->transform());
+    Bridge* yellow = AddBridge(Team::Yellow, 1, {0, 0, -10}, zone->transform());
+    Begin(Game::States::Playing);
+    enginetest::TraceCapture trace;
+    StateController* a = AddAi(Team::Blue, {0, 0.05f, 0}, 100);  // started by hand
+    StateController* b = AddAi(Team::Yellow, {0, 0.05f, 3}, 100);
+    EXPECT_GT(a->_stuckTime, 0);
+    EXPECT_GT(a->_detourTime, 0);
+    blue->AddPlankToBridge(AddPlank(Team::Blue, {0, 0.2f, 12}), false);
+    yellow->AddPlankToBridge(AddPlank(Team::Yellow, {0, 0.2f, -10}), false);
+    Step(30);
+    ASSERT_TRUE(blue->IsFull() && yellow->IsFull());
+    a->ChangeState(a->searchingForPlankState);
+    b->ChangeState(b->searchingForPlankState);
+    Step(8 * 60);
+    for (StateController* c : {a, b}) {
+        auto entered = Entered(trace, c->object().name());
+        SCOPED_TRACE(c->object().name());
+        EXPECT_NE(std::find(entered.begin(), entered.end(), "MoveTowardNextZone"), entered.end());
+        EXPECT_LT(entered.size(), 30u) << "a state a frame";
+    }
 }
 
 }  // namespace

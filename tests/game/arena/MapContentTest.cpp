@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "engine/nav/NavMesh.h"
@@ -75,6 +76,47 @@ TEST_F(MapContent, EveryMapIsAPlayableCourseOfRisingDifficulty) {
     }
     EXPECT_EQ(BridgePlank::OnSpawned().count(), 0u);
     EXPECT_FALSE(log.Contains("error"));
+}
+
+// Every zone of every shipped map keeps pads of each colour, enough for half its bridge,
+// and a kept pad offers its colour again after every pickup: the last racer left on an
+// island always finds its planks.
+TEST_F(MapContent, EveryZoneKeepsPadsOfEveryColour) {
+    Begin(Game::States::Playing);
+    TeamPlayer* picker = nullptr;
+    for (int m = 0; m < 5; ++m) {
+        SCOPED_TRACE("Maps/Map" + std::to_string(m));
+        Map* level = LoadMap(m);
+        ASSERT_NE(level, nullptr);
+        Step();
+        for (auto& zone : level->mapZones) {
+            if (zone->isWinZone) continue;
+            int longest = 0;
+            for (auto& b : zone->bridges()) longest = std::max(longest, b->_length);
+            std::map<Team, std::vector<PlankSpawner*>> kept;
+            for (auto& sp : zone->plankSpawners())
+                if (sp->_keepTeam) kept[sp->teamSetter()->team()].push_back(sp.get());
+            for (Team t : {Team::Red, Team::Blue, Team::Green, Team::Yellow})
+                EXPECT_GE(kept[t].size(), static_cast<std::size_t>((longest + 1) / 2))
+                    << zone->object().name() << " " << TeamName(t);
+        }
+        if (m == 0) {
+            // Take the plank of one kept Yellow pad again and again.
+            picker = AddRacer(Team::Yellow, {0, -30, 0});
+            PlankSpawner* sp = nullptr;
+            for (auto& s2 : level->mapZones.front()->plankSpawners())
+                if (s2->_keepTeam && s2->teamSetter()->team() == Team::Yellow) sp = s2.get();
+            ASSERT_NE(sp, nullptr);
+            for (int i = 0; i < 6; ++i) {
+                ASSERT_NE(sp->currentPlank(), nullptr);
+                EXPECT_EQ(sp->currentPlank()->team(), Team::Yellow);
+                sp->currentPlank()->Pickup(*picker);
+                Step(static_cast<int>(sp->_timer * 60) + 2);
+            }
+        }
+        scene->Destroy(&level->object());
+        Step();
+    }
 }
 
 // Under a display, writes a look at each map to $LUMBER_SHOT_DIR for a person to check.

@@ -110,3 +110,28 @@ TEST_F(Progress, DeferredUnloadAndNumberedSeries) {
 }
 
 }  // namespace
+
+// A level chosen for the session (--level) is played without touching the saved
+// progress; a win saves only a level beyond the saved one.
+TEST_F(Progress, PlayedLevelKeepsTheSavedProgress) {
+    struct Case {
+        int saved, played, wins;
+        int expectPlaying, expectSaved;
+    };
+    for (const Case& c : {Case{4, 2, 0, 2, 4}, Case{4, 2, 1, 3, 4}, Case{4, 2, 2, 4, 4}, Case{4, 2, 3, 5, 5},
+                          Case{1, 3, 1, 4, 4}, Case{6, 6, 1, 7, 7}}) {
+        SCOPED_TRACE(testing::Message() << "saved " << c.saved << " played " << c.played << " wins " << c.wins);
+        data->PlayLevel(0);
+        prefs.SetInt("LEVEL1", c.saved);
+        data->PlayLevel(c.played);
+        EXPECT_EQ(data->GetLevel(), c.played);
+        for (int i = 0; i < c.wins; ++i) data->NextLevel();
+        EXPECT_EQ(data->GetLevel(), c.expectPlaying);
+        EXPECT_EQ(prefs.GetInt("LEVEL1"), c.expectSaved);
+    }
+    data->PlayLevel(0);
+    prefs.SetInt("LEVEL1", 5);
+    data->PlayLevel(3);
+    EXPECT_EQ(data->PrevLevel(), 2);
+    EXPECT_EQ(prefs.GetInt("LEVEL1"), 5);
+}
