@@ -111,13 +111,26 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+struct WorldImpl;
+
+// Sends trigger pairs to the world's overlap test instead of Bullet's contact algorithms:
+// a trigger only needs to know whether it overlaps, so it gets no manifold at all.
+class PairDispatcher : public btCollisionDispatcher {
+public:
+    PairDispatcher(btCollisionConfiguration* config, WorldImpl& owner);
+    WorldImpl& owner;
+
+private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+};
+
 struct WorldImpl {
     explicit WorldImpl(Scene& scene);
     ~WorldImpl();
 
     Scene* scene;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    PairDispatcher dispatcher{&config, *this};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -179,6 +192,7 @@ struct WorldImpl {
     void WriteBack();
     bool SinglePart(const btCollisionObject* o) const;
     void CollectPairs();
+    void TriggerPair(const btCollisionObject* o0, const btCollisionObject* o1);
     void DeliverEvents();
     void StepMotors(float dt);
     bool IsMotorDriven(const Rigidbody& rb) const;

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/CharacterMotor.h"
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/ShapeOverlap.h"
 
 namespace engine {
 
@@ -53,6 +54,21 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     BodyProxy* ba = OwnerBody(a);
     if (ba && ba == OwnerBody(b)) return false;  // parts of one body
     return true;
+}
+
+PairDispatcher::PairDispatcher(btCollisionConfiguration* config, WorldImpl& w)
+    : btCollisionDispatcher(config), owner(w) {
+    setNearCallback(&PairDispatcher::NearCallback);
+}
+
+void PairDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                  const btDispatcherInfo& info) {
+    auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if ((KindOf(o0) | KindOf(o1)) & kKindTrigger)
+        static_cast<PairDispatcher&>(dispatcher).owner.TriggerPair(o0, o1);
+    else
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 WorldImpl::WorldImpl(Scene& s) : scene(&s) {
@@ -537,8 +553,49 @@ bool WorldImpl::SinglePart(const btCollisionObject* o) const {
     return tag && tag->type == ObjectTag::Type::Body && static_cast<BodyProxy*>(tag)->solids.size() <= 1;
 }
 
+// Called from the broad phase during the step with a trigger and what it may touch; adds
+// the touching part pairs to `newPairs`. Two sleeping sides keep what they had, as a
+// sleeping pair keeps its contacts.
+void WorldImpl::TriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
+    if (KindOf(o1) & kKindTrigger) std::swap(o0, o1);
+    auto* trigger = static_cast<ColliderProxy*>(static_cast<ObjectTag*>(o0->getUserPointer()));
+    auto* tag = static_cast<ObjectTag*>(o1->getUserPointer());
+    if (!trigger || !tag) return;
+    bool awake = o0->isActive() || o1->isActive();
+    auto visit = [&](ColliderProxy* part, const btCollisionShape& shape, const btTransform& pose) {
+        if (!part || part == trigger) return;
+        std::uint64_t lo = std::min(trigger->serial, part->serial), hi = std::max(trigger->serial, part->serial);
+        Pair pr{(lo << 32) | hi, true};
+        bool touching = awake ? ShapesOverlap(*o0->getCollisionShape(), o0->getWorldTransform(), shape, pose)
+                              : std::binary_search(pairs.begin(), pairs.end(), pr);
+        if (touching) newPairs.push_back(pr);
+    };
+    if (tag->type == ObjectTag::Type::Lone) {
+        visit(static_cast<ColliderProxy*>(tag), *o1->getCollisionShape(), o1->getWorldTransform());
+        return;
+    }
+    auto* body = static_cast<BodyProxy*>(tag);
+    const btCompoundShape& compound = *body->compound;
+    const btTransform& wt = o1->getWorldTransform();
+    int n = std::min(compound.getNumChildShapes(), static_cast<int>(body->solids.size()));
+    if (n == 1) {
+        visit(body->solids[0], *compound.getChildShape(0), wt * compound.getChildTransform(0));
+        return;
+    }
+    // Several parts: only those whose bounds reach the trigger's.
+    btVector3 tmin, tmax;
+    o0->getCollisionShape()->getAabb(o0->getWorldTransform(), tmin, tmax);
+    for (int i = 0; i < n; ++i) {
+        btTransform pose = wt * compound.getChildTransform(i);
+        btVector3 mn, mx;
+        compound.getChildShape(i)->getAabb(pose, mn, mx);
+        if (!TestAabbAgainstAabb2(tmin, tmax, mn, mx)) continue;
+        visit(body->solids[static_cast<std::size_t>(i)], *compound.getChildShape(i), pose);
+    }
+}
+
 void WorldImpl::CollectPairs() {
-    newPairs.clear();
+    // Trigger pairs are already in `newPairs`, added during the step.
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -647,6 +704,7 @@ void WorldImpl::Step(float dt) {
     StepMotors(dt);
     Flush();
     SyncBeforeStep();
+    newPairs.clear();
     world.stepSimulation(dt, 0, dt);
     WriteBack();
     CollectPairs();
