@@ -70,6 +70,9 @@ struct BodyProxy : ObjectTag {
     std::vector<ColliderProxy*> solids;
     std::vector<ColliderProxy*> followers;  // triggers that move with the body
     bool inWorld = false;
+    // Kinematic with nothing solid (a carried plank): kept out of the Bullet world, where it
+    // could touch nothing, and only follows its transform.
+    bool parked = false;
     bool dirty = false;
     bool kinematic = false;
     std::uint32_t version = 0xffffffffu;
@@ -185,7 +188,7 @@ struct WorldImpl {
     void Detach(ColliderProxy& p);
     void Attach(ColliderProxy& p);
     void RebuildBody(BodyProxy& b);
-    void PlaceLone(ColliderProxy& p, bool teleport);
+    void PlaceLone(ColliderProxy& p, bool teleport, bool updateBounds = true);
     btTransform ColliderPose(ColliderProxy& p) const;
     btTransform BodyPose(BodyProxy& b) const;
     void SyncBeforeStep();

@@ -273,7 +273,7 @@ btTransform WorldImpl::BodyPose(BodyProxy& b) const {
     return btTransform(ToBt(t.rotation()), ToBt(t.position()));
 }
 
-void WorldImpl::PlaceLone(ColliderProxy& p, bool teleport) {
+void WorldImpl::PlaceLone(ColliderProxy& p, bool teleport, bool updateBounds) {
     Vector3 scale = Abs(p.collider->transform().lossyScale());
     if (!(scale == p.scale) && !UpdateShape(p)) {
         MarkDirty(p);
@@ -282,7 +282,7 @@ void WorldImpl::PlaceLone(ColliderProxy& p, bool teleport) {
     btTransform pose = ColliderPose(p);
     p.object->setWorldTransform(pose);
     if (teleport) p.object->setInterpolationWorldTransform(pose);
-    if (p.inWorld) world.updateSingleAabb(p.object.get());
+    if (p.inWorld && updateBounds) world.updateSingleAabb(p.object.get());
     p.version = p.collider->transform().version();
 }
 
@@ -362,6 +362,7 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
         world.removeRigidBody(body);
         b.inWorld = false;
     }
+    b.parked = false;
     if (!rb.isActiveAndEnabled()) return;
     btTransform pose = BodyPose(b);
     btTransform inv = pose.inverse();
@@ -434,10 +435,14 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
         body->forceActivationState(ACTIVE_TAG);
         body->setDeactivationTime(0);
     }
+    b.version = rb.transform().version();
+    if (b.kinematic && !hasSolids) {
+        b.parked = true;
+        return;
+    }
     world.addRigidBody(body, static_cast<int>(group), static_cast<int>(mask));
     ApplyBodyGravity(b);
     b.inWorld = true;
-    b.version = rb.transform().version();
 }
 
 void WorldImpl::Flush() {
@@ -490,16 +495,31 @@ ColliderProxy* WorldImpl::Resolve(const btCollisionObject* o, int childIndex, co
 // ---- stepping ------------------------------------------------------------------------
 
 void WorldImpl::SyncBeforeStep() {
+    // Bounds of objects that are awake are refreshed by the step itself; only sleeping
+    // ones that moved need it here.
     for (ColliderProxy* p : colliders) {
         if (!p->inWorld) continue;
-        if (p->collider->transform().version() != p->version) PlaceLone(*p, false);
         // A trigger on a sleeping body sleeps with it: its contacts stay as they are.
         if (BodyProxy* b = p->body; b && b->inWorld) {
             int want = b->body->isActive() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
             if (p->object->getActivationState() != want) p->object->forceActivationState(want);
         }
+        if (p->collider->transform().version() != p->version) PlaceLone(*p, false, !p->object->isActive());
     }
     for (BodyProxy* b : bodies) {
+        if (b->parked) {
+            Transform& t = b->rb->transform();
+            if (t.version() == b->version) continue;
+            btTransform pose = BodyPose(*b);
+            btRigidBody* body = b->body.get();
+            // The velocity Bullet would give a kinematic body, kept for when it becomes dynamic.
+            bool jump = (pose.getOrigin() - body->getWorldTransform().getOrigin()).length() > kTeleportDistance;
+            body->setWorldTransform(pose);
+            if (jump) body->setInterpolationWorldTransform(pose);
+            body->saveKinematicState(fixedDt);
+            b->version = t.version();
+            continue;
+        }
         if (!b->inWorld) continue;
         Transform& t = b->rb->transform();
         bool moved = t.version() != b->version;
@@ -531,7 +551,7 @@ void WorldImpl::SyncBeforeStep() {
                 body->activate(true);
             }
         }
-        world.updateSingleAabb(body);
+        if (!body->isActive()) world.updateSingleAabb(body);
         b->version = t.version();
     }
 }
