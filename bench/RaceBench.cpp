@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "game/ai/Autopilot.h"
@@ -99,14 +99,14 @@ void BM_HundredRacesMemory(benchmark::State& state) {
         RaceRig rig(2);
         rig.Race();  // first race: content loaded, caches and pools at their working size
         long before = RssKiB();
-        std::size_t allocBefore = bench::AllocationCount();
+        std::size_t allocBefore = support::AllocationCount();
         long objectsBefore = static_cast<long>(rig.engine.scene().objectCount());
         for (int i = 0; i < 100; ++i) rig.Race();
         state.counters["rssBeforeKiB"] = static_cast<double>(before);
         state.counters["rssAfterKiB"] = static_cast<double>(RssKiB());
         state.counters["objectsBefore"] = static_cast<double>(objectsBefore);
         state.counters["objectsAfter"] = static_cast<double>(rig.engine.scene().objectCount());
-        state.counters["allocsPerRace"] = static_cast<double>(bench::AllocationCount() - allocBefore) / 100;
+        state.counters["allocsPerRace"] = static_cast<double>(support::AllocationCount() - allocBefore) / 100;
     }
 }
 BENCHMARK(BM_HundredRacesMemory)->Unit(benchmark::kSecond)->Iterations(1);

@@ -18,6 +18,11 @@ Scene::Scene(bool assetScene) : assetScene_(assetScene) {}
 
 Scene::~Scene() { Shutdown(); }
 
+std::size_t Scene::NextSystemSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+
 void Scene::InsertSystem(std::unique_ptr<SceneSystem> s) {
     systems_.push_back(std::move(s));
     // A system created from inside another system's hook joins at the end; order is
@@ -624,6 +629,7 @@ void Scene::Shutdown() {
     for (auto& e : routines_)
         if (!e.dead && e.handle) Routine::Destroy(e.handle);
     routines_.clear();
+    systemCache_.clear();
     systems_.clear();
 }
 
