@@ -1,7 +1,8 @@
 #include "engine/audio/WavReader.h"
 
 #include <cstring>
-#include <fstream>
+
+#include "engine/core/FileBytes.h"
 
 namespace engine {
 
@@ -102,12 +103,11 @@ bool ParseWav(const std::uint8_t* b, std::size_t size, WavData& out, std::string
 }
 
 bool ReadWavFile(const std::filesystem::path& file, WavData& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFileBytes(file, bytes)) {
         error = "cannot be opened";
         return false;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return ParseWav(bytes.data(), bytes.size(), out, error);
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/content/Resources.h"
+#include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshData.h"
@@ -101,13 +102,9 @@ std::filesystem::path CacheFile(const std::filesystem::path& dir, std::uint64_t 
 
 // The tile data baked for `key`, or empty when absent or damaged (then it is rebuilt).
 std::vector<unsigned char> ReadBaked(const std::filesystem::path& file, std::uint64_t key) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    auto length = static_cast<std::size_t>(in.tellg());
-    if (length < sizeof(FileHeader)) return {};
-    std::vector<unsigned char> all(length);
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(all.data()), static_cast<std::streamsize>(length))) return {};
+    std::vector<unsigned char> all;
+    if (!ReadFileBytes(file, all) || all.size() < sizeof(FileHeader)) return {};
+    const std::size_t length = all.size();
     FileHeader h;
     std::memcpy(&h, all.data(), sizeof h);
     if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != key || h.size != length - sizeof h ||
