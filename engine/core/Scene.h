@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -204,6 +205,12 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     mutable std::vector<void*> systemCache_;  // by SystemSlot<S>(): the S* found
+    struct ActiveScratch {
+        std::vector<SceneObject*> subtree;
+        std::vector<Ref<Component>> changed;
+    };
+    std::deque<ActiveScratch> activeScratch_;  // deque: entries stay put while nested calls add more
+    std::size_t activeScratchDepth_ = 0;
     int systemDepth_ = 0;
     bool systemsUnsorted_ = false;
     CallbackList lists_[3];  // Update, LateUpdate, FixedUpdate

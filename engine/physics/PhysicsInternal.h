@@ -146,6 +146,7 @@ struct WorldImpl {
     std::vector<BodyProxy*> bodies;
     std::vector<ColliderProxy*> dirtyColliders;
     std::vector<BodyProxy*> dirtyBodies;
+    std::vector<Collider*> subtreeColliders;
     std::unordered_map<std::uint32_t, ColliderProxy*> byId;
     std::uint32_t nextSerial = 1;
     std::uint32_t queryStamp = 1;

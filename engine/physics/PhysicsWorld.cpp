@@ -139,7 +139,8 @@ void WorldImpl::MarkDirty(BodyProxy& b) {
 }
 
 void WorldImpl::MarkSubtreeDirty(SceneObject& root) {
-    std::vector<Collider*> found;
+    std::vector<Collider*>& found = subtreeColliders;  // reused: reparenting a plank allocates nothing
+    found.clear();
     root.GetComponentsInChildren<Collider>(found, true);
     for (Collider* c : found)
         if (c->proxy_) MarkDirty(*c->proxy_);
