@@ -583,16 +583,31 @@ void WorldImpl::TriggerPair(const btCollisionObject* o0, const btCollisionObject
     auto* tag = static_cast<ObjectTag*>(o1->getUserPointer());
     if (!trigger || !tag) return;
     bool awake = o0->isActive() || o1->isActive();
-    auto visit = [&](ColliderProxy* part, const btCollisionShape& shape, const btTransform& pose) {
-        if (!part || part == trigger) return;
+    auto key = [&](const ColliderProxy* part) {
         std::uint64_t lo = std::min(trigger->serial, part->serial), hi = std::max(trigger->serial, part->serial);
-        Pair pr{(lo << 32) | hi, true};
-        bool touching = awake ? ShapesOverlap(*o0->getCollisionShape(), o0->getWorldTransform(), shape, pose)
-                              : std::binary_search(pairs.begin(), pairs.end(), pr);
-        if (touching) newPairs.push_back(pr);
+        return Pair{(lo << 32) | hi, true};
+    };
+    if (!awake) {
+        // Nothing on either side moved since they fell asleep: keep what they had.
+        auto keep = [&](const ColliderProxy* part) {
+            if (!part || part == trigger) return;
+            Pair pr = key(part);
+            if (std::binary_search(pairs.begin(), pairs.end(), pr)) newPairs.push_back(pr);
+        };
+        if (tag->type == ObjectTag::Type::Lone)
+            keep(static_cast<ColliderProxy*>(tag));
+        else
+            for (const ColliderProxy* part : static_cast<BodyProxy*>(tag)->solids) keep(part);
+        return;
+    }
+    const btCollisionShape& triggerShape = *o0->getCollisionShape();
+    const btTransform& triggerPose = o0->getWorldTransform();
+    auto test = [&](ColliderProxy* part, const btCollisionShape& shape, const btTransform& pose) {
+        if (!part || part == trigger) return;
+        if (ShapesOverlap(triggerShape, triggerPose, shape, pose)) newPairs.push_back(key(part));
     };
     if (tag->type == ObjectTag::Type::Lone) {
-        visit(static_cast<ColliderProxy*>(tag), *o1->getCollisionShape(), o1->getWorldTransform());
+        test(static_cast<ColliderProxy*>(tag), *o1->getCollisionShape(), o1->getWorldTransform());
         return;
     }
     auto* body = static_cast<BodyProxy*>(tag);
@@ -600,18 +615,18 @@ void WorldImpl::TriggerPair(const btCollisionObject* o0, const btCollisionObject
     const btTransform& wt = o1->getWorldTransform();
     int n = std::min(compound.getNumChildShapes(), static_cast<int>(body->solids.size()));
     if (n == 1) {
-        visit(body->solids[0], *compound.getChildShape(0), wt * compound.getChildTransform(0));
+        test(body->solids[0], *compound.getChildShape(0), wt * compound.getChildTransform(0));
         return;
     }
     // Several parts: only those whose bounds reach the trigger's.
     btVector3 tmin, tmax;
-    o0->getCollisionShape()->getAabb(o0->getWorldTransform(), tmin, tmax);
+    triggerShape.getAabb(triggerPose, tmin, tmax);
     for (int i = 0; i < n; ++i) {
         btTransform pose = wt * compound.getChildTransform(i);
         btVector3 mn, mx;
         compound.getChildShape(i)->getAabb(pose, mn, mx);
         if (!TestAabbAgainstAabb2(tmin, tmax, mn, mx)) continue;
-        visit(body->solids[static_cast<std::size_t>(i)], *compound.getChildShape(i), pose);
+        test(body->solids[static_cast<std::size_t>(i)], *compound.getChildShape(i), pose);
     }
 }
 
