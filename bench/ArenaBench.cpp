@@ -2,7 +2,7 @@
 // largest map.
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -58,7 +58,7 @@ void BM_StackFollow4x40(benchmark::State& state) {
     }
     a.scene.Frame(1.0f / 60);
     float t = 0;
-    std::size_t allocs = bench::AllocationCount();
+    std::size_t allocs = support::AllocationCount();
     for (auto _ : state) {
         t += 0.016f;
         for (auto* r : racers) {
@@ -69,7 +69,7 @@ void BM_StackFollow4x40(benchmark::State& state) {
     state.counters["ns_per_plank"] = benchmark::Counter(static_cast<double>(state.iterations()) * 160,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::AllocationCount() - allocs) / static_cast<double>(state.iterations());
+        static_cast<double>(support::AllocationCount() - allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_StackFollow4x40);
 
@@ -83,7 +83,7 @@ void BM_ArenaFrameLargestMap(benchmark::State& state) {
     for (int i = 0; i < 4; ++i) racers.push_back(a.Racer(static_cast<game::Team>(i), {i * 3.0f - 4.5f, 0.05f, -40}));
     for (int i = 0; i < 120; ++i) a.scene.Frame(1.0f / 60);
     float t = 0;
-    std::size_t allocs = bench::AllocationCount();
+    std::size_t allocs = support::AllocationCount();
     for (auto _ : state) {
         t += 1.0f / 60;
         for (std::size_t i = 0; i < racers.size(); ++i)
@@ -91,7 +91,7 @@ void BM_ArenaFrameLargestMap(benchmark::State& state) {
         a.scene.Frame(1.0f / 60);
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::AllocationCount() - allocs) / static_cast<double>(state.iterations());
+        static_cast<double>(support::AllocationCount() - allocs) / static_cast<double>(state.iterations());
     state.counters["objects"] = static_cast<double>(a.scene.objectCount());
 }
 BENCHMARK(BM_ArenaFrameLargestMap)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <vector>
 
@@ -50,10 +50,10 @@ void BM_AudioRequestsPerFrame(benchmark::State& state) {
         scene.Frame(1.0f / 60.0f);
     };
     for (int i = 0; i < 10; ++i) frame();
-    long before = static_cast<long>(bench::AllocationCount());
+    long before = static_cast<long>(support::AllocationCount());
     for (auto _ : state) frame();
     state.counters["allocs_per_frame"] =
-        static_cast<double>(static_cast<long>(bench::AllocationCount()) - before) / static_cast<double>(state.iterations());
+        static_cast<double>(static_cast<long>(support::AllocationCount()) - before) / static_cast<double>(state.iterations());
     state.counters["ns_per_request"] =
         benchmark::Counter(100, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["voices"] = audio.activeVoiceCount();

@@ -1,7 +1,7 @@
 // Scene core: per-frame dispatch, instantiate/destroy, a steady-state frame of the spine.
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -28,12 +28,12 @@ void BM_UpdateDispatch10k(benchmark::State& state) {
     engine::Scene scene;
     for (int i = 0; i < 10000; ++i) scene.CreateObject("o")->AddComponent<Spinner>();
     scene.Frame(0.016f);
-    std::size_t allocs = bench::AllocationCount();
+    std::size_t allocs = support::AllocationCount();
     for (auto _ : state) scene.Frame(0.016f);
     state.counters["ns_per_component"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * 10000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::AllocationCount() - allocs) / static_cast<double>(state.iterations());
+        static_cast<double>(support::AllocationCount() - allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_UpdateDispatch10k)->Unit(benchmark::kMicrosecond);
 
@@ -62,10 +62,10 @@ void BM_SpineSteadyFrame(benchmark::State& state) {
     game::BVBootstrapper::ExecuteBVManager(eng.scene());
     eng.scene().Instantiate(*eng.resources().LoadTemplate("Scenes/Game"));
     for (int i = 0; i < 120; ++i) eng.Step();
-    std::size_t allocs = bench::AllocationCount();
+    std::size_t allocs = support::AllocationCount();
     for (auto _ : state) eng.Step();
     state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::AllocationCount() - allocs) / static_cast<double>(state.iterations());
+        static_cast<double>(support::AllocationCount() - allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SpineSteadyFrame)->Unit(benchmark::kMicrosecond);
 

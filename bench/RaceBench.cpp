@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "engine/app/Engine.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/core/Log.h"
 #include "game/ai/Autopilot.h"
 #include "game/core/DataManager.h"
@@ -58,6 +60,14 @@ struct RaceRig {
     }
     ~RaceRig() { engine.Shutdown(); }
 
+    /// Starts a race and plays its first `seconds`.
+    void PlayInto(double seconds) {
+        engine::Scene& scene = engine.scene();
+        double start = scene.time().timeAsDouble();
+        game->setState(game::Game::States::Playing);
+        while (scene.time().timeAsDouble() - start < seconds) engine.Step();
+    }
+
     /// Plays one race from Home to its end (or 300 s); returns its game seconds.
     double Race() {
         engine::Scene& scene = engine.scene();
@@ -99,16 +109,62 @@ void BM_HundredRacesMemory(benchmark::State& state) {
         RaceRig rig(2);
         rig.Race();  // first race: content loaded, caches and pools at their working size
         long before = RssKiB();
-        std::size_t allocBefore = bench::AllocationCount();
+        std::size_t allocBefore = support::AllocationCount();
         long objectsBefore = static_cast<long>(rig.engine.scene().objectCount());
         for (int i = 0; i < 100; ++i) rig.Race();
         state.counters["rssBeforeKiB"] = static_cast<double>(before);
         state.counters["rssAfterKiB"] = static_cast<double>(RssKiB());
         state.counters["objectsBefore"] = static_cast<double>(objectsBefore);
         state.counters["objectsAfter"] = static_cast<double>(rig.engine.scene().objectCount());
-        state.counters["allocsPerRace"] = static_cast<double>(bench::AllocationCount() - allocBefore) / 100;
+        state.counters["allocsPerRace"] = static_cast<double>(support::AllocationCount() - allocBefore) / 100;
     }
 }
 BENCHMARK(BM_HundredRacesMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The engine's whole fixed step (motors, syncing, the Bullet step, pairs, callbacks)
+// against Bullet's own step of the same world, 20 s into a race on the largest map.
+void BM_GameStepLargestMap(benchmark::State& state) {
+    RaceRig rig(1);
+    rig.PlayInto(20);
+    engine::PhysicsWorld& world = engine::PhysicsWorld::Of(rig.engine.scene());
+    for (auto _ : state) world.Step(0.02f);
+    state.counters["bodies"] = world.bodyCount();
+    state.counters["colliders"] = world.colliderCount();
+}
+BENCHMARK(BM_GameStepLargestMap)->Unit(benchmark::kMicrosecond)->Iterations(500)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_BareBulletStepLargestMap(benchmark::State& state) {
+    RaceRig rig(1);
+    rig.PlayInto(20);
+    btDiscreteDynamicsWorld& bullet = engine::PhysicsWorld::Of(rig.engine.scene()).impl().world;
+    for (auto _ : state) bullet.stepSimulation(0.02f, 0, 0.02f);
+    state.counters["objects"] = bullet.getNumCollisionObjects();
+}
+BENCHMARK(BM_BareBulletStepLargestMap)->Unit(benchmark::kMicrosecond)->Iterations(500)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Heap allocations (operator new) per frame of a race on the largest map, after its
+// first 3 s: their mean and the share of frames that allocate at all.
+void BM_SteadyRaceFrameAllocations(benchmark::State& state) {
+    long frames = 0, allocating = 0, allocations = 0;
+    for (auto _ : state) {
+        RaceRig rig(3);
+        rig.PlayInto(3);
+        engine::Scene& scene = rig.engine.scene();
+        for (int i = 0; i < 60 * 40; ++i) {
+            auto s = rig.game->state();
+            if (s == game::Game::States::Win || s == game::Game::States::Lose) break;
+            std::size_t before = support::AllocationCount();
+            rig.engine.Step();
+            long n = static_cast<long>(support::AllocationCount() - before);
+            ++frames;
+            allocating += n > 0;
+            allocations += n;
+        }
+        (void)scene;
+    }
+    state.counters["allocsPerFrame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["framesAllocatingPct"] = frames ? 100.0 * static_cast<double>(allocating) / static_cast<double>(frames) : 0;
+}
+BENCHMARK(BM_SteadyRaceFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Frame time of a race-sized scene in a real window (Mesa's software renderer under Xvfb).
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include "engine/app/Platform.h"
 #include "engine/core/Scene.h"
@@ -169,7 +169,7 @@ void BM_RenderRaceFrame(benchmark::State& state) {
     }
     BuildRaceScene(scene);
     scene.RunFrames(30);  // warm up: glyphs, buffers, pools
-    long allocationsBefore = static_cast<long>(bench::AllocationCount());
+    long allocationsBefore = static_cast<long>(support::AllocationCount());
     long frames = 0;
     for (auto _ : state) {
         scene.Frame(1.0f / 60);
@@ -179,7 +179,7 @@ void BM_RenderRaceFrame(benchmark::State& state) {
     state.counters["instances"] = renderer.stats().meshInstances;
     state.counters["uiQuads"] = renderer.stats().uiQuads;
     state.counters["allocsPerFrame"] =
-        frames ? static_cast<double>(static_cast<long>(bench::AllocationCount()) - allocationsBefore) / static_cast<double>(frames) : 0;
+        frames ? static_cast<double>(static_cast<long>(support::AllocationCount()) - allocationsBefore) / static_cast<double>(frames) : 0;
     if (const char* shot = std::getenv("LUMBER_BENCH_SCREENSHOT")) renderer.SaveScreenshot(shot);
     scene.Shutdown();
 }

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include "engine/core/Scene.h"
 #include "engine/tween/TweenSystem.h"
@@ -34,12 +34,12 @@ void BM_TweenUpdate(benchmark::State& state) {
     // Warm up, then measure the per-frame update alone.
     for (int i = 0; i < 3; ++i) tweens.OnAfterUpdate(scene);
     scene.RunFrames(2);
-    long before = static_cast<long>(bench::AllocationCount());
+    long before = static_cast<long>(support::AllocationCount());
     for (auto _ : state) {
         tweens.OnAfterUpdate(scene);
         benchmark::ClobberMemory();
     }
-    long allocations = static_cast<long>(bench::AllocationCount()) - before;
+    long allocations = static_cast<long>(support::AllocationCount()) - before;
     benchmark::DoNotOptimize(sink);
     state.counters["ns_per_tween"] = benchmark::Counter(
         static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -54,10 +54,10 @@ void BM_TweenSceneFrame(benchmark::State& state) {
     for (int i = 0; i < 10000; ++i)
         Tweens::LocalMove(scene.CreateObject("T")->transform(), {0, 1, 0}, 0.4f).SetLoops(-1, LoopType::Yoyo);
     scene.RunFrames(3);
-    long before = static_cast<long>(bench::AllocationCount());
+    long before = static_cast<long>(support::AllocationCount());
     for (auto _ : state) scene.Frame(1.0f / 60.0f);
     state.counters["allocs_per_frame"] =
-        static_cast<double>(static_cast<long>(bench::AllocationCount()) - before) / static_cast<double>(state.iterations());
+        static_cast<double>(static_cast<long>(support::AllocationCount()) - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TweenSceneFrame)->Unit(benchmark::kMicrosecond);
 

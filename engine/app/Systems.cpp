@@ -1,7 +1,9 @@
 #include "engine/app/Systems.h"
 
 #include "engine/app/Engine.h"
+#include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/content/Resources.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Renderer.h"
@@ -13,6 +15,8 @@ namespace engine {
 void InstallEngineSystems(Scene& scene, Platform& platform, const EngineConfig& config) {
     TweenSystem::Of(scene);
     AudioSystem::Of(scene);  // opens the output device unless headless
+    // Nothing plays a headless run's samples: its clips keep only their format and length.
+    if (config.headless && scene.resources()) AudioClipLibrary::Of(*scene.resources()).setDecodeSamples(false);
     RenderWorld::Of(scene);
     Renderer& renderer = InstallRenderer(scene, platform, {config.windowWidth, config.windowHeight}, !config.headless);
     renderer.screenshotFolder = config.dataDir;

@@ -27,13 +27,15 @@ AudioClipPtr AudioClipLibrary::Load(std::string_view resourcePath) {
     if (!file || !std::filesystem::is_regular_file(*file, ec)) return nullptr;
     WavData wav;
     std::string error;
-    if (!ReadWavFile(*file, wav, error)) {
+    if (!ReadWavFile(*file, wav, error, decodeSamples_)) {
         broken_.emplace(resourcePath);
         Log::Error("Sound clip " + file->string() + ": " + error + " (ignored)");
         return nullptr;
     }
     std::string name = std::filesystem::path(std::string(resourcePath)).filename().string();
-    AudioClipPtr clip = AudioClip::FromSamples(std::move(name), wav.sampleRate, wav.channels, std::move(wav.samples));
+    AudioClipPtr clip = decodeSamples_
+                            ? AudioClip::FromSamples(std::move(name), wav.sampleRate, wav.channels, std::move(wav.samples))
+                            : AudioClip::Undecoded(std::move(name), wav.sampleRate, wav.channels, wav.frames);
     clips_.emplace(std::string(resourcePath), clip);
     return clip;
 }

@@ -28,6 +28,9 @@ public:
     AudioClipPtr Load(std::string_view resourcePath);
     /// Every decodable clip under `folder`, in path order.
     std::vector<AudioClipPtr> LoadFolder(std::string_view folder);
+    /// Off for runs without an output device: clips then carry format and length only.
+    void setDecodeSamples(bool decode) { decodeSamples_ = decode; }
+    bool decodeSamples() const { return decodeSamples_; }
     /// Files that could not be decoded so far (their resource paths).
     const std::set<std::string, std::less<>>& broken() const { return broken_; }
 
@@ -35,6 +38,7 @@ private:
     Resources& resources_;
     std::map<std::string, AudioClipPtr, std::less<>> clips_;
     std::set<std::string, std::less<>> broken_;
+    bool decodeSamples_ = true;
 };
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #include "engine/audio/WavReader.h"
 
 #include <cstring>
-#include <fstream>
+
+#include "engine/core/FileBytes.h"
 
 namespace engine {
 
@@ -15,7 +16,7 @@ std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0
 constexpr std::uint16_t kPcm = 1, kFloat = 3, kExtensible = 0xFFFE;
 }  // namespace
 
-bool ParseWav(const std::uint8_t* b, std::size_t size, WavData& out, std::string& error) {
+bool ParseWav(const std::uint8_t* b, std::size_t size, WavData& out, std::string& error, bool decode) {
     if (size < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) {
         error = "not a RIFF/WAVE file";
         return false;
@@ -84,6 +85,8 @@ bool ParseWav(const std::uint8_t* b, std::size_t size, WavData& out, std::string
             out.sampleRate = static_cast<int>(rate);
             out.channels = channels;
             out.bitsPerSample = bits;
+            out.frames = frames;
+            if (!decode) return true;
             out.samples.resize(frames * channels);
             const std::uint8_t* d = b + body;
             if (bits == 8) {
@@ -101,14 +104,13 @@ bool ParseWav(const std::uint8_t* b, std::size_t size, WavData& out, std::string
     return false;
 }
 
-bool ReadWavFile(const std::filesystem::path& file, WavData& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+bool ReadWavFile(const std::filesystem::path& file, WavData& out, std::string& error, bool decode) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFileBytes(file, bytes)) {
         error = "cannot be opened";
         return false;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return ParseWav(bytes.data(), bytes.size(), out, error);
+    return ParseWav(bytes.data(), bytes.size(), out, error, decode);
 }
 
 }  // namespace engine

@@ -12,12 +12,14 @@ struct WavData {
     int sampleRate = 0;
     int channels = 0;
     int bitsPerSample = 0;
-    std::vector<std::int16_t> samples;
+    std::size_t frames = 0;
+    std::vector<std::int16_t> samples;  // empty when read without decoding
 };
 
 /// RIFF/WAVE reader for uncompressed PCM, 8 or 16 bits, mono or stereo. Returns false
 /// with a one-line reason when the bytes are not such a file.
-bool ParseWav(const std::uint8_t* bytes, std::size_t size, WavData& out, std::string& error);
-bool ReadWavFile(const std::filesystem::path& file, WavData& out, std::string& error);
+/// With `decode` false the file is checked in full but its samples are not widened.
+bool ParseWav(const std::uint8_t* bytes, std::size_t size, WavData& out, std::string& error, bool decode = true);
+bool ReadWavFile(const std::filesystem::path& file, WavData& out, std::string& error, bool decode = true);
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/content/TemplateBuilder.h"
+#include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -96,21 +97,19 @@ SceneObject* Resources::LoadTemplateNested(const std::string& path, LoadContext*
     }
     auto file = Resolve(path, ".json");
     if (!file) return nullptr;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadFileText(*file, text)) {
         // A missing template is an ordinary miss (the caller decides what it means).
         if (parent) parent->Error("no template at \"" + path + "\"");
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     std::string fileName = path + ".json";
-    Json j = Json::parse(ss.str(), nullptr, false);
+    Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         // Re-parse with exceptions on to get the position.
         std::string why = "not valid JSON";
         try {
-            Json ignored = Json::parse(ss.str());
+            Json ignored = Json::parse(text);
             (void)ignored;
         } catch (const std::exception& e) {
             why = e.what();
@@ -150,12 +149,10 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
         if (!Exists(path, ext)) continue;
         auto file = Resolve(path, ext);
         if (!file) return std::nullopt;
-        std::ifstream in(*file, std::ios::binary);
-        if (!in) continue;
-        std::stringstream ss;
-        ss << in.rdbuf();
-        texts_[std::string(path)] = ss.str();
-        return ss.str();
+        std::string text;
+        if (!ReadFileText(*file, text)) continue;
+        texts_[std::string(path)] = text;
+        return text;
     }
     return std::nullopt;
 }

@@ -23,6 +23,9 @@ public:
     ~Resources();
 
     const std::filesystem::path& root() const { return root_; }
+    /// Where derived data (baked navigation meshes) is kept between runs; empty for none.
+    const std::filesystem::path& cacheDir() const { return cacheDir_; }
+    void setCacheDir(std::filesystem::path dir) { cacheDir_ = std::move(dir); }
     Scene& assetScene() { return *assets_; }
     LayerTable& layers() { return layers_; }
     const LayerTable& layers() const { return layers_; }
@@ -68,6 +71,7 @@ private:
     SceneObject* LoadTemplateNested(const std::string& path, LoadContext* parent);
 
     std::filesystem::path root_;
+    std::filesystem::path cacheDir_;
     std::filesystem::path canonicalRoot_;
     std::unique_ptr<Scene> assets_;
     LayerTable layers_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -89,10 +90,9 @@ private:
     }
     void Compact() {
         if (depth_ > 0 || removedCount_ == 0) return;
-        std::deque<Slot> kept;
-        for (auto& s : slots_)
-            if (!s.removed) kept.push_back(std::move(s));
-        slots_.swap(kept);
+        // In place: a removal in a running race allocates nothing.
+        slots_.erase(std::remove_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.removed; }),
+                     slots_.end());
         removedCount_ = 0;
     }
 

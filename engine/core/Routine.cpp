@@ -1,5 +1,8 @@
 #include "engine/core/Routine.h"
 
+#include <new>
+#include <utility>
+
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -8,7 +11,44 @@ using Kind = RoutineWait::Kind;
 
 namespace {
 long CurrentFrame(const Routine::promise_type& p) { return p.frameCounter ? *p.frameCounter : 0; }
+
+// Free frames by size class (64-byte steps up to 2 KiB); larger frames go to the heap.
+constexpr std::size_t kStep = 64, kClasses = 32;
+struct FreeFrame {
+    FreeFrame* next;
+};
+struct FramePool {
+    FreeFrame* free[kClasses] = {};
+    ~FramePool() {
+        for (FreeFrame*& head : free)
+            while (head) ::operator delete(std::exchange(head, head->next));
+    }
+};
+thread_local FramePool t_frames;
+
+std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep - 1; }
 }  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    std::size_t c = ClassOf(size);
+    if (c >= kClasses) return ::operator new(size);
+    if (FreeFrame* f = t_frames.free[c]) {
+        t_frames.free[c] = f->next;
+        return f;
+    }
+    return ::operator new((c + 1) * kStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    std::size_t c = ClassOf(size);
+    if (c >= kClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = t_frames.free[c];
+    t_frames.free[c] = f;
+}
 
 Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(NextFrame) {
     wait = RoutineWait{Kind::Frames, 0, CurrentFrame(*this), {}, {}};

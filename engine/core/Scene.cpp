@@ -18,6 +18,11 @@ Scene::Scene(bool assetScene) : assetScene_(assetScene) {}
 
 Scene::~Scene() { Shutdown(); }
 
+std::size_t Scene::NextSystemSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+
 void Scene::InsertSystem(std::unique_ptr<SceneSystem> s) {
     systems_.push_back(std::move(s));
     // A system created from inside another system's hook joins at the end; order is
@@ -195,9 +200,19 @@ void Scene::CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) co
 }
 
 void Scene::OnActiveChanged(SceneObject& root, bool nowActive) {
-    std::vector<SceneObject*> subtree;
+    // Buffers kept per nesting depth (callbacks may activate other objects), so a steady
+    // frame that shows and hides objects allocates nothing.
+    if (activeScratchDepth_ == activeScratch_.size()) activeScratch_.emplace_back();
+    ActiveScratch& scratch = activeScratch_[activeScratchDepth_++];
+    struct Leave {
+        std::size_t& depth;
+        ~Leave() { --depth; }
+    } leave{activeScratchDepth_};
+    std::vector<SceneObject*>& subtree = scratch.subtree;
+    std::vector<Ref<Component>>& changed = scratch.changed;
+    subtree.clear();
+    changed.clear();
     CollectSubtree(root, subtree);
-    std::vector<Ref<Component>> changed;
     for (SceneObject* o : subtree) {
         bool now = (o == &root) ? nowActive : (o->activeSelf_ && o->transform_.parent_->object().activeInHierarchy_);
         if (now == o->activeInHierarchy_) continue;
@@ -624,6 +639,7 @@ void Scene::Shutdown() {
     for (auto& e : routines_)
         if (!e.dead && e.handle) Routine::Destroy(e.handle);
     routines_.clear();
+    systemCache_.clear();
     systems_.clear();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -108,10 +109,18 @@ public:
         InsertSystem(std::move(s));
         return ref;
     }
+    /// The first system of type S (or derived from it); remembered after the first find,
+    /// since systems live as long as the scene.
     template <class S>
     S* GetSystem() const {
+        const std::size_t slot = SystemSlot<S>();
+        if (slot < systemCache_.size() && systemCache_[slot]) return static_cast<S*>(systemCache_[slot]);
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+            if (auto* t = dynamic_cast<S*>(s.get())) {
+                if (slot >= systemCache_.size()) systemCache_.resize(slot + 1, nullptr);
+                systemCache_[slot] = t;
+                return t;
+            }
         return nullptr;
     }
 
@@ -151,6 +160,12 @@ private:
 
     void InsertSystem(std::unique_ptr<SceneSystem> s);
     void SortSystems();
+    static std::size_t NextSystemSlot();
+    template <class S>
+    static std::size_t SystemSlot() {
+        static const std::size_t slot = NextSystemSlot();
+        return slot;
+    }
     /// Index loop: hooks may create systems (get-or-create) while the list is walked.
     template <class F>
     void ForEachSystem(F&& f) {
@@ -189,6 +204,13 @@ private:
     Platform* platform_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
+    mutable std::vector<void*> systemCache_;  // by SystemSlot<S>(): the S* found
+    struct ActiveScratch {
+        std::vector<SceneObject*> subtree;
+        std::vector<Ref<Component>> changed;
+    };
+    std::deque<ActiveScratch> activeScratch_;  // deque: entries stay put while nested calls add more
+    std::size_t activeScratchDepth_ = 0;
     int systemDepth_ = 0;
     bool systemsUnsorted_ = false;
     CallbackList lists_[3];  // Update, LateUpdate, FixedUpdate

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
@@ -88,14 +89,12 @@ std::optional<std::vector<InputScriptEvent>> InputScript::Parse(const std::strin
 }
 
 std::optional<std::vector<InputScriptEvent>> InputScript::Load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadFileText(file, text)) {
         error = file.string() + ": cannot be read";
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), file.string(), error);
+    return Parse(text, file.string(), error);
 }
 
 InputScript::InputScript(std::vector<InputScriptEvent> events) : events_(std::move(events)) {}

@@ -1,6 +1,9 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <DetourAlloc.h>
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -26,7 +29,7 @@ struct Owned {
 
 }  // namespace
 
-std::shared_ptr<NavMeshData> BuildNavMesh(const BuildInput& in, std::string& error) {
+std::shared_ptr<NavMeshData> BuildNavMesh(const BuildInput& in, std::string& error, std::vector<unsigned char>* bytes) {
     const int nverts = static_cast<int>(in.verts.size() / 3);
     const int ntris = static_cast<int>(in.tris.size() / 3);
     if (ntris == 0) {
@@ -134,6 +137,11 @@ std::shared_ptr<NavMeshData> BuildNavMesh(const BuildInput& in, std::string& err
         error = "could not create the navigation data (" + std::to_string(pmesh->nverts) + " vertices)";
         return nullptr;
     }
+    if (bytes) bytes->assign(navData, navData + navDataSize);
+    return LoadNavMesh(navData, navDataSize, error);
+}
+
+std::shared_ptr<NavMeshData> LoadNavMesh(unsigned char* navData, int navDataSize, std::string& error) {
     auto data = std::make_shared<NavMeshData>();
     data->mesh = dtAllocNavMesh();
     if (!data->mesh || dtStatusFailed(data->mesh->init(navData, navDataSize, DT_TILE_FREE_DATA))) {
@@ -146,8 +154,24 @@ std::shared_ptr<NavMeshData> BuildNavMesh(const BuildInput& in, std::string& err
         error = "could not initialise the navigation query";
         return nullptr;
     }
-    data->polygons = pmesh->npolys;
+    const dtNavMesh* mesh = data->mesh;
+    const dtMeshTile* tile = mesh->getTileAt(0, 0, 0);
+    data->polygons = tile && tile->header ? tile->header->polyCount : 0;
     return data;
+}
+
+std::shared_ptr<NavMeshData> LoadNavMesh(const std::vector<unsigned char>& bytes, std::string& error) {
+    if (bytes.empty() || bytes.size() > (1u << 30)) {
+        error = "empty navigation data";
+        return nullptr;
+    }
+    auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(bytes.size()), DT_ALLOC_PERM));
+    if (!copy) {
+        error = "out of memory";
+        return nullptr;
+    }
+    std::copy(bytes.begin(), bytes.end(), copy);
+    return LoadNavMesh(copy, static_cast<int>(bytes.size()), error);
 }
 
 }  // namespace engine::nav_detail

@@ -27,7 +27,13 @@ struct BuildInput {
     float agentRadius, agentHeight, agentClimb, maxSlope, cellSize;
 };
 
-/// Builds a single-tile mesh; null with `error` set when it fails.
-std::shared_ptr<NavMeshData> BuildNavMesh(const BuildInput& in, std::string& error);
+/// Builds a single-tile mesh; null with `error` set when it fails. With `bytes`, also
+/// hands back the tile data, which LoadNavMesh turns into the same mesh again.
+std::shared_ptr<NavMeshData> BuildNavMesh(const BuildInput& in, std::string& error,
+                                          std::vector<unsigned char>* bytes = nullptr);
+/// A mesh from tile data made by BuildNavMesh (Detour checks its header).
+std::shared_ptr<NavMeshData> LoadNavMesh(const std::vector<unsigned char>& bytes, std::string& error);
+/// Takes ownership of `navData` (allocated with dtAlloc).
+std::shared_ptr<NavMeshData> LoadNavMesh(unsigned char* navData, int navDataSize, std::string& error);
 
 }  // namespace engine::nav_detail

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <map>
 
+#include "engine/content/Resources.h"
+#include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshData.h"
@@ -73,6 +78,70 @@ bool BoxOf(const Marker& m, Vector3& center, Vector3& size) {
     return false;
 }
 
+std::uint64_t Fnv(const void* data, std::size_t n, std::uint64_t h = 1469598103934665603ull) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// A baked mesh on disk: magic, key hash, payload size, payload hash, then Detour's tile data.
+constexpr char kMagic[8] = {'L', 'L', 'N', 'A', 'V', '0', '0', '1'};
+struct FileHeader {
+    char magic[8];
+    std::uint64_t key, size, hash;
+};
+
+std::filesystem::path CacheFile(const std::filesystem::path& dir, std::uint64_t key) {
+    char name[40];
+    std::snprintf(name, sizeof name, "navmesh-%016llx.bin", static_cast<unsigned long long>(key));
+    return dir / name;
+}
+
+// The tile data baked for `key`, or empty when absent or damaged (then it is rebuilt).
+std::vector<unsigned char> ReadBaked(const std::filesystem::path& file, std::uint64_t key) {
+    std::vector<unsigned char> all;
+    if (!ReadFileBytes(file, all) || all.size() < sizeof(FileHeader)) return {};
+    const std::size_t length = all.size();
+    FileHeader h;
+    std::memcpy(&h, all.data(), sizeof h);
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != key || h.size != length - sizeof h ||
+        h.hash != Fnv(all.data() + sizeof h, length - sizeof h)) {
+        Log::Warning("[NavMesh] cached mesh \"" + file.string() + "\" is damaged or stale: rebuilding it");
+        return {};
+    }
+    all.erase(all.begin(), all.begin() + sizeof h);
+    return all;
+}
+
+void WriteBaked(const std::filesystem::path& file, std::uint64_t key, const std::vector<unsigned char>& bytes) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    FileHeader h;
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.key = key;
+    h.size = bytes.size();
+    h.hash = Fnv(bytes.data(), bytes.size());
+    // Written aside and renamed, so a reader never sees half a file.
+    std::filesystem::path tmp = file;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return;  // no cache this time; the mesh is built again next run
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            out.close();
+            std::filesystem::remove(tmp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) std::filesystem::remove(tmp, ec);
+}
+
 std::string CacheKey(const std::string& name, const BuildInput& in) {
     // The name alone could be shared by two maps: add a hash of the geometry.
     std::uint64_t h = 1469598103934665603ull;
@@ -122,7 +191,23 @@ bool NavMeshSurface::Build() {
         return true;
     }
     std::string error;
-    data_ = BuildNavMesh(in, error);
+    // Baked by an earlier run under the data directory: the key covers name and geometry,
+    // so a changed map gets a new file.
+    std::filesystem::path file;
+    std::uint64_t keyHash = Fnv(key.data(), key.size());
+    if (Resources* r = scene().resources(); r && !r->cacheDir().empty()) {
+        file = CacheFile(r->cacheDir(), keyHash);
+        std::vector<unsigned char> baked = ReadBaked(file, keyHash);
+        if (!baked.empty()) data_ = LoadNavMesh(baked, error);
+        if (data_) {
+            buildFailed_ = false;
+            cache[key] = data_;
+            return true;
+        }
+    }
+    std::vector<unsigned char> bytes;
+    data_ = BuildNavMesh(in, error, file.empty() ? nullptr : &bytes);
+    if (data_ && !file.empty()) WriteBaked(file, keyHash, bytes);
     if (!data_) {
         buildFailed_ = true;
         Log::Error("[NavMesh] build failed for \"" + object().name() + "\": " + error);

@@ -70,6 +70,9 @@ struct BodyProxy : ObjectTag {
     std::vector<ColliderProxy*> solids;
     std::vector<ColliderProxy*> followers;  // triggers that move with the body
     bool inWorld = false;
+    // Kinematic with nothing solid (a carried plank): kept out of the Bullet world, where it
+    // could touch nothing, and only follows its transform.
+    bool parked = false;
     bool dirty = false;
     bool kinematic = false;
     std::uint32_t version = 0xffffffffu;
@@ -111,13 +114,26 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+struct WorldImpl;
+
+// Sends trigger pairs to the world's overlap test instead of Bullet's contact algorithms:
+// a trigger only needs to know whether it overlaps, so it gets no manifold at all.
+class PairDispatcher : public btCollisionDispatcher {
+public:
+    PairDispatcher(btCollisionConfiguration* config, WorldImpl& owner);
+    WorldImpl& owner;
+
+private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+};
+
 struct WorldImpl {
     explicit WorldImpl(Scene& scene);
     ~WorldImpl();
 
     Scene* scene;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    PairDispatcher dispatcher{&config, *this};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -130,6 +146,7 @@ struct WorldImpl {
     std::vector<BodyProxy*> bodies;
     std::vector<ColliderProxy*> dirtyColliders;
     std::vector<BodyProxy*> dirtyBodies;
+    std::vector<Collider*> subtreeColliders;
     std::unordered_map<std::uint32_t, ColliderProxy*> byId;
     std::uint32_t nextSerial = 1;
     std::uint32_t queryStamp = 1;
@@ -172,13 +189,14 @@ struct WorldImpl {
     void Detach(ColliderProxy& p);
     void Attach(ColliderProxy& p);
     void RebuildBody(BodyProxy& b);
-    void PlaceLone(ColliderProxy& p, bool teleport);
+    void PlaceLone(ColliderProxy& p, bool teleport, bool updateBounds = true);
     btTransform ColliderPose(ColliderProxy& p) const;
     btTransform BodyPose(BodyProxy& b) const;
     void SyncBeforeStep();
     void WriteBack();
     bool SinglePart(const btCollisionObject* o) const;
     void CollectPairs();
+    void TriggerPair(const btCollisionObject* o0, const btCollisionObject* o1);
     void DeliverEvents();
     void StepMotors(float dt);
     bool IsMotorDriven(const Rigidbody& rb) const;

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/CharacterMotor.h"
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/ShapeOverlap.h"
 
 namespace engine {
 
@@ -53,6 +54,21 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     BodyProxy* ba = OwnerBody(a);
     if (ba && ba == OwnerBody(b)) return false;  // parts of one body
     return true;
+}
+
+PairDispatcher::PairDispatcher(btCollisionConfiguration* config, WorldImpl& w)
+    : btCollisionDispatcher(config), owner(w) {
+    setNearCallback(&PairDispatcher::NearCallback);
+}
+
+void PairDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                  const btDispatcherInfo& info) {
+    auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if ((KindOf(o0) | KindOf(o1)) & kKindTrigger)
+        static_cast<PairDispatcher&>(dispatcher).owner.TriggerPair(o0, o1);
+    else
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 WorldImpl::WorldImpl(Scene& s) : scene(&s) {
@@ -123,7 +139,8 @@ void WorldImpl::MarkDirty(BodyProxy& b) {
 }
 
 void WorldImpl::MarkSubtreeDirty(SceneObject& root) {
-    std::vector<Collider*> found;
+    std::vector<Collider*>& found = subtreeColliders;  // reused: reparenting a plank allocates nothing
+    found.clear();
     root.GetComponentsInChildren<Collider>(found, true);
     for (Collider* c : found)
         if (c->proxy_) MarkDirty(*c->proxy_);
@@ -257,7 +274,7 @@ btTransform WorldImpl::BodyPose(BodyProxy& b) const {
     return btTransform(ToBt(t.rotation()), ToBt(t.position()));
 }
 
-void WorldImpl::PlaceLone(ColliderProxy& p, bool teleport) {
+void WorldImpl::PlaceLone(ColliderProxy& p, bool teleport, bool updateBounds) {
     Vector3 scale = Abs(p.collider->transform().lossyScale());
     if (!(scale == p.scale) && !UpdateShape(p)) {
         MarkDirty(p);
@@ -266,7 +283,7 @@ void WorldImpl::PlaceLone(ColliderProxy& p, bool teleport) {
     btTransform pose = ColliderPose(p);
     p.object->setWorldTransform(pose);
     if (teleport) p.object->setInterpolationWorldTransform(pose);
-    if (p.inWorld) world.updateSingleAabb(p.object.get());
+    if (p.inWorld && updateBounds) world.updateSingleAabb(p.object.get());
     p.version = p.collider->transform().version();
 }
 
@@ -346,6 +363,7 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
         world.removeRigidBody(body);
         b.inWorld = false;
     }
+    b.parked = false;
     if (!rb.isActiveAndEnabled()) return;
     btTransform pose = BodyPose(b);
     btTransform inv = pose.inverse();
@@ -418,10 +436,14 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
         body->forceActivationState(ACTIVE_TAG);
         body->setDeactivationTime(0);
     }
+    b.version = rb.transform().version();
+    if (b.kinematic && !hasSolids) {
+        b.parked = true;
+        return;
+    }
     world.addRigidBody(body, static_cast<int>(group), static_cast<int>(mask));
     ApplyBodyGravity(b);
     b.inWorld = true;
-    b.version = rb.transform().version();
 }
 
 void WorldImpl::Flush() {
@@ -474,16 +496,31 @@ ColliderProxy* WorldImpl::Resolve(const btCollisionObject* o, int childIndex, co
 // ---- stepping ------------------------------------------------------------------------
 
 void WorldImpl::SyncBeforeStep() {
+    // Bounds of objects that are awake are refreshed by the step itself; only sleeping
+    // ones that moved need it here.
     for (ColliderProxy* p : colliders) {
         if (!p->inWorld) continue;
-        if (p->collider->transform().version() != p->version) PlaceLone(*p, false);
         // A trigger on a sleeping body sleeps with it: its contacts stay as they are.
         if (BodyProxy* b = p->body; b && b->inWorld) {
             int want = b->body->isActive() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
             if (p->object->getActivationState() != want) p->object->forceActivationState(want);
         }
+        if (p->collider->transform().version() != p->version) PlaceLone(*p, false, !p->object->isActive());
     }
     for (BodyProxy* b : bodies) {
+        if (b->parked) {
+            Transform& t = b->rb->transform();
+            if (t.version() == b->version) continue;
+            btTransform pose = BodyPose(*b);
+            btRigidBody* body = b->body.get();
+            // The velocity Bullet would give a kinematic body, kept for when it becomes dynamic.
+            bool jump = (pose.getOrigin() - body->getWorldTransform().getOrigin()).length() > kTeleportDistance;
+            body->setWorldTransform(pose);
+            if (jump) body->setInterpolationWorldTransform(pose);
+            body->saveKinematicState(fixedDt);
+            b->version = t.version();
+            continue;
+        }
         if (!b->inWorld) continue;
         Transform& t = b->rb->transform();
         bool moved = t.version() != b->version;
@@ -515,7 +552,7 @@ void WorldImpl::SyncBeforeStep() {
                 body->activate(true);
             }
         }
-        world.updateSingleAabb(body);
+        if (!body->isActive()) world.updateSingleAabb(body);
         b->version = t.version();
     }
 }
@@ -537,8 +574,64 @@ bool WorldImpl::SinglePart(const btCollisionObject* o) const {
     return tag && tag->type == ObjectTag::Type::Body && static_cast<BodyProxy*>(tag)->solids.size() <= 1;
 }
 
+// Called from the broad phase during the step with a trigger and what it may touch; adds
+// the touching part pairs to `newPairs`. Two sleeping sides keep what they had, as a
+// sleeping pair keeps its contacts.
+void WorldImpl::TriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
+    if (KindOf(o1) & kKindTrigger) std::swap(o0, o1);
+    auto* trigger = static_cast<ColliderProxy*>(static_cast<ObjectTag*>(o0->getUserPointer()));
+    auto* tag = static_cast<ObjectTag*>(o1->getUserPointer());
+    if (!trigger || !tag) return;
+    bool awake = o0->isActive() || o1->isActive();
+    auto key = [&](const ColliderProxy* part) {
+        std::uint64_t lo = std::min(trigger->serial, part->serial), hi = std::max(trigger->serial, part->serial);
+        return Pair{(lo << 32) | hi, true};
+    };
+    if (!awake) {
+        // Nothing on either side moved since they fell asleep: keep what they had.
+        auto keep = [&](const ColliderProxy* part) {
+            if (!part || part == trigger) return;
+            Pair pr = key(part);
+            if (std::binary_search(pairs.begin(), pairs.end(), pr)) newPairs.push_back(pr);
+        };
+        if (tag->type == ObjectTag::Type::Lone)
+            keep(static_cast<ColliderProxy*>(tag));
+        else
+            for (const ColliderProxy* part : static_cast<BodyProxy*>(tag)->solids) keep(part);
+        return;
+    }
+    const btCollisionShape& triggerShape = *o0->getCollisionShape();
+    const btTransform& triggerPose = o0->getWorldTransform();
+    auto test = [&](ColliderProxy* part, const btCollisionShape& shape, const btTransform& pose) {
+        if (!part || part == trigger) return;
+        if (ShapesOverlap(triggerShape, triggerPose, shape, pose)) newPairs.push_back(key(part));
+    };
+    if (tag->type == ObjectTag::Type::Lone) {
+        test(static_cast<ColliderProxy*>(tag), *o1->getCollisionShape(), o1->getWorldTransform());
+        return;
+    }
+    auto* body = static_cast<BodyProxy*>(tag);
+    const btCompoundShape& compound = *body->compound;
+    const btTransform& wt = o1->getWorldTransform();
+    int n = std::min(compound.getNumChildShapes(), static_cast<int>(body->solids.size()));
+    if (n == 1) {
+        test(body->solids[0], *compound.getChildShape(0), wt * compound.getChildTransform(0));
+        return;
+    }
+    // Several parts: only those whose bounds reach the trigger's.
+    btVector3 tmin, tmax;
+    triggerShape.getAabb(triggerPose, tmin, tmax);
+    for (int i = 0; i < n; ++i) {
+        btTransform pose = wt * compound.getChildTransform(i);
+        btVector3 mn, mx;
+        compound.getChildShape(i)->getAabb(pose, mn, mx);
+        if (!TestAabbAgainstAabb2(tmin, tmax, mn, mx)) continue;
+        test(body->solids[static_cast<std::size_t>(i)], *compound.getChildShape(i), pose);
+    }
+}
+
 void WorldImpl::CollectPairs() {
-    newPairs.clear();
+    // Trigger pairs are already in `newPairs`, added during the step.
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -647,6 +740,7 @@ void WorldImpl::Step(float dt) {
     StepMotors(dt);
     Flush();
     SyncBeforeStep();
+    newPairs.clear();
     world.stepSimulation(dt, 0, dt);
     WriteBack();
     CollectPairs();

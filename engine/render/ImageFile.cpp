@@ -11,6 +11,8 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
 
+#include "engine/core/FileBytes.h"
+
 namespace engine {
 
 bool WritePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba) {
@@ -20,9 +22,8 @@ bool WritePng(const std::filesystem::path& file, int width, int height, const st
 }
 
 bool ReadImage(const std::filesystem::path& file, int& width, int& height, std::vector<std::uint8_t>& rgba) {
-    std::ifstream f(file, std::ios::binary);
-    if (!f) return false;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes;
+    if (!ReadFileBytes(file, bytes)) return false;
     int n = 0;
     unsigned char* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &n, 4);
     if (!px) return false;

@@ -10,6 +10,7 @@
 #include <stb_truetype.h>
 
 #include "engine/content/Resources.h"
+#include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UiAtlas.h"
 
@@ -24,10 +25,7 @@ constexpr int kPadding = 5;
 constexpr unsigned char kOnEdge = 128;
 
 bool ReadFile(const std::filesystem::path& p, std::vector<unsigned char>& out) {
-    std::ifstream f(p, std::ios::binary);
-    if (!f) return false;
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return !out.empty();
+    return ReadFileBytes(p, out) && !out.empty();
 }
 }  // namespace
 

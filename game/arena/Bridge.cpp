@@ -81,10 +81,11 @@ void Bridge::AddPlankToBridge(BridgePlank* plank, bool isPlayer) {
     float w = static_cast<float>(_width);
     engine::Tweens::Scale(plank->transform(), Vector3{w, w, _plankSteps * 2}, 0.25f);
     _planksOnBridge.emplace_back(plank);
-    engine::Trace::Emit("bridge", {{"bridge", object().name()},
-                                   {"team", TeamName(team())},
-                                   {"count", plankCount()},
-                                   {"length", _length}});
+    if (engine::Trace::enabled())
+        engine::Trace::Emit("bridge", {{"bridge", object().name()},
+                                       {"team", TeamName(team())},
+                                       {"count", plankCount()},
+                                       {"length", _length}});
     if (IsFull()) {
         if (_leftConfettiVFX) _leftConfettiVFX->Play();
         if (_rightConfettiVFX) _rightConfettiVFX->Play();

@@ -69,9 +69,10 @@ void BridgePlank::TakeOff() {
 void BridgePlank::Pickup(TeamPlayer& player) {
     TakeOff();
     if (player.stack) player.stack->AddToStack(this);
-    engine::Trace::Emit("pickup", {{"racer", player.object().name()},
-                                   {"team", TeamName(player.team())},
-                                   {"plank", object().name()}});
+    if (engine::Trace::enabled())
+        engine::Trace::Emit("pickup", {{"racer", player.object().name()},
+                                       {"team", TeamName(player.team())},
+                                       {"plank", object().name()}});
     if (player.isMainPlayer)
         if (BVManager* m = bvManager(); m && m->soundManager())
             m->soundManager()->PlayEffect("Pop", 1, scene().random().Range(0.6f, 1.0f), "", 0.03f);

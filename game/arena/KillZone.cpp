@@ -47,7 +47,8 @@ void KillZone::SinkPlank(BridgePlank& plank) {
 void KillZone::KillKillable(Killable& killable) {
     engine::Vector3 at = killable.transform().position();
     at.y = transform().position().y;
-    engine::Trace::Emit("kill", {{"object", killable.object().name()}});
+    if (engine::Trace::enabled())
+        engine::Trace::Emit("kill", {{"object", killable.object().name()}});
     if (engine::SceneObject* vfx = _onCollisionVFX.get()) {
         Game* g = game();
         Map* map = g ? g->map() : nullptr;

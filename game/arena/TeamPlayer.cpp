@@ -68,9 +68,10 @@ void TeamPlayer::setCurrentMapZone(MapZone* z) {
     currentBridges.clear();
     if (z)
         for (Bridge* b : z->GetBridgesByTeam(team())) currentBridges.emplace_back(b);
-    engine::Trace::Emit("zone", {{"racer", object().name()},
-                                 {"team", TeamName(team())},
-                                 {"zone", z ? z->zoneNumber : -1}});
+    if (engine::Trace::enabled())
+        engine::Trace::Emit("zone", {{"racer", object().name()},
+                                     {"team", TeamName(team())},
+                                     {"zone", z ? z->zoneNumber : -1}});
     onChangeMapZone.Invoke();
 }
 
@@ -86,9 +87,10 @@ Bridge* TeamPlayer::GetRandomUncompletedBridge() {
 
 void TeamPlayer::TeleportPlayer(Vector3 newPosition) {
     if (_spawnVFX) _spawnVFX->Play();
-    engine::Trace::Emit("respawn", {{"racer", object().name()},
-                                    {"team", TeamName(team())},
-                                    {"position", {newPosition.x, newPosition.y, newPosition.z}}});
+    if (engine::Trace::enabled())
+        engine::Trace::Emit("respawn", {{"racer", object().name()},
+                                        {"team", TeamName(team())},
+                                        {"position", {newPosition.x, newPosition.y, newPosition.z}}});
     Quaternion facing = Quaternion::Euler(0, 180, 0);
     if (isMainPlayer) {
         if (BVManager* m = bvManager(); m && m->soundManager())

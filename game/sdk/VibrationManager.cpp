@@ -32,7 +32,8 @@ void VibrationManager::Vibrate(HapticPreset preset, float delta, const std::stri
     auto it = _vibrations.find(k);
     if (it != _vibrations.end() && now < it->second) return;
     _vibrations[k] = now + delta;
-    engine::Trace::Emit("vibration", {{"preset", HapticPresetName(preset)}, {"key", key}});
+    if (engine::Trace::enabled())
+        engine::Trace::Emit("vibration", {{"preset", HapticPresetName(preset)}, {"key", key}});
     HapticDevice::Current().Play(preset);
 }
 

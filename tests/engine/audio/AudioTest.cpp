@@ -80,23 +80,30 @@ TEST(AudioWav, DecodesPcmAndNamesWhatItCannotRead) {
 }
 
 TEST(AudioClips, BrokenFileIsReportedOnceAndReadsAsMissing) {
-    enginetest::TempDir dir;
-    dir.Write("Sounds/Effects/Good.wav", Wav(22050, 1, 16, 11025));
-    dir.Write("Sounds/Effects/Bad.wav", "RIFF\x10\0\0\0WAVEjunkjunk");
-    Resources resources(dir.path());
-    enginetest::LogCapture log;
-    AudioClipLibrary& lib = AudioClipLibrary::Of(resources);
-    EXPECT_EQ(lib.Load("Sounds/Effects/Bad"), nullptr);
-    EXPECT_EQ(lib.Load("Sounds/Effects/Bad"), nullptr);
-    std::vector<AudioClipPtr> all = lib.LoadFolder("Sounds/Effects");
-    int reports = 0;
-    for (auto& l : log.lines) reports += l.text.find("Bad.wav") != std::string::npos;
-    EXPECT_EQ(reports, 1);
-    ASSERT_EQ(all.size(), 1u);
-    EXPECT_EQ(all[0]->name(), "Good");
-    EXPECT_NEAR(all[0]->length(), 0.5f, 1e-4f);
-    EXPECT_EQ(lib.Load("Sounds/Effects/Good"), all[0]);  // decoded once, shared
-    EXPECT_EQ(lib.Load("Sounds/Effects/Nothing"), nullptr);
+    // Headless runs skip decoding the samples but check the files all the same.
+    for (bool decode : {true, false}) {
+        SCOPED_TRACE(decode ? "decoded" : "undecoded");
+        enginetest::TempDir dir;
+        dir.Write("Sounds/Effects/Good.wav", Wav(22050, 1, 16, 11025));
+        dir.Write("Sounds/Effects/Bad.wav", "RIFF\x10\0\0\0WAVEjunkjunk");
+        Resources resources(dir.path());
+        enginetest::LogCapture log;
+        AudioClipLibrary& lib = AudioClipLibrary::Of(resources);
+        lib.setDecodeSamples(decode);
+        EXPECT_EQ(lib.Load("Sounds/Effects/Bad"), nullptr);
+        EXPECT_EQ(lib.Load("Sounds/Effects/Bad"), nullptr);
+        std::vector<AudioClipPtr> all = lib.LoadFolder("Sounds/Effects");
+        int reports = 0;
+        for (auto& l : log.lines) reports += l.text.find("Bad.wav") != std::string::npos;
+        EXPECT_EQ(reports, 1);
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all[0]->name(), "Good");
+        EXPECT_NEAR(all[0]->length(), 0.5f, 1e-4f);
+        EXPECT_EQ(all[0]->frameCount(), 11025u);
+        EXPECT_EQ(all[0]->samples().size(), decode ? 11025u : 0u);
+        EXPECT_EQ(lib.Load("Sounds/Effects/Good"), all[0]);  // decoded once, shared
+        EXPECT_EQ(lib.Load("Sounds/Effects/Nothing"), nullptr);
+    }
 }
 
 struct AudioFixture : ::testing::Test {

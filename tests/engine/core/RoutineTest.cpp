@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Event.h"
+#include "support/AllocationCounter.h"
 #include "support/TestComponents.h"
 
 using namespace engine;
@@ -68,6 +69,29 @@ TEST(Routine, AwaitingARoutineRunsItFirst) {
     EXPECT_EQ(log, (std::vector<int>{1}));  // runs at once up to the first wait
     scene.Frame(0.016f);
     EXPECT_EQ(log, (std::vector<int>{1, 2, 3}));
+}
+
+Routine WaitThenCount(float seconds, int* counter) {
+    co_await WaitForSeconds{seconds};
+    ++*counter;
+}
+
+TEST(Routine, RestartingRoutinesAllocatesNothingOnceWarm) {
+    Scene scene;
+    auto* c = scene.CreateObject("A")->AddComponent<enginetest::Probe>();
+    int done = 0;
+    auto round = [&] {  // a short and a nested routine, started and finished
+        c->StartRoutine(WaitThenCount(0.05f, &done));
+        c->StartRoutine(CountEvery(0.05f, &done, false));
+        scene.RunSeconds(0.12f, 0.02f);
+        c->StopAllRoutines();
+    };
+    for (int i = 0; i < 5; ++i) round();
+    int before = done;
+    std::size_t allocations = support::AllocationCount();
+    for (int i = 0; i < 50; ++i) round();
+    EXPECT_EQ(support::AllocationCount() - allocations, 0u);
+    EXPECT_GE(done - before, 100);
 }
 
 TEST(Event, HandlersCanBeRemovedDuringInvoke) {

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstddef>
 
-namespace bench {
+namespace support {
 
 /// Number of heap allocations made by the process so far (operator new is counted once,
-/// in AllocationCounter.cpp, for every benchmark).
+/// in AllocationCounter.cpp, for every benchmark and test).
 std::size_t AllocationCount();
 
-}  // namespace bench
+}  // namespace support

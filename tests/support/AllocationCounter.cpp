@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -8,9 +8,9 @@ namespace {
 std::atomic<std::size_t> g_allocations{0};
 }
 
-namespace bench {
+namespace support {
 std::size_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
-}  // namespace bench
+}  // namespace support
 
 void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);

@@ -1,0 +1,87 @@
+#include "engine/physics/ShapeOverlap.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include <cmath>
+
+namespace engine::physics_detail {
+
+namespace {
+
+bool SphereSphere(const btSphereShape& a, const btTransform& ta, const btSphereShape& b, const btTransform& tb) {
+    float r = a.getRadius() + b.getRadius();
+    return (ta.getOrigin() - tb.getOrigin()).length2() <= r * r;
+}
+
+// The box with its margin rounded over the core, as the sphere-box algorithm sees it.
+bool SphereBox(const btSphereShape& s, const btTransform& ts, const btBoxShape& box, const btTransform& tb) {
+    const btVector3& half = box.getHalfExtentsWithoutMargin();
+    btVector3 local = tb.invXform(ts.getOrigin());
+    btVector3 closest = local;
+    closest.setMax(-half);
+    closest.setMin(half);
+    float r = s.getRadius() + box.getMargin();
+    return (local - closest).length2() <= r * r;
+}
+
+// Separating axes of two sharp boxes (extents with margin), as the box-box algorithm sees them.
+bool BoxBox(const btBoxShape& a, const btTransform& ta, const btBoxShape& b, const btTransform& tb) {
+    const btVector3 ea = a.getHalfExtentsWithMargin(), eb = b.getHalfExtentsWithMargin();
+    const btMatrix3x3& ba = ta.getBasis();
+    const btMatrix3x3& bb = tb.getBasis();
+    // b's axes and the centre offset in a's frame.
+    btMatrix3x3 r = ba.transposeTimes(bb);
+    btVector3 t = ba.transpose() * (tb.getOrigin() - ta.getOrigin());
+    constexpr float kEps = 1e-6f;
+    float absR[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) absR[i][j] = std::fabs(r[i][j]) + kEps;
+    for (int i = 0; i < 3; ++i) {
+        float rb = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
+        if (std::fabs(t[i]) > ea[i] + rb) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        float ra = ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j];
+        float d = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::fabs(d) > ra + eb[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            float ra = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
+            float rb = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
+            float d = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            if (std::fabs(d) > ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+bool Gjk(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb) {
+    btGjkEpaSolver2::sResults res;
+    btVector3 guess = tb.getOrigin() - ta.getOrigin();
+    if (guess.fuzzyZero()) guess.setValue(1, 0, 0);
+    // False means the cores intersect (or GJK gave up, which only happens deep inside).
+    if (!btGjkEpaSolver2::Distance(&a, ta, &b, tb, guess, res)) return true;
+    return res.distance <= a.getMargin() + b.getMargin();
+}
+
+}  // namespace
+
+bool ShapesOverlap(const btCollisionShape& a, const btTransform& ta, const btCollisionShape& b,
+                   const btTransform& tb) {
+    int ka = a.getShapeType(), kb = b.getShapeType();
+    if (ka == SPHERE_SHAPE_PROXYTYPE && kb == SPHERE_SHAPE_PROXYTYPE)
+        return SphereSphere(static_cast<const btSphereShape&>(a), ta, static_cast<const btSphereShape&>(b), tb);
+    if (ka == SPHERE_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE)
+        return SphereBox(static_cast<const btSphereShape&>(a), ta, static_cast<const btBoxShape&>(b), tb);
+    if (ka == BOX_SHAPE_PROXYTYPE && kb == SPHERE_SHAPE_PROXYTYPE)
+        return SphereBox(static_cast<const btSphereShape&>(b), tb, static_cast<const btBoxShape&>(a), ta);
+    if (ka == BOX_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE)
+        return BoxBox(static_cast<const btBoxShape&>(a), ta, static_cast<const btBoxShape&>(b), tb);
+    if (!a.isConvex() || !b.isConvex()) return false;
+    return Gjk(static_cast<const btConvexShape&>(a), ta, static_cast<const btConvexShape&>(b), tb);
+}
+
+}  // namespace engine::physics_detail

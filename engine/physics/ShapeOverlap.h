@@ -1,0 +1,14 @@
+#pragma once
+// Private to engine/physics: a yes/no overlap test between two convex shapes, used for
+// trigger pairs, which need no contact points.
+#include <btBulletCollisionCommon.h>
+
+namespace engine::physics_detail {
+
+/// True when the shapes (margins included, touching counts) overlap. Spheres and boxes
+/// are answered in closed form with the same extents Bullet's own sphere and box
+/// algorithms use; any other pair of convex shapes goes through GJK on the shapes' cores.
+bool ShapesOverlap(const btCollisionShape& a, const btTransform& ta, const btCollisionShape& b,
+                   const btTransform& tb);
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""The performance record, measured side by side in one go.
+
+Runs, interleaved so that the machine's drift hits every command alike:
+  - our headless autopilot race on every level (whole process, start to summary);
+  - the kart racer's headless race when the Debian package `supertuxkart` is installed
+    (skipped otherwise; never installed by this script);
+  - start-up: the level-5 process up to its first frame;
+and from build/lumber_bench: the bare Bullet reference arena, our game step against the
+bare Bullet step of the same world, and heap allocations per steady race frame.
+Prints medians and the ratios against the goals.
+
+usage: tools/perf/perf_record.py [--build build] [--runs 5]
+"""
+import argparse
+import json
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+LEVELS = [1, 2, 3, 4, 5]
+KART = ["supertuxkart", "--no-graphics", "--profile-laps=1", "-N", "--numkarts=4", "--track=lighthouse"]
+
+
+def timed(cmd):
+    t0 = time.monotonic()
+    out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=False)
+    return time.monotonic() - t0, out.stdout
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--build", default="build", type=Path)
+    ap.add_argument("--runs", default=5, type=int)
+    args = ap.parse_args()
+    game = args.build / "lumberlane"
+    bench = args.build / "lumber_bench"
+    if not game.exists():
+        sys.exit(f"perf_record: {game} not found (build first)")
+    data = tempfile.mkdtemp(prefix="lumberlane-perf-")
+    race = lambda level: [str(game), "--headless", "--autopilot", "--level", str(level), "--seed", "1", "--data-dir", data]
+    start = race(5) + ["--frames", "1"]
+    kart = shutil.which(KART[0])
+
+    for level in LEVELS:  # warm-up: caches baked, files in the page cache
+        timed(race(level))
+    wall = {level: [] for level in LEVELS}
+    game_seconds = {}
+    startup, kart_wall = [], []
+    for _ in range(args.runs):
+        for level in LEVELS:
+            seconds, out = timed(race(level))
+            wall[level].append(seconds)
+            game_seconds[level] = json.loads(out.strip().splitlines()[-1])["gameTime"]
+        for _ in range(3):
+            startup.append(timed(start)[0])
+        if kart:
+            kart_wall.append(timed(KART)[0])
+
+    print("whole process, headless autopilot race, seed 1 (median of %d)" % args.runs)
+    print("  level  game s   wall s   game s per wall s")
+    rate = {}
+    for level in LEVELS:
+        w = statistics.median(wall[level])
+        rate[level] = game_seconds[level] / w
+        print(f"  {level:5d}  {game_seconds[level]:6.1f}  {w:7.3f}   {rate[level]:8.0f}")
+    print(f"  level 5 goal: 500 game s per wall s -> {rate[5] / 500:.2f} of it")
+    if kart:
+        k = statistics.median(kart_wall)
+        print(f"  kart racer headless race: {k:.3f} s wall; our level-5 race takes {statistics.median(wall[5]) / k:.2f} of it")
+    else:
+        print("  kart racer: not installed, skipped")
+    s = statistics.median(startup)
+    print(f"start-up to the first level-5 frame: {s * 1000:.1f} ms (goal 25 ms -> {s * 1000 / 25:.2f}x)")
+
+    if not bench.exists():
+        print("benchmarks: build/lumber_bench not built, skipped")
+        return
+    filt = "BM_BareBulletArena|BM_GameStepLargestMap|BM_BareBulletStepLargestMap|BM_SteadyRaceFrameAllocations"
+    out = subprocess.run([str(bench), f"--benchmark_filter={filt}", "--benchmark_format=json"],
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=True).stdout
+    results = json.loads(out)["benchmarks"]
+
+    def median(name):
+        for b in results:
+            if b["name"] in (f"{name}/iterations:500_median", f"{name}/iterations:500/repeats:5_median"):
+                return b["real_time"]
+        vals = [b["real_time"] for b in results if b["name"].startswith(name) and b.get("run_type") == "iteration"]
+        return statistics.median(vals) if vals else float("nan")
+
+    game_step = median("BM_GameStepLargestMap")
+    bare_same = median("BM_BareBulletStepLargestMap")
+    arena = median("BM_BareBulletArena")
+    print("fixed step, 20 s into a level-5 race (median of 5 x 500 steps)")
+    print(f"  game step {game_step:.1f} us, bare Bullet step of the same world {bare_same:.1f} us: "
+          f"{game_step / bare_same:.2f}x (goal 1.5x)")
+    print(f"  bare Bullet reference arena {arena:.1f} us: game step is {game_step / arena:.2f}x of it")
+    for b in results:
+        if b["name"].startswith("BM_SteadyRaceFrameAllocations"):
+            print(f"allocations per steady race frame: {b['allocsPerFrame']:.2f} "
+                  f"({b['framesAllocatingPct']:.1f} % of frames allocate; goal 0)")
+    shutil.rmtree(data, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
