@@ -2,7 +2,7 @@
 // boomerang in flight, one physics step each.
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -93,10 +93,10 @@ void BM_MagnetStep30Planks(benchmark::State& state) {
     auto* magnet = s.Start<game::Skill_Magnet>(game::SkillID::Magnet);
     magnet->radius = 50;
     magnet->FixedUpdate();  // traces and wakes the planks once
-    std::size_t allocs = bench::AllocationCount();
+    std::size_t allocs = support::AllocationCount();
     for (auto _ : state) magnet->FixedUpdate();
     state.counters["allocs_per_step"] =
-        static_cast<double>(bench::AllocationCount() - allocs) / static_cast<double>(state.iterations());
+        static_cast<double>(support::AllocationCount() - allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MagnetStep30Planks);
 
@@ -105,10 +105,10 @@ void BM_BoomerangStep(benchmark::State& state) {
     auto* skill = s.Start<game::Skill_Boomrang>(game::SkillID::FireballBoomrang);
     game::Boomrang* b = skill->lastThrown();
     b->FixedUpdate();
-    std::size_t allocs = bench::AllocationCount();
+    std::size_t allocs = support::AllocationCount();
     for (auto _ : state) b->FixedUpdate();
     state.counters["allocs_per_step"] =
-        static_cast<double>(bench::AllocationCount() - allocs) / static_cast<double>(state.iterations());
+        static_cast<double>(support::AllocationCount() - allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BoomerangStep);
 

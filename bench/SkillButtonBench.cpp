@@ -2,7 +2,7 @@
 // skills, one of them cooling down. Steady state allocates nothing.
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -37,10 +37,10 @@ void BM_SkillButtonsRaceFrame(benchmark::State& state) {
     std::vector<game::UIBtnSkill*> buttons = scene.FindObjectsOfType<game::UIBtnSkill>();
     if (!buttons.empty()) buttons.front()->OnBtnClick();
     scene.RunFrames(2);
-    std::size_t allocs = bench::AllocationCount();
+    std::size_t allocs = support::AllocationCount();
     for (auto _ : state) scene.Frame(1.0f / 60);
     state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::AllocationCount() - allocs) / static_cast<double>(state.iterations());
+        static_cast<double>(support::AllocationCount() - allocs) / static_cast<double>(state.iterations());
     state.counters["buttons"] = static_cast<double>(buttons.size());
     scene.Shutdown();
 }

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "game/control/CameraSwipeArea.h"
@@ -49,14 +49,14 @@ struct LockRig {
 void BM_FindBestLockTarget(benchmark::State& state) {
     LockRig rig;
     std::size_t found = 0;
-    std::size_t before = bench::AllocationCount();
+    std::size_t before = support::AllocationCount();
     for (auto _ : state) {
         game::ITargetLockable* t = rig.lock->FindBestLockTarget();
         found += t != nullptr;
         benchmark::DoNotOptimize(t);
     }
     auto n = static_cast<double>(state.iterations());
-    state.counters["allocsPerCall"] = static_cast<double>(bench::AllocationCount() - before) / n;
+    state.counters["allocsPerCall"] = static_cast<double>(support::AllocationCount() - before) / n;
     state.counters["candidates"] = static_cast<double>(rig.lock->listPotentialTargets().size());
     state.counters["foundRate"] = static_cast<double>(found) / n;
 }
@@ -69,13 +69,13 @@ void BM_PreviewingLockFrame(benchmark::State& state) {
     swipe->isInputHeld = true;  // a finger on the swipe area: the preview is refreshed every frame
     rig.lock->Update();
     rig.reticle->Update();
-    std::size_t before = bench::AllocationCount();
+    std::size_t before = support::AllocationCount();
     for (auto _ : state) {
         rig.lock->Update();
         rig.reticle->Update();
     }
     state.counters["allocsPerFrame"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(support::AllocationCount() - before) / static_cast<double>(state.iterations());
     state.counters["locked"] = rig.lock->isLocked() ? 1 : 0;
 }
 BENCHMARK(BM_PreviewingLockFrame);
