@@ -1,5 +1,7 @@
 #include "engine/audio/WavReader.h"
 
+#include "engine/core/BoundedFile.h"
+
 #include <cstring>
 #include <fstream>
 
@@ -102,13 +104,9 @@ bool ParseWav(const std::uint8_t* b, std::size_t size, WavData& out, std::string
 }
 
 bool ReadWavFile(const std::filesystem::path& file, WavData& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot be opened";
-        return false;
-    }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return ParseWav(bytes.data(), bytes.size(), out, error);
+    std::string bytes;
+    if (!ReadBoundedFile(file, FileLimits::kAudio, bytes, error)) return false;
+    return ParseWav(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), out, error);
 }
 
 }  // namespace engine

@@ -1,10 +1,9 @@
 #include "engine/content/Resources.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/content/TemplateBuilder.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -96,27 +95,42 @@ SceneObject* Resources::LoadTemplateNested(const std::string& path, LoadContext*
     }
     auto file = Resolve(path, ".json");
     if (!file) return nullptr;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
+    std::string fileName = path + ".json";
+    std::error_code ec;
+    if (!fs::exists(*file, ec)) {
         // A missing template is an ordinary miss (the caller decides what it means).
         if (parent) parent->Error("no template at \"" + path + "\"");
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string fileName = path + ".json";
-    Json j = Json::parse(ss.str(), nullptr, false);
+    std::string text, readError;
+    if (!ReadBoundedFile(*file, FileLimits::kText, text, readError)) {
+        lastErrors_ = {fileName + ": " + readError};
+        if (parent)
+            parent->errors.push_back(lastErrors_.front());
+        else
+            Log::Error(lastErrors_.front());
+        failed_.insert(path);
+        return nullptr;
+    }
+    if (loading_.size() >= kMaxTemplateChain) {
+        if (parent) parent->Error("templates nested more than " + std::to_string(kMaxTemplateChain) + " files deep");
+        return nullptr;
+    }
+    Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         // Re-parse with exceptions on to get the position.
         std::string why = "not valid JSON";
         try {
-            Json ignored = Json::parse(ss.str());
+            Json ignored = Json::parse(text);
             (void)ignored;
         } catch (const std::exception& e) {
             why = e.what();
         }
         lastErrors_ = {fileName + ": " + why};
-        Log::Error(lastErrors_.front());
+        if (parent)
+            parent->errors.push_back(lastErrors_.front());
+        else
+            Log::Error(lastErrors_.front());
         failed_.insert(path);
         return nullptr;
     }
@@ -150,12 +164,13 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
         if (!Exists(path, ext)) continue;
         auto file = Resolve(path, ext);
         if (!file) return std::nullopt;
-        std::ifstream in(*file, std::ios::binary);
-        if (!in) continue;
-        std::stringstream ss;
-        ss << in.rdbuf();
-        texts_[std::string(path)] = ss.str();
-        return ss.str();
+        std::string text, error;
+        if (!ReadBoundedFile(*file, FileLimits::kText, text, error)) {
+            Log::Error(std::string(path) + std::string(ext) + ": " + error);
+            return std::nullopt;
+        }
+        texts_[std::string(path)] = text;
+        return text;
     }
     return std::nullopt;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/reflect/FieldTraits.h"
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
 
@@ -16,7 +17,7 @@ public:
     template <class R>
     static void Reflect(R& r) {
         r.Field("center", &NavMeshBox::center_);
-        r.Field("size", &NavMeshBox::size_);
+        r.Field("size", &NavMeshBox::size_, kSizeRange);
     }
 
 private:

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/reflect/FieldTraits.h"
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -78,8 +79,8 @@ public:
 
     template <class R>
     static void Reflect(R& r) {
-        r.Field("capsuleRadius", &KinematicCharacterMotor::capsuleRadius_);
-        r.Field("capsuleHeight", &KinematicCharacterMotor::capsuleHeight_);
+        r.Field("capsuleRadius", &KinematicCharacterMotor::capsuleRadius_, kSizeRange);
+        r.Field("capsuleHeight", &KinematicCharacterMotor::capsuleHeight_, kSizeRange);
         r.Field("capsuleYOffset", &KinematicCharacterMotor::capsuleYOffset_);
         r.Field("maxStableSlopeAngle", &KinematicCharacterMotor::maxStableSlopeAngle_);
         r.Field("maxStepHeight", &KinematicCharacterMotor::maxStepHeight_);

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/reflect/FieldTraits.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -13,7 +14,7 @@ public:
     template <class R>
     static void Reflect(R& r) {
         Collider::Reflect(r);
-        r.Field("radius", &SphereCollider::radius_);
+        r.Field("radius", &SphereCollider::radius_, kSizeRange);
     }
 
 private:
