@@ -75,6 +75,12 @@ int RunGame(const Options& o) {
     game::ExtensionMethods::Seed(o.seed);
     game::BVEnumExtensions::Seed(o.seed);
     engine::Engine engine(cfg);
+    if (engine.preferences().inUseElsewhere()) {
+        std::fprintf(stderr, "lumberlane: --data-dir: \"%s\" is in use by another running instance; "
+                             "close it or choose another data directory\n", cfg.dataDir.c_str());
+        engine::Trace::Close();
+        return 3;
+    }
     engine::Scene& scene = engine.scene();
     if (script) scene.AddSystem<engine::InputScript>(std::move(*script));
     game::BVManager::SetTestBuild(cfg.developmentBuild);
@@ -102,6 +108,22 @@ int RunGame(const Options& o) {
     // pressed once Home is up, and the run ends shortly after the race does.
     const bool demo = o.autopilot || (cfg.headless && !o.headless);
     double raceStart = -1, raceEnd = -1;
+    // The first frame enters Home and builds the level: without a map there is no race
+    // to wait for, so the run ends then with the reason instead of timing out.
+    auto noMap = [&] { return gameRef && gameRef->state() == game::Game::States::Home && !gameRef->map(); };
+    auto failNoMap = [&] {
+        std::string why = "no map could be loaded for level " +
+                          std::to_string(engine.preferences().GetInt(game::DataManager::LEVEL + "1", 1)) +
+                          " (see the errors above)";
+        engine::Log::Error(why);
+        nlohmann::json summary = {{"state", "Error"}, {"error", why}, {"seed", o.seed}, {"headless", cfg.headless}};
+        engine::Trace::Emit("summary", summary);
+        std::printf("%s\n", summary.dump().c_str());
+        engine.Shutdown();
+        game::HapticDevice::Install(nullptr);
+        engine::Trace::Close();
+        return 1;
+    };
     if (demo) {
         long frames = 0;
         auto limitReached = [&] {
@@ -112,6 +134,7 @@ int RunGame(const Options& o) {
         while (!limitReached()) {
             engine.Step();
             ++frames;
+            if (frames == 1 && noMap()) return failNoMap();
             game::Game* g = gameRef.get();
             if (!g) continue;
             if (!attached && g->state() == game::Game::States::Home) {
@@ -124,7 +147,9 @@ int RunGame(const Options& o) {
             if (over && scene.time().timeAsDouble() - raceEnd >= 0.5) break;  // let the finish play out
         }
     } else {
-        engine.Run(frameLimit, secondsLimit);
+        engine.Step();
+        if (noMap()) return failNoMap();
+        if (frameLimit != 1) engine.Run(frameLimit > 0 ? frameLimit - 1 : 0, secondsLimit);
     }
 
     bool screenshotOk = true;

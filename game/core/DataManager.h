@@ -17,7 +17,8 @@ public:
 
     engine::Action& onSave() { return onSave_; }
 
-    int GetLevel() const { return GetInt(LEVEL, DEFAULT_LEVEL); }
+    /// The stored level; a stored level below 1 is reported and read as DEFAULT_LEVEL.
+    int GetLevel() const;
     int NextLevel();
     int PrevLevel();
     std::string GetPseudo() const { return GetString(PSEUDO, "Player"); }
@@ -35,6 +36,9 @@ public:
 
 private:
     engine::Action onSave_;
+
+private:
+    mutable bool levelReported_ = false;
 };
 
 }  // namespace game
