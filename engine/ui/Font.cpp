@@ -55,6 +55,12 @@ Font* Font::Get(const Resources* resources, std::string_view path) {
     return fallback;
 }
 
+std::unique_ptr<Font> Font::FromData(std::string data, std::string& error) {
+    std::unique_ptr<Font> font(new Font());
+    if (!font->Load(std::move(data), error)) return nullptr;
+    return font;
+}
+
 std::map<std::string, Font*, std::less<>>& Font::aliases() {
     static std::map<std::string, Font*, std::less<>> a;
     return a;

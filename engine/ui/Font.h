@@ -32,6 +32,8 @@ public:
     /// under the content root, loaded and checked once. A missing or damaged font is
     /// logged once and the bundled font is used instead; null when that fails too.
     static Font* Get(const Resources* resources, std::string_view path);
+    /// A font made from file bytes, checked first; null with `error` set when unusable.
+    static std::unique_ptr<Font> FromData(std::string data, std::string& error);
 
     /// Glyph of a code point (made on first use); '?' stands in for missing ones.
     const Glyph& GetGlyph(std::uint32_t codepoint);
