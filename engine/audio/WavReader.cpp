@@ -1,9 +1,8 @@
 #include "engine/audio/WavReader.h"
 
-#include "engine/core/BoundedFile.h"
-
 #include <cstring>
-#include <fstream>
+
+#include "engine/core/BoundedFile.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "engine/reflect/FieldTraits.h"
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
+#include "engine/reflect/FieldTraits.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #pragma once
-#include "engine/reflect/FieldTraits.h"
 #include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/reflect/FieldTraits.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/reflect/FieldTraits.h"
 #include "engine/physics/Collider.h"
+#include "engine/reflect/FieldTraits.h"
 
 namespace engine {
 

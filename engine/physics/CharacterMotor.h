@@ -1,11 +1,11 @@
 #pragma once
-#include "engine/reflect/FieldTraits.h"
 #include <cstdint>
 
 #include "engine/core/Component.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/reflect/FieldTraits.h"
 
 namespace engine {
 

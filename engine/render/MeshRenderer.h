@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/reflect/FieldTraits.h"
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/reflect/FieldTraits.h"
 #include "engine/render/MeshKind.h"
 
 namespace engine {

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "app/GameRunner.h"
 #include "engine/storage/Preferences.h"
@@ -17,13 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // The shipped content with one file damaged, run headless for a few frames: each gives
 // a clear error naming the file and field, and only a level without any map fails.
@@ -48,7 +40,7 @@ TEST(BadContentRun, DamagedShippedContentIsReportedAndTheRestPlays) {
         fs::path content = dir.path() / "content";
         fs::copy(LUMBER_CONTENT_DIR, content, fs::copy_options::recursive);
         fs::path target = content / c.file;
-        std::string text = ReadAll(target);
+        std::string text = enginetest::ReadFileBytes(target);
         if (std::string(c.from).empty()) {
             if (std::string(c.to).empty())
                 fs::remove(target);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,13 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::vector<std::string> Files(const fs::path& dir, const std::string& extension, std::size_t most) {
     std::vector<fs::path> found;
     std::error_code ec;
@@ -36,7 +28,7 @@ std::vector<std::string> Files(const fs::path& dir, const std::string& extension
     std::sort(found.begin(), found.end());
     if (found.size() > most) found.resize(most);
     std::vector<std::string> out;
-    for (const auto& f : found) out.push_back(ReadAll(f));
+    for (const auto& f : found) out.push_back(enginetest::ReadFileBytes(f));
     return out;
 }
 
@@ -74,7 +66,7 @@ TEST(FuzzCorpus, EverySeedAndItsDamagedCopiesPassEachTarget) {
         {"template", Files(content / "Maps", ".json", 2)},
         {"template", Files(content / "Arena", ".json", 6)},
         {"template", Files(corpus / "template", ".json", 20)},
-        {"preferences", {ReadAll(dir.path() / "seed.db"), std::string()}},
+        {"preferences", {enginetest::ReadFileBytes(dir.path() / "seed.db"), std::string()}},
         {"wav", Files(content / "Sounds/Effects", ".wav", 3)},
         {"wav", Files(corpus / "wav", ".wav", 20)},
         {"font", Files(content / "Fonts", ".ttf", 1)},

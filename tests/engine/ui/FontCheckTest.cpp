@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/content/Resources.h"
 #include "engine/core/Random.h"
@@ -22,10 +20,7 @@ using namespace engine;
 namespace {
 
 std::string ShippedFont() {
-    std::ifstream in(std::filesystem::path(LUMBER_CONTENT_DIR) / "Fonts/DejaVuSans.ttf", std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return enginetest::ReadFileBytes(std::filesystem::path(LUMBER_CONTENT_DIR) / "Fonts/DejaVuSans.ttf");
 }
 
 bool Check(const std::string& bytes, std::string& why) {
