@@ -53,6 +53,15 @@ std::shared_ptr<NavMeshData> BuildNavMesh(const BuildInput& in, std::string& err
         cfg.bmin[i] -= 1.0f;
         cfg.bmax[i] += 1.0f;
     }
+    // Checked in floating point first: a huge or non-finite extent would overflow the
+    // integer grid size and slip past the cell-count check below.
+    for (int i = 0; i < 3; i += 2) {
+        float cells = (cfg.bmax[i] - cfg.bmin[i]) / cfg.cs;
+        if (!std::isfinite(cells) || !(cfg.cs > 0) || cells > 4000.0f) {
+            error = "area too large for one tile (" + std::to_string(cfg.bmax[i] - cfg.bmin[i]) + " m across)";
+            return nullptr;
+        }
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (static_cast<long>(cfg.width) * cfg.height > 4000L * 4000L) {
         error = "area too large for one tile (" + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) + " cells)";
