@@ -182,7 +182,8 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
                 ctx.Error("expected an integer, found " + j.dump());
                 return false;
             }
-            fits = d >= static_cast<double>(L::min()) && d <= static_cast<double>(L::max());
+            // max() + 1 is a power of two, exact in a double, where max() itself may not be.
+            fits = d >= static_cast<double>(L::min()) && d < static_cast<double>(L::max()) + 1.0;
             if (fits) { out = static_cast<T>(d); return true; }
         } else {
             ctx.Error(std::string("expected an integer, found ") + JsonTypeName(j));

@@ -26,6 +26,7 @@ TEST(BadValues, NumbersEnumsAndSizesOutsideTheirRangeAreRefused) {
         {R"("type": "Probe", "counter": 4294967297)", "$.components[0].counter: integer 4294967297 out of range"},
         {R"("type": "Probe", "counter": 18446744073709551615)", "counter: integer 18446744073709551615 out of range"},
         {R"("type": "Probe", "counter": 2.5)", "$.components[0].counter: expected an integer, found 2.5"},
+        {R"("type": "Probe", "counter": 2147483648.0)", "$.components[0].counter: integer 2147483648.0 out of range"},
         {R"("type": "SphereCollider", "radius": 1e300)", "$.components[0].radius: number 1e+300 out of range"},
         {R"("type": "SphereCollider", "radius": -1)", "$.components[0].radius: value -1.0 out of range [0.0, 10000.0]"},
         {R"("type": "BoxCollider", "size": [1e38, 1, 1])", "$.components[0].size[0]: number 1e+38 out of range"},
