@@ -225,6 +225,19 @@ FUZZ_SEEDS = {
 }
 
 
+def _seed_preferences(path):
+    """A healthy store in the game's own schema, with one value of each kind."""
+    import sqlite3
+    if path.exists():
+        return
+    db = sqlite3.connect(path)
+    db.execute("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)")
+    db.executemany("INSERT OR REPLACE INTO prefs VALUES (?, ?, ?)",
+                   [("LEVEL1", 0, 3), ("SOUND1", 1, 0.5), ("PSEUDO1", 2, "Ann"), ("__device_id", 2, "0-0-0-0")])
+    db.commit()
+    db.close()
+
+
 def fuzz(args):
     build = ROOT / args.fuzz_build
     if not (build / "CMakeCache.txt").exists():
@@ -238,6 +251,8 @@ def fuzz(args):
     for t in targets:
         corpus = build / "corpus" / t
         corpus.mkdir(parents=True, exist_ok=True)
+        if t == "preferences":
+            _seed_preferences(corpus / "seed.db")
         artifacts = build / "artifacts" / t
         artifacts.mkdir(parents=True, exist_ok=True)
         seeds = [str(ROOT / s) for s in FUZZ_SEEDS[t]]
