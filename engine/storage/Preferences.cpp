@@ -46,8 +46,10 @@ Preferences::Preferences(const fs::path& file) : file_(file) {
     if (outcome == Outcome::Ok) return;
     CloseDatabase();
     cache_.clear();
-    if (outcome == Outcome::Busy) {
-        Log::Error("preferences \"" + file.string() + "\" stayed locked (" + error +
+    if (outcome == Outcome::Busy || outcome == Outcome::Unavailable) {
+        // Not damage: the file is kept exactly as it is for the next run.
+        Log::Error("preferences \"" + file.string() + "\" " +
+                   (outcome == Outcome::Busy ? "stayed locked (" : "cannot be opened (") + error +
                    "); this run keeps its settings in memory only");
         return;
     }

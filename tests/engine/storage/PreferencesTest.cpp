@@ -81,6 +81,7 @@ TEST(Preferences, DamagedCopiesNeverOverwriteEachOtherAndEmptyFilesAreReported) 
     TempDir dir;
     auto file = dir.path() / "p.db";
     std::set<std::filesystem::path> asides;
+    LogCapture quiet;
     for (int i = 0; i < 3; ++i) {  // three damages within one second
         dir.Write("p.db", std::string(4096, static_cast<char>('a' + i)));
         Preferences p(file);
@@ -136,4 +137,16 @@ TEST(Preferences, StoredValuesOfTheWrongKindAreReportedAndReadAsDefaults) {
     EXPECT_EQ(p.GetInt("LEVEL1", 1), 1);
     EXPECT_EQ(p.GetInt("LEVEL1", 1), 1);
     EXPECT_EQ(log.Count("preferences: \"LEVEL1\" is read as an integer but holds another kind of value; the default is used"), 1);
+}
+
+TEST(Preferences, AStoreThatCannotBeOpenedIsLeftAloneNotMovedAside) {
+    TempDir dir;
+    auto file = dir.path() / "p.db";
+    std::filesystem::create_directories(file / "keep");  // not a file: opening fails, nothing is damaged
+    LogCapture log;
+    Preferences p(file);
+    EXPECT_FALSE(p.movedAside().has_value());
+    EXPECT_FALSE(p.persistent());
+    EXPECT_TRUE(log.Contains("cannot be opened")) << (log.lines.empty() ? "" : log.lines[0].text);
+    EXPECT_TRUE(std::filesystem::exists(file / "keep"));
 }
