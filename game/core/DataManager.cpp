@@ -1,7 +1,6 @@
 #include "game/core/DataManager.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -27,9 +26,7 @@ int DataManager::GetLevel() const {
 }
 
 int DataManager::NextLevel() {
-    // Saturates: a win at the last representable level keeps it rather than wrapping.
-    int current = GetLevel();
-    int level = current == std::numeric_limits<int>::max() ? current : current + 1;
+    int level = NextCount(GetLevel());
     SetInt(LEVEL, level);
     return level;
 }
