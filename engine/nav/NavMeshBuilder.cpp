@@ -2,6 +2,7 @@
 #include <Recast.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "engine/nav/NavMeshData.h"
@@ -58,7 +59,9 @@ std::shared_ptr<NavMeshData> BuildNavMesh(const BuildInput& in, std::string& err
     for (int i = 0; i < 3; i += 2) {
         float cells = (cfg.bmax[i] - cfg.bmin[i]) / cfg.cs;
         if (!std::isfinite(cells) || !(cfg.cs > 0) || cells > 4000.0f) {
-            error = "area too large for one tile (" + std::to_string(cfg.bmax[i] - cfg.bmin[i]) + " m across)";
+            char across[32];
+            std::snprintf(across, sizeof across, "%.3g", static_cast<double>(cfg.bmax[i] - cfg.bmin[i]));
+            error = std::string("area too large for one tile (") + across + " m across)";
             return nullptr;
         }
     }
