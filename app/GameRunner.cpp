@@ -143,8 +143,7 @@ int RunGame(const Options& o) {
             // In a window the player sees why there is no race until they close it.
             ShowError(scene, "This level cannot start:\nno map could be loaded.\n\nThe log names the damaged file.\n"
                              "Check the game's files and restart.");
-            long left = frameLimit > 0 ? frameLimit - 1 : 0;
-            engine.Run(left, secondsLimit);
+            if (frameLimit != 1) engine.Run(frameLimit > 0 ? frameLimit - 1 : 0, secondsLimit);
             if (!o.screenshotFile.empty())
                 if (engine::Renderer* r = engine::Renderer::Of(scene)) r->SaveScreenshot(o.screenshotFile);
         }
