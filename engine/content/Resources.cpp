@@ -138,6 +138,8 @@ SceneObject* Resources::LoadTemplateNested(const std::string& path, LoadContext*
     LoadContext ctx;
     ctx.file = fileName;
     ctx.resources = this;
+    // Depth counts across nested template files too: together they share one stack.
+    ctx.depth = parent ? parent->depth + 1 : 0;
     SceneObject* root = BuildTemplateObject(*assets_, *this, j, nullptr, ctx);
     if (root && !j.contains("name")) root->setName(fs::path(path).filename().string());
     // Register before resolving references, so templates may refer to each other.

@@ -76,6 +76,16 @@ TEST(BadValues, DeepNestingLongChainsAndHugeFilesAreRefusedUpFront) {
         EXPECT_NE(r.LoadTemplate("Ok"), nullptr);
     }
     {
+        TempDir d;  // each file within the limit, the files together beyond it
+        d.Write("Inner.json", Nested(40));
+        d.Write("Outer.json", R"({"children": [{"children": [{"template": "Inner"}]}]})");
+        d.Write("Chain.json", std::string(Nested(30)).replace(Nested(30).find("{}"), 2, R"({"template": "Inner"})"));
+        LogCapture log;
+        EXPECT_NE(Resources(d.path()).LoadTemplate("Outer"), nullptr);
+        EXPECT_EQ(Resources(d.path()).LoadTemplate("Chain"), nullptr);
+        EXPECT_TRUE(log.Contains("Inner.json: $.children[0]"));
+    }
+    {
         TempDir d;  // T0 uses T1 uses T2 ... beyond the chain limit
         for (int i = 0; i < 40; ++i)
             d.Write("T" + std::to_string(i) + ".json", R"({"children": [{"template": "T)" + std::to_string(i + 1) + R"("}]})");
