@@ -8,7 +8,6 @@
 
 #include "engine/audio/WavReader.h"
 #include "engine/content/Resources.h"
-#include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Font.h"
@@ -19,10 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// A private scratch folder for inputs that loaders read from files; log lines muted.
+/// A private scratch folder for inputs that loaders read from files.
 const fs::path& Scratch() {
     static const fs::path dir = [] {
-        engine::Log::SetEcho(false);
         fs::path d = fs::temp_directory_path() / ("lumber-fuzz-" + std::to_string(::getpid()));
         fs::create_directories(d);
         return d;
