@@ -9,6 +9,10 @@
 #include "engine/core/Trace.h"
 #include "engine/input/InputScript.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/ai/Autopilot.h"
 #include "game/ai/RaceReport.h"
 #include "game/arena/Map.h"
@@ -32,6 +36,25 @@ bool HasDisplay() {
     const char* d = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (d && *d) || (w && *w);
+}
+
+/// A full-screen message over everything else, for failures the player must see.
+void ShowError(engine::Scene& scene, const std::string& message) {
+    engine::SceneObject* canvasObject = scene.CreateObject("ErrorCanvas");
+    canvasObject->AddComponent<engine::Canvas>()->sortingOrder = 1000;
+    engine::SceneObject* back = scene.CreateObject("Back", &canvasObject->transform());
+    auto* backRect = back->AddComponent<engine::RectTransform>();
+    backRect->setAnchorMin({0, 0});
+    backRect->setAnchorMax({1, 1});
+    back->AddComponent<engine::Image>()->setColor(engine::Color{0.1f, 0.1f, 0.12f, 0.92f});
+    engine::SceneObject* label = scene.CreateObject("Message", &canvasObject->transform());
+    auto* rect = label->AddComponent<engine::RectTransform>();
+    rect->setAnchorMin({0.08f, 0.3f});
+    rect->setAnchorMax({0.92f, 0.7f});
+    auto* text = label->AddComponent<engine::Text>();
+    text->fontSize = 28;
+    text->setColor(engine::Color{1, 1, 1, 1});
+    text->setText(message);
 }
 
 }  // namespace
@@ -76,6 +99,12 @@ int RunGame(const Options& o) {
     game::ExtensionMethods::Seed(o.seed);
     game::BVEnumExtensions::Seed(o.seed);
     engine::Engine engine(cfg);
+    if (engine.preferences().inUseElsewhere()) {
+        std::fprintf(stderr, "lumberlane: --data-dir: \"%s\" is in use by another running instance; "
+                             "close it or choose another data directory\n", cfg.dataDir.c_str());
+        engine::Trace::Close();
+        return 3;
+    }
     engine::Scene& scene = engine.scene();
     if (script) scene.AddSystem<engine::InputScript>(std::move(*script));
     game::BVManager::SetTestBuild(cfg.developmentBuild);
@@ -107,6 +136,30 @@ int RunGame(const Options& o) {
     // pressed once Home is up, and the run ends shortly after the race does.
     const bool demo = o.autopilot || (cfg.headless && !o.headless);
     double raceStart = -1, raceEnd = -1;
+    // The first frame enters Home and builds the level: without a map there is no race
+    // to wait for, so the run ends then with the reason instead of timing out.
+    auto noMap = [&] { return gameRef && gameRef->state() == game::Game::States::Home && !gameRef->map(); };
+    auto failNoMap = [&] {
+        std::string why = "no map could be loaded for level " +
+                          std::to_string(engine.preferences().GetInt(game::DataManager::LEVEL + "1", 1)) +
+                          " (see the errors above)";
+        engine::Log::Error(why);
+        if (!cfg.headless) {
+            // In a window the player sees why there is no race until they close it.
+            ShowError(scene, "This level cannot start:\nno map could be loaded.\n\nThe log names the damaged file.\n"
+                             "Check the game's files and restart.");
+            if (frameLimit != 1) engine.Run(frameLimit > 0 ? frameLimit - 1 : 0, secondsLimit);
+            if (!o.screenshotFile.empty())
+                if (engine::Renderer* r = engine::Renderer::Of(scene)) r->SaveScreenshot(o.screenshotFile);
+        }
+        nlohmann::json summary = {{"state", "Error"}, {"error", why}, {"seed", o.seed}, {"headless", cfg.headless}};
+        engine::Trace::Emit("summary", summary);
+        std::printf("%s\n", summary.dump().c_str());
+        engine.Shutdown();
+        game::HapticDevice::Install(nullptr);
+        engine::Trace::Close();
+        return 1;
+    };
     if (demo) {
         long frames = 0;
         auto limitReached = [&] {
@@ -117,6 +170,7 @@ int RunGame(const Options& o) {
         while (!limitReached()) {
             engine.Step();
             ++frames;
+            if (frames == 1 && noMap()) return failNoMap();
             game::Game* g = gameRef.get();
             if (!g) continue;
             if (!attached && g->state() == game::Game::States::Home) {
@@ -129,7 +183,9 @@ int RunGame(const Options& o) {
             if (over && scene.time().timeAsDouble() - raceEnd >= 0.5) break;  // let the finish play out
         }
     } else {
-        engine.Run(frameLimit, secondsLimit);
+        engine.Step();
+        if (noMap()) return failNoMap();
+        if (frameLimit != 1) engine.Run(frameLimit > 0 ? frameLimit - 1 : 0, secondsLimit);
     }
 
     bool screenshotOk = true;

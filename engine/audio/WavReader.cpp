@@ -106,10 +106,7 @@ bool ParseWav(const std::uint8_t* b, std::size_t size, WavData& out, std::string
 
 bool ReadWavFile(const std::filesystem::path& file, WavData& out, std::string& error, bool decode) {
     std::vector<std::uint8_t> bytes;
-    if (!ReadFileBytes(file, bytes)) {
-        error = "cannot be opened";
-        return false;
-    }
+    if (!ReadFileBytes(file, bytes, FileLimits::kAudio, &error)) return false;
     return ParseWav(bytes.data(), bytes.size(), out, error, decode);
 }
 

@@ -1,8 +1,6 @@
 #include "engine/content/Resources.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/content/TemplateBuilder.h"
 #include "engine/core/FileBytes.h"
@@ -97,13 +95,27 @@ SceneObject* Resources::LoadTemplateNested(const std::string& path, LoadContext*
     }
     auto file = Resolve(path, ".json");
     if (!file) return nullptr;
-    std::string text;
-    if (!ReadFileText(*file, text)) {
+    std::string fileName = path + ".json";
+    std::error_code ec;
+    if (!fs::exists(*file, ec)) {
         // A missing template is an ordinary miss (the caller decides what it means).
         if (parent) parent->Error("no template at \"" + path + "\"");
         return nullptr;
     }
-    std::string fileName = path + ".json";
+    std::string text, readError;
+    if (!ReadBoundedFile(*file, FileLimits::kText, text, readError)) {
+        lastErrors_ = {fileName + ": " + readError};
+        if (parent)
+            parent->errors.push_back(lastErrors_.front());
+        else
+            Log::Error(lastErrors_.front());
+        failed_.insert(path);
+        return nullptr;
+    }
+    if (loading_.size() >= kMaxTemplateChain) {
+        if (parent) parent->Error("templates nested more than " + std::to_string(kMaxTemplateChain) + " files deep");
+        return nullptr;
+    }
     Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         // Re-parse with exceptions on to get the position.
@@ -115,7 +127,10 @@ SceneObject* Resources::LoadTemplateNested(const std::string& path, LoadContext*
             why = e.what();
         }
         lastErrors_ = {fileName + ": " + why};
-        Log::Error(lastErrors_.front());
+        if (parent)
+            parent->errors.push_back(lastErrors_.front());
+        else
+            Log::Error(lastErrors_.front());
         failed_.insert(path);
         return nullptr;
     }
@@ -123,6 +138,8 @@ SceneObject* Resources::LoadTemplateNested(const std::string& path, LoadContext*
     LoadContext ctx;
     ctx.file = fileName;
     ctx.resources = this;
+    // Depth counts across nested template files too: together they share one stack.
+    ctx.depth = parent ? parent->depth + 1 : 0;
     SceneObject* root = BuildTemplateObject(*assets_, *this, j, nullptr, ctx);
     if (root && !j.contains("name")) root->setName(fs::path(path).filename().string());
     // Register before resolving references, so templates may refer to each other.
@@ -149,8 +166,11 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
         if (!Exists(path, ext)) continue;
         auto file = Resolve(path, ext);
         if (!file) return std::nullopt;
-        std::string text;
-        if (!ReadFileText(*file, text)) continue;
+        std::string text, error;
+        if (!ReadBoundedFile(*file, FileLimits::kText, text, error)) {
+            Log::Error(std::string(path) + std::string(ext) + ": " + error);
+            return std::nullopt;
+        }
         texts_[std::string(path)] = text;
         return text;
     }

@@ -19,6 +19,9 @@ namespace engine {
 /// copied with Scene::Instantiate. A path that would leave the root is refused.
 class Resources {
 public:
+    /// Files a template may pass through by nesting other templates (A uses B uses C ...).
+    static constexpr std::size_t kMaxTemplateChain = 32;
+
     explicit Resources(std::filesystem::path contentRoot);
     ~Resources();
 

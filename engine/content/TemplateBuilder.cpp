@@ -83,6 +83,11 @@ SceneObject* BuildTemplateObject(Scene& scene, Resources& res, const Json& j, Sc
         ctx.Error(std::string("expected an object entry, found ") + JsonTypeName(j));
         return nullptr;
     }
+    if (ctx.depth > kMaxTemplateDepth) {
+        // Refused before recursing further: a deep tree would otherwise run out of stack.
+        ctx.Error("children nested more than " + std::to_string(kMaxTemplateDepth) + " levels deep");
+        return nullptr;
+    }
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool known = false;
         for (const auto& k : kObjectKeys) known = known || k == it.key();
@@ -149,7 +154,9 @@ SceneObject* BuildTemplateObject(Scene& scene, Resources& res, const Json& j, Sc
         } else {
             for (std::size_t i = 0; i < ch.size(); ++i) {
                 LoadContext::Scope si(ctx, "[" + std::to_string(i) + "]");
+                ++ctx.depth;
                 if (!BuildTemplateObject(scene, res, ch[i], o, ctx)) ok = false;
+                --ctx.depth;
             }
         }
     }

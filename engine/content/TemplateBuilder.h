@@ -5,6 +5,9 @@ namespace engine {
 
 class Resources;
 
+/// Deepest "children" nesting a template may have; deeper trees are refused.
+inline constexpr int kMaxTemplateDepth = 64;
+
 /// Builds a prototype tree in `scene` from template JSON. Keys of an object entry:
 /// "name", "tag", "layer" (index or name), "active", "position", "rotation" (Euler),
 /// "scale", "components" ([{"type": ..., fields}]), "children", and "template" (a nested

@@ -8,26 +8,36 @@ namespace engine {
 namespace {
 
 template <class Buffer>
-bool ReadAll(const std::filesystem::path& file, Buffer& out) {
+bool ReadAll(const std::filesystem::path& file, Buffer& out, std::size_t maxBytes, std::string* error) {
     out.clear();
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(file.c_str(), "rb"), &std::fclose);
-    if (!f) return false;
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    if (!std::filesystem::is_regular_file(file, ec)) return fail("cannot be opened");
     auto size = std::filesystem::file_size(file, ec);
-    if (ec) return false;
+    if (ec) return fail("cannot be opened");
+    if (size > maxBytes)
+        return fail("is " + std::to_string(size) + " bytes, more than the limit of " + std::to_string(maxBytes));
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(file.c_str(), "rb"), &std::fclose);
+    if (!f) return fail("cannot be opened");
     out.resize(static_cast<std::size_t>(size));
     std::size_t got = size ? std::fread(out.data(), 1, out.size(), f.get()) : 0;
-    if (got != out.size()) {
-        out.clear();
-        return false;
-    }
+    // A file that changed size while being read keeps what was there.
+    out.resize(got);
     return true;
 }
 
 }  // namespace
 
-bool ReadFileBytes(const std::filesystem::path& file, std::vector<std::uint8_t>& out) { return ReadAll(file, out); }
-bool ReadFileText(const std::filesystem::path& file, std::string& out) { return ReadAll(file, out); }
+bool ReadFileBytes(const std::filesystem::path& file, std::vector<std::uint8_t>& out, std::size_t maxBytes,
+                   std::string* error) {
+    return ReadAll(file, out, maxBytes, error);
+}
+
+bool ReadFileText(const std::filesystem::path& file, std::string& out, std::size_t maxBytes, std::string* error) {
+    return ReadAll(file, out, maxBytes, error);
+}
 
 }  // namespace engine

@@ -1,8 +1,7 @@
 #include "engine/input/InputScript.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cmath>
 
 #include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
@@ -15,6 +14,8 @@
 namespace engine {
 
 namespace {
+
+constexpr double kMaxStick = 1000;
 
 std::string PathOf(const SceneObject& o) {
     std::string p = o.name();
@@ -39,10 +40,17 @@ std::optional<std::vector<InputScriptEvent>> InputScript::Parse(const std::strin
     }
     std::vector<InputScriptEvent> out;
     const Json& list = j["events"];
+    if (list.size() > kMaxEvents) {
+        error = file + ": $.events: " + std::to_string(list.size()) + " events, more than the limit of " +
+                std::to_string(kMaxEvents);
+        return std::nullopt;
+    }
+    out.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& e = list[i];
         std::string where = file + ": $.events[" + std::to_string(i) + "]";
-        if (!e.is_object() || !e.contains("t") || !e["t"].is_number() || e["t"].get<double>() < 0) {
+        if (!e.is_object() || !e.contains("t") || !e["t"].is_number() || !(e["t"].get<double>() >= 0) ||
+            !std::isfinite(e["t"].get<double>())) {
             error = where + ".t: expected a time in seconds (0 or more)";
             return std::nullopt;
         }
@@ -58,8 +66,16 @@ std::optional<std::vector<InputScriptEvent>> InputScript::Parse(const std::strin
                 error = where + ".stick: expected [x, y]";
                 return std::nullopt;
             }
+            double x = s[0].get<double>(), y = s[1].get<double>();
+            if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kMaxStick || std::fabs(y) > kMaxStick) {
+                error = where + ".stick: " + s.dump() + " out of range (x and y within [-1000, 1000])";
+                return std::nullopt;
+            }
+            // Longer directions are pushed fully; clamped in double so no square overflows.
+            double length = std::sqrt(x * x + y * y);
+            if (length > 1) x /= length, y /= length;
             ev.kind = InputScriptEvent::Kind::Stick;
-            ev.stick = Vector2::ClampMagnitude({s[0].get<float>(), s[1].get<float>()}, 1.0f);
+            ev.stick = Vector2(static_cast<float>(x), static_cast<float>(y));
         } else if (e.contains("key")) {
             LoadContext ctx;
             ctx.file = file;
@@ -89,9 +105,9 @@ std::optional<std::vector<InputScriptEvent>> InputScript::Parse(const std::strin
 }
 
 std::optional<std::vector<InputScriptEvent>> InputScript::Load(const std::filesystem::path& file, std::string& error) {
-    std::string text;
-    if (!ReadFileText(file, text)) {
-        error = file.string() + ": cannot be read";
+    std::string text, why;
+    if (!ReadBoundedFile(file, FileLimits::kText, text, why)) {
+        error = file.string() + ": " + why;
         return std::nullopt;
     }
     return Parse(text, file.string(), error);

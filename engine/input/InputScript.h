@@ -28,6 +28,9 @@ struct InputScriptEvent {
 /// while an ad holds the game's time scale at 0.
 class InputScript : public SceneSystem {
 public:
+    /// A script longer than this is refused: an hour of inputs at 25 a second.
+    static constexpr std::size_t kMaxEvents = 100000;
+
     /// Parses script text; on a bad entry returns none with `error` naming the file and field.
     static std::optional<std::vector<InputScriptEvent>> Parse(const std::string& text, const std::string& file,
                                                               std::string& error);

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
+#include "engine/reflect/FieldTraits.h"
 
 namespace engine {
 
@@ -16,7 +17,7 @@ public:
     template <class R>
     static void Reflect(R& r) {
         r.Field("center", &NavMeshBox::center_);
-        r.Field("size", &NavMeshBox::size_);
+        r.Field("size", &NavMeshBox::size_, kSizeRange);
     }
 
 private:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "engine/nav/NavMeshData.h"
@@ -55,6 +56,17 @@ std::shared_ptr<NavMeshData> BuildNavMesh(const BuildInput& in, std::string& err
     for (int i = 0; i < 3; ++i) {
         cfg.bmin[i] -= 1.0f;
         cfg.bmax[i] += 1.0f;
+    }
+    // Checked in floating point first: a huge or non-finite extent would overflow the
+    // integer grid size and slip past the cell-count check below.
+    for (int i = 0; i < 3; i += 2) {
+        float cells = (cfg.bmax[i] - cfg.bmin[i]) / cfg.cs;
+        if (!std::isfinite(cells) || !(cfg.cs > 0) || cells > 4000.0f) {
+            char across[32];
+            std::snprintf(across, sizeof across, "%.3g", static_cast<double>(cfg.bmax[i] - cfg.bmin[i]));
+            error = std::string("area too large for one tile (") + across + " m across)";
+            return nullptr;
+        }
     }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (static_cast<long>(cfg.width) * cfg.height > 4000L * 4000L) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/reflect/FieldTraits.h"
 
 namespace engine {
 
@@ -46,11 +47,11 @@ public:
 
     template <class R>
     static void Reflect(R& r) {
-        r.Field("agentRadius", &NavMeshSurface::agentRadius_);
-        r.Field("agentHeight", &NavMeshSurface::agentHeight_);
+        r.Field("agentRadius", &NavMeshSurface::agentRadius_, kSizeRange);
+        r.Field("agentHeight", &NavMeshSurface::agentHeight_, kSizeRange);
         r.Field("agentClimb", &NavMeshSurface::agentClimb_);
         r.Field("maxSlope", &NavMeshSurface::maxSlope_);
-        r.Field("cellSize", &NavMeshSurface::cellSize_);
+        r.Field("cellSize", &NavMeshSurface::cellSize_, FieldRange{0.01, 100});
     }
 
     void OnEnable() override;

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/physics/Collider.h"
+#include "engine/reflect/FieldTraits.h"
 
 namespace engine {
 
@@ -17,8 +18,8 @@ public:
     template <class R>
     static void Reflect(R& r) {
         Collider::Reflect(r);
-        r.Field("radius", &CapsuleCollider::radius_);
-        r.Field("height", &CapsuleCollider::height_);
+        r.Field("radius", &CapsuleCollider::radius_, kSizeRange);
+        r.Field("height", &CapsuleCollider::height_, kSizeRange);
         r.Field("direction", &CapsuleCollider::direction_);
     }
 

@@ -5,6 +5,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/reflect/FieldTraits.h"
 
 namespace engine {
 
@@ -78,8 +79,8 @@ public:
 
     template <class R>
     static void Reflect(R& r) {
-        r.Field("capsuleRadius", &KinematicCharacterMotor::capsuleRadius_);
-        r.Field("capsuleHeight", &KinematicCharacterMotor::capsuleHeight_);
+        r.Field("capsuleRadius", &KinematicCharacterMotor::capsuleRadius_, kSizeRange);
+        r.Field("capsuleHeight", &KinematicCharacterMotor::capsuleHeight_, kSizeRange);
         r.Field("capsuleYOffset", &KinematicCharacterMotor::capsuleYOffset_);
         r.Field("maxStableSlopeAngle", &KinematicCharacterMotor::maxStableSlopeAngle_);
         r.Field("maxStepHeight", &KinematicCharacterMotor::maxStepHeight_);

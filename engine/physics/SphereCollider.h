@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/physics/Collider.h"
+#include "engine/reflect/FieldTraits.h"
 
 namespace engine {
 
@@ -13,7 +14,7 @@ public:
     template <class R>
     static void Reflect(R& r) {
         Collider::Reflect(r);
-        r.Field("radius", &SphereCollider::radius_);
+        r.Field("radius", &SphereCollider::radius_, kSizeRange);
     }
 
 private:

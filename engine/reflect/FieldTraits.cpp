@@ -1,6 +1,7 @@
 #include "engine/reflect/FieldTraits.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -35,7 +36,7 @@ bool ReadFields(const std::vector<RecordField>& fields, void* self, const Json& 
             ok = false;
             continue;
         }
-        ok = f->read(self, it.value(), ctx, f->memberStorage) && ok;
+        ok = f->read(self, it.value(), ctx, f->memberStorage, f->range) && ok;
     }
     return ok;
 }
@@ -59,9 +60,22 @@ bool ReadFloats(const Json& j, float* out, int minCount, int maxCount, LoadConte
             ctx.Error(std::string("expected ") + what + " of numbers");
             return false;
         }
-        out[i] = j[i].get<float>();
+        double d = j[i].get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > kMaxCoordinate) {
+            LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+            ctx.Error("number " + j[i].dump() + " out of range (finite, at most 1e5 in size)");
+            return false;
+        }
+        out[i] = static_cast<float>(d);
     }
     return true;
+}
+
+bool CheckFieldRange(double v, const FieldRange& r, LoadContext& ctx) {
+    if (v >= r.min && v <= r.max) return true;
+    auto num = [](double x) { return std::isfinite(x) ? Json(x).dump() : std::string(x < 0 ? "-inf" : "inf"); };
+    ctx.Error("value " + num(v) + " out of range [" + num(r.min) + ", " + num(r.max) + "]");
+    return false;
 }
 
 bool FieldTraits<Color>::Read(const Json& j, Color& c, LoadContext& ctx) {

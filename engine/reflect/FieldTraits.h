@@ -1,5 +1,7 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -33,16 +35,51 @@ struct EnumNames;
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::items; };
 
+/// Largest magnitude a plain float field accepts; larger values are typing mistakes that
+/// would overflow whatever multiplies them.
+inline constexpr double kMaxFieldMagnitude = 1e9;
+/// Largest magnitude of a vector component (positions, sizes, scales): 100 km is far
+/// beyond any map and keeps grid sizes derived from it finite.
+inline constexpr double kMaxCoordinate = 1e5;
+
+/// Bounds a field's numbers (each component of a vector) must stay within.
+struct FieldRange {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+};
+
+/// Sizes, radii and heights: not negative, and at most 10 km.
+inline constexpr FieldRange kSizeRange{0, 1e4};
+
 /// A record (plain serialisable struct or component) declares its fields with
-/// `template <class R> static void Reflect(R& r) { r.Field("name", &T::name); ... }`.
+/// `template <class R> static void Reflect(R& r) { r.Field("name", &T::name); ... }`,
+/// optionally with a FieldRange for sizes and radii.
 struct RecordField {
     std::string name;
-    bool (*read)(void* self, const Json& j, LoadContext& ctx, const void* member);
+    bool (*read)(void* self, const Json& j, LoadContext& ctx, const void* member, const FieldRange& range);
     void (*write)(const void* self, Json& j, const void* member);
     void (*clone)(const void* src, void* dst, CloneContext& ctx, const void* member);
     // Type-erased member pointer storage.
     alignas(16) unsigned char memberStorage[32];
+    FieldRange range;
 };
+
+/// Checks a freshly read value against a field's range (numbers and vectors; other
+/// types have no range). Reports the bad value and returns false when outside.
+bool CheckFieldRange(double v, const FieldRange& r, LoadContext& ctx);
+template <class F>
+bool CheckRange(const F& v, const FieldRange& r, LoadContext& ctx) {
+    if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) {
+        return CheckFieldRange(static_cast<double>(v), r, ctx);
+    } else if constexpr (std::is_same_v<F, Vector2>) {
+        return CheckFieldRange(v.x, r, ctx) && CheckFieldRange(v.y, r, ctx);
+    } else if constexpr (std::is_same_v<F, Vector3>) {
+        return CheckFieldRange(v.x, r, ctx) && CheckFieldRange(v.y, r, ctx) && CheckFieldRange(v.z, r, ctx);
+    } else {
+        (void)v, (void)r, (void)ctx;
+        return true;
+    }
+}
 
 /// Collects the fields of a record or component type T.
 template <class T>
@@ -51,16 +88,29 @@ public:
     explicit Reflector(std::vector<RecordField>& out) : out_(out) {}
 
     template <class C, class F>
-    Reflector& Field(const char* name, F C::*member) {
+    Reflector& Field(const char* name, F C::*member, FieldRange range = {}) {
         static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>, "field of another type");
         using M = F C::*;
         static_assert(sizeof(M) <= 32);
         RecordField f;
         f.name = name;
         new (f.memberStorage) M(member);
-        f.read = [](void* self, const Json& j, LoadContext& ctx, const void* m) {
+        f.range = range;
+        f.read = [](void* self, const Json& j, LoadContext& ctx, const void* m, const FieldRange& r) {
             M mp = *static_cast<const M*>(m);
-            return FieldTraits<F>::Read(j, static_cast<T*>(self)->*mp, ctx);
+            F& field = static_cast<T*>(self)->*mp;
+            // Numbers and vectors are read into a copy so a refused value leaves the
+            // default in place; other fields are read in place, since reference fix-ups
+            // keep the address they were read into.
+            if constexpr ((std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) || std::is_same_v<F, Vector2> ||
+                          std::is_same_v<F, Vector3>) {
+                F value = field;
+                if (!FieldTraits<F>::Read(j, value, ctx) || !CheckRange(value, r, ctx)) return false;
+                field = std::move(value);
+                return true;
+            } else {
+                return FieldTraits<F>::Read(j, field, ctx);
+            }
         };
         f.write = [](const void* self, Json& j, const void* m) {
             M mp = *static_cast<const M*>(m);
@@ -117,13 +167,35 @@ struct FieldTraits<bool> {
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(const Json& j, T& out, LoadContext& ctx) {
-        if (j.is_number_integer() || j.is_number_unsigned()) { out = j.get<T>(); return true; }
-        if (j.is_number_float()) {
+        using L = std::numeric_limits<T>;
+        bool fits = false;
+        if (j.is_number_unsigned()) {
+            fits = j.get<std::uint64_t>() <= static_cast<std::uint64_t>(L::max());
+        } else if (j.is_number_integer()) {
+            long long v = j.get<long long>();
+            fits = L::is_signed ? v >= static_cast<long long>(L::min()) &&
+                                      (v < 0 || static_cast<unsigned long long>(v) <= static_cast<unsigned long long>(L::max()))
+                                : v >= 0 && static_cast<unsigned long long>(v) <= static_cast<unsigned long long>(L::max());
+        } else if (j.is_number_float()) {
             double d = j.get<double>();
-            if (d == static_cast<double>(static_cast<long long>(d))) { out = static_cast<T>(d); return true; }
+            if (!std::isfinite(d) || d != std::floor(d)) {
+                ctx.Error("expected an integer, found " + j.dump());
+                return false;
+            }
+            // max() + 1 is a power of two, exact in a double, where max() itself may not be.
+            fits = d >= static_cast<double>(L::min()) && d < static_cast<double>(L::max()) + 1.0;
+            if (fits) { out = static_cast<T>(d); return true; }
+        } else {
+            ctx.Error(std::string("expected an integer, found ") + JsonTypeName(j));
+            return false;
         }
-        ctx.Error(std::string("expected an integer, found ") + JsonTypeName(j));
-        return false;
+        if (!fits) {
+            ctx.Error("integer " + j.dump() + " out of range [" + std::to_string(L::min()) + ", " +
+                      std::to_string(L::max()) + "]");
+            return false;
+        }
+        out = j.get<T>();
+        return true;
     }
     static void Write(Json& j, T v) { j = v; }
     static void Clone(T s, T& d, CloneContext&) { d = s; }
@@ -132,9 +204,17 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool Read(const Json& j, T& out, LoadContext& ctx) {
-        if (j.is_number()) { out = j.get<T>(); return true; }
-        ctx.Error(std::string("expected a number, found ") + JsonTypeName(j));
-        return false;
+        if (!j.is_number()) {
+            ctx.Error(std::string("expected a number, found ") + JsonTypeName(j));
+            return false;
+        }
+        double d = j.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > kMaxFieldMagnitude) {
+            ctx.Error("number " + j.dump() + " out of range (finite, at most 1e9 in size)");
+            return false;
+        }
+        out = static_cast<T>(d);
+        return true;
     }
     static void Write(Json& j, T v) { j = v; }
     static void Clone(T s, T& d, CloneContext&) { d = s; }
@@ -198,15 +278,28 @@ struct FieldTraits<E> {
         if (j.is_string()) {
             for (auto& [v, n] : EnumNames<E>::items)
                 if (j.get<std::string>() == n) { out = v; return true; }
-            ctx.Error("unknown value \"" + j.get<std::string>() + "\"");
+            ctx.Error("unknown value \"" + j.get<std::string>() + "\": expected " + Names());
             return false;
         }
-        if (j.is_number_integer()) {
-            out = static_cast<E>(j.get<long long>());
-            return true;
+        if (j.is_number_integer() || j.is_number_unsigned()) {
+            // A number is taken only when it is one of the listed values: anything else
+            // would index past the tables the enum selects from.
+            for (auto& [v, n] : EnumNames<E>::items)
+                if (j.is_number_integer() ? j.get<long long>() == static_cast<long long>(v)
+                                          : j.get<std::uint64_t>() == static_cast<std::uint64_t>(v)) {
+                    out = v;
+                    return true;
+                }
+            ctx.Error("unknown value " + j.dump() + ": expected " + Names());
+            return false;
         }
         ctx.Error(std::string("expected an enum name, found ") + JsonTypeName(j));
         return false;
+    }
+    static std::string Names() {
+        std::string s;
+        for (auto& [v, n] : EnumNames<E>::items) s += (s.empty() ? "\"" : ", \"") + std::string(n) + "\"";
+        return "one of " + s;
     }
     static void Write(Json& j, E v) {
         for (auto& [val, n] : EnumNames<E>::items)

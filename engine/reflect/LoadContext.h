@@ -18,6 +18,8 @@ struct LoadContext {
     std::vector<std::string> errors;
     Resources* resources = nullptr;
     SceneObject* templateRoot = nullptr;
+    /// Levels of "children" above the entry being read.
+    int depth = 0;
     /// Run after the tree is built; each returns false (after calling Error) on a dangling reference.
     std::vector<std::function<void(LoadContext&)>> fixups;
 

@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/reflect/FieldTraits.h"
 #include "engine/render/MeshKind.h"
 
 namespace engine {
@@ -27,7 +28,7 @@ public:
     template <class R>
     static void Reflect(R& r) {
         r.Field("mesh", &MeshRenderer::mesh)
-            .Field("size", &MeshRenderer::size)
+            .Field("size", &MeshRenderer::size, kSizeRange)
             .Field("center", &MeshRenderer::center)
             .Field("color", &MeshRenderer::color_)
             .Field("transparent", &MeshRenderer::transparent)

@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -12,57 +15,112 @@ namespace fs = std::filesystem;
 
 namespace {
 // kind: 0 int, 1 float, 2 string
+constexpr int kOpenAttempts = 5;
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
 }  // namespace
 
 Preferences::Preferences(const fs::path& file) : file_(file) {
     if (file.empty()) return;
-    std::string error;
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    if (OpenDatabase(file, error) && LoadAll(error)) return;
+    if (!lock_.Acquire(fs::path(file).concat(".lock"))) {
+        // Two writers with their own caches would overwrite each other's progress.
+        inUseElsewhere_ = true;
+        Log::Error("preferences \"" + file.string() +
+                   "\" are in use by another running instance; this run keeps its settings in memory only");
+        return;
+    }
+    if (fs::exists(file, ec) && fs::file_size(file, ec) == 0 && !ec)
+        Log::Warning("preferences \"" + file.string() + "\" is an empty file (0 bytes); starting from defaults");
+    std::string error;
+    Outcome outcome = Outcome::Damaged;
+    // A busy database (another process mid-write) is waited for, never taken for damage.
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        outcome = OpenAndLoad(file, error);
+        if (outcome != Outcome::Busy) break;
+        CloseDatabase();
+        cache_.clear();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    if (outcome == Outcome::Ok) return;
     CloseDatabase();
     cache_.clear();
-    // Unreadable: keep the old file for inspection, start afresh.
+    if (outcome == Outcome::Busy || outcome == Outcome::Unavailable) {
+        // Not damage: the file is kept exactly as it is for the next run.
+        Log::Error("preferences \"" + file.string() + "\" " +
+                   (outcome == Outcome::Busy ? "stayed locked (" : "cannot be opened (") + error +
+                   "); this run keeps its settings in memory only");
+        return;
+    }
+    // Damaged: keep the old file (and its journal) for inspection, start afresh.
     if (fs::exists(file, ec)) {
-        auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch()).count();
-        fs::path aside = file;
-        aside += ".corrupt-" + std::to_string(stamp);
+        fs::path aside = UnusedAsideName(file);
         fs::rename(file, aside, ec);
         if (!ec) movedAside_ = aside;
         for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-            fs::path side = file;
-            side += suffix;
-            fs::remove(side, ec);
+            fs::path side = fs::path(file).concat(suffix);
+            if (!fs::exists(side, ec)) continue;
+            if (movedAside_)
+                fs::rename(side, fs::path(aside).concat(suffix), ec);
+            else
+                fs::remove(side, ec);
         }
     }
     Log::Warning("preferences \"" + file.string() + "\" unreadable (" + error + ")" +
                  (movedAside_ ? "; moved to \"" + movedAside_->string() + "\"" : "") + "; using defaults");
     std::string error2;
-    if (!OpenDatabase(file, error2) || !LoadAll(error2)) {
+    if (OpenAndLoad(file, error2) != Outcome::Ok) {
         CloseDatabase();
+        cache_.clear();
         Log::Error("preferences \"" + file.string() + "\" cannot be created (" + error2 + "); settings last this run only");
     }
 }
 
+fs::path Preferences::UnusedAsideName(const fs::path& file) {
+    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                     .count();
+    std::error_code ec;
+    fs::path base = fs::path(file).concat(".corrupt-" + std::to_string(stamp));
+    fs::path aside = base;
+    // Never over an earlier copy, even when two damages fall in one second.
+    for (int n = 1; fs::exists(aside, ec) || fs::exists(fs::path(aside).concat("-journal"), ec); ++n)
+        aside = fs::path(base).concat("-" + std::to_string(n));
+    return aside;
+}
+
+Preferences::Outcome Preferences::OpenAndLoad(const fs::path& file, std::string& error) {
+    int rc = OpenDatabase(file, error);
+    if (rc == SQLITE_OK) rc = LoadAll(error);
+    if (rc == SQLITE_OK) return Outcome::Ok;
+    int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return Outcome::Busy;
+    // Only a file that is not a database or fails the check counts as damaged; anything
+    // else (permissions, a full disk) leaves the file alone.
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || rc == kIntegrityFailed) return Outcome::Damaged;
+    return Outcome::Unavailable;
+}
+
 Preferences::~Preferences() { CloseDatabase(); }
 
-bool Preferences::OpenDatabase(const fs::path& file, std::string& error) {
-    if (sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+int Preferences::OpenDatabase(const fs::path& file, std::string& error) {
+    int rc = sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
         error = db_ ? sqlite3_errmsg(db_) : "cannot open";
-        return false;
+        return rc;
     }
+    sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
-    char* msg = nullptr;
-    if (sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, &msg) != SQLITE_OK ||
-        sqlite3_exec(db_, kSchema, nullptr, nullptr, &msg) != SQLITE_OK) {
-        error = msg ? msg : "cannot set up";
-        sqlite3_free(msg);
-        return false;
+    for (const char* sql : {"PRAGMA synchronous=FULL", kSchema}) {
+        char* msg = nullptr;
+        rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
+        if (rc != SQLITE_OK) {
+            error = msg ? msg : "cannot set up";
+            sqlite3_free(msg);
+            return rc;
+        }
     }
-    return true;
+    return SQLITE_OK;
 }
 
 void Preferences::CloseDatabase() {
@@ -70,46 +128,80 @@ void Preferences::CloseDatabase() {
     db_ = nullptr;
 }
 
-bool Preferences::LoadAll(std::string& error) {
+int Preferences::LoadAll(std::string& error) {
     sqlite3_stmt* st = nullptr;
     // quick_check catches damaged pages that a plain read might miss.
-    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
         error = sqlite3_errmsg(db_);
-        return false;
+        return rc;
     }
-    bool healthy = sqlite3_step(st) == SQLITE_ROW &&
+    rc = sqlite3_step(st);
+    bool healthy = rc == SQLITE_ROW && sqlite3_column_text(st, 0) &&
                    std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
     sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        error = sqlite3_errmsg(db_);
+        return rc;
+    }
     if (!healthy) {
         error = "integrity check failed";
-        return false;
+        return kIntegrityFailed;
     }
-    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
+    rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
         error = sqlite3_errmsg(db_);
-        return false;
+        return rc;
     }
-    int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const unsigned char* k = sqlite3_column_text(st, 0);
         if (!k) continue;
         std::string key(reinterpret_cast<const char*>(k));
-        switch (sqlite3_column_int(st, 1)) {
-            case 0: cache_[key] = sqlite3_column_int(st, 2); break;
-            case 1: cache_[key] = static_cast<float>(sqlite3_column_double(st, 2)); break;
-            case 2: {
-                const unsigned char* t = sqlite3_column_text(st, 2);
-                cache_[key] = std::string(t ? reinterpret_cast<const char*>(t) : "");
+        int type = sqlite3_column_type(st, 2);
+        int kind = sqlite3_column_int(st, 1);
+        // A value that does not fit its kind is reported and left out, so readers get
+        // their defaults instead of a made-up number.
+        auto refuse = [&](const char* what) {
+            Log::Warning("preferences: \"" + key + "\" holds " + what + "; the default is used");
+        };
+        switch (kind) {
+            case 0: {
+                sqlite3_int64 v = sqlite3_column_int64(st, 2);
+                if (type != SQLITE_INTEGER)
+                    refuse("a value that is not an integer");
+                else if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+                    refuse("an integer out of range");
+                else
+                    cache_[key] = static_cast<int>(v);
                 break;
             }
-            default: break;  // unknown kinds are skipped, not fatal
+            case 1: {
+                double v = sqlite3_column_double(st, 2);
+                if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
+                    refuse("a value that is not a number");
+                else if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+                    refuse("a number that is not finite");
+                else
+                    cache_[key] = static_cast<float>(v);
+                break;
+            }
+            case 2: {
+                const unsigned char* t = sqlite3_column_text(st, 2);
+                if (type != SQLITE_TEXT)
+                    refuse("a value that is not text");
+                else
+                    cache_[key] = std::string(t ? reinterpret_cast<const char*>(t) : "");
+                break;
+            }
+            default: refuse("an unknown kind of value"); break;
         }
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
         error = sqlite3_errmsg(db_);
-        return false;
+        return rc;
     }
-    return true;
+    return SQLITE_OK;
 }
 
 void Preferences::Write(const std::string& key, const Value& v) {
@@ -161,6 +253,7 @@ int Preferences::GetInt(const std::string& key, int defaultValue) const {
     auto it = cache_.find(key);
     if (it == cache_.end()) return defaultValue;
     if (auto* i = std::get_if<int>(&it->second)) return *i;
+    ReportKind(key, "an integer");
     return defaultValue;
 }
 
@@ -168,6 +261,7 @@ float Preferences::GetFloat(const std::string& key, float defaultValue) const {
     auto it = cache_.find(key);
     if (it == cache_.end()) return defaultValue;
     if (auto* f = std::get_if<float>(&it->second)) return *f;
+    ReportKind(key, "a number");
     return defaultValue;
 }
 
@@ -175,7 +269,13 @@ std::string Preferences::GetString(const std::string& key, const std::string& de
     auto it = cache_.find(key);
     if (it == cache_.end()) return defaultValue;
     if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+    ReportKind(key, "text");
     return defaultValue;
+}
+
+void Preferences::ReportKind(const std::string& key, const char* wanted) const {
+    if (!reportedKinds_.insert(key).second) return;
+    Log::Warning("preferences: \"" + key + "\" is read as " + wanted + " but holds another kind of value; the default is used");
 }
 
 void Preferences::SetInt(const std::string& key, int value) { Write(key, value); }

@@ -2,17 +2,23 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
+
+#include "engine/storage/FileLock.h"
 
 struct sqlite3;
 
 namespace engine {
 
 /// Integer, float and string entries by key, in one SQLite database. Every write is its
-/// own transaction, so it is on disk when the call returns. A database that cannot be
-/// read is moved aside with a warning and the store starts empty; when the disk refuses
-/// writes the values stay in memory for this run and the failure is logged.
+/// own transaction, so it is on disk when the call returns. A busy database is waited
+/// for; only one that fails the integrity check is moved aside (under a fresh name) with
+/// a warning, and the store starts empty. One process at a time owns the file: a second
+/// one is refused (logged, in-memory only). When the disk refuses writes the values stay
+/// in memory for this run and the failure is logged. Stored values of the wrong kind or
+/// out of range are reported and read as the default.
 class Preferences {
 public:
     /// Opens (or creates) the database file; an empty path keeps everything in memory.
@@ -38,12 +44,20 @@ public:
     /// Where a corrupt database was moved, when that happened at open.
     const std::optional<std::filesystem::path>& movedAside() const { return movedAside_; }
     bool persistent() const { return db_ != nullptr; }
+    /// True when another running instance holds this database.
+    bool inUseElsewhere() const { return inUseElsewhere_; }
 
 private:
     using Value = std::variant<int, float, std::string>;
-    bool OpenDatabase(const std::filesystem::path& file, std::string& error);
+    enum class Outcome { Ok, Busy, Damaged, Unavailable };
+    static constexpr int kIntegrityFailed = -1;
+    Outcome OpenAndLoad(const std::filesystem::path& file, std::string& error);
+    static std::filesystem::path UnusedAsideName(const std::filesystem::path& file);
+    /// SQLite result codes (kIntegrityFailed when the check finds damage).
+    int OpenDatabase(const std::filesystem::path& file, std::string& error);
     void CloseDatabase();
-    bool LoadAll(std::string& error);
+    int LoadAll(std::string& error);
+    void ReportKind(const std::string& key, const char* wanted) const;
     void Write(const std::string& key, const Value& v);
     void Exec(const char* sql, const std::string& key);
 
@@ -51,6 +65,9 @@ private:
     sqlite3* db_ = nullptr;
     std::map<std::string, Value> cache_;
     std::optional<std::filesystem::path> movedAside_;
+    FileLock lock_;
+    bool inUseElsewhere_ = false;
+    mutable std::set<std::string> reportedKinds_;
 };
 
 }  // namespace engine

@@ -1,8 +1,5 @@
 #include "engine/ui/Font.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -12,6 +9,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
+#include "engine/ui/FontCheck.h"
 #include "engine/ui/UiAtlas.h"
 
 namespace engine {
@@ -23,10 +21,6 @@ struct Font::Info {
 namespace {
 constexpr int kPadding = 5;
 constexpr unsigned char kOnEdge = 128;
-
-bool ReadFile(const std::filesystem::path& p, std::vector<unsigned char>& out) {
-    return ReadFileBytes(p, out) && !out.empty();
-}
 }  // namespace
 
 Font::~Font() = default;
@@ -35,38 +29,54 @@ Font* Font::Get(const Resources* resources, std::string_view path) {
     static std::map<std::string, std::unique_ptr<Font>, std::less<>> fonts;
     auto it = fonts.find(path);
     if (it != fonts.end()) return it->second.get();
+    if (auto a = aliases().find(path); a != aliases().end()) return a->second;
 
-    std::vector<std::filesystem::path> candidates;
-    if (resources)
-        if (auto p = resources->Resolve(path, ".ttf")) candidates.push_back(*p);
-    if (const char* dir = std::getenv("LUMBER_CONTENT_DIR"); dir && *dir)
-        candidates.push_back(std::filesystem::path(dir) / (std::string(path) + ".ttf"));
-    candidates.push_back(std::filesystem::path("content") / (std::string(path) + ".ttf"));
-    std::string file = std::filesystem::path(path).filename().string();
-    candidates.push_back(std::filesystem::path("/usr/share/fonts/truetype/dejavu") / (file + ".ttf"));
-
+    // Fonts come from the content root only; a bad one is reported once (the result is
+    // cached) and the bundled font stands in, else text is skipped.
     std::unique_ptr<Font> font(new Font());
-    bool ok = false;
-    for (const auto& c : candidates) {
-        std::vector<unsigned char> data;
-        if (ReadFile(c, data) && font->Load(std::move(data))) {
-            ok = true;
-            break;
+    std::string why = "no content root";
+    if (resources) {
+        if (auto file = resources->Resolve(path, ".ttf")) {
+            std::string data;
+            if (ReadBoundedFile(*file, FileLimits::kFont, data, why) && font->Load(std::move(data), why)) {
+                Font* raw = font.get();
+                fonts.emplace(std::string(path), std::move(font));
+                return raw;
+            }
+        } else {
+            why = "path refused";
         }
     }
-    if (!ok) {
-        Log::Error("font \"" + std::string(path) + "\": no readable .ttf file under the content root");
-        font.reset();
-    }
-    Font* raw = font.get();
-    fonts.emplace(std::string(path), std::move(font));
-    return raw;
+    Log::Error("font \"" + std::string(path) + ".ttf\": " + why +
+               (path != kBundled ? "; using \"" + std::string(kBundled) + "\"" : "; text is not drawn"));
+    Font* fallback = path != kBundled ? Get(resources, kBundled) : nullptr;
+    // The fallback is owned by its own entry; this path only points at it.
+    aliases()[std::string(path)] = fallback;
+    return fallback;
 }
 
-bool Font::Load(std::vector<unsigned char> data) {
-    data_ = std::move(data);
+std::unique_ptr<Font> Font::FromData(std::string data, std::string& error) {
+    std::unique_ptr<Font> font(new Font());
+    if (!font->Load(std::move(data), error)) return nullptr;
+    return font;
+}
+
+std::map<std::string, Font*, std::less<>>& Font::aliases() {
+    static std::map<std::string, Font*, std::less<>> a;
+    return a;
+}
+
+bool Font::Load(std::string data, std::string& error) {
+    if (!CheckTrueTypeFont(reinterpret_cast<const unsigned char*>(data.data()), data.size(), kBasePixels, error))
+        return false;
+    data_.assign(data.begin(), data.end());
     info_ = std::make_unique<Info>();
-    if (!stbtt_InitFont(&info_->font, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0))) return false;
+    if (!stbtt_InitFont(&info_->font, data_.data(), 0)) {
+        error = "not a usable TrueType font";
+        return false;
+    }
+    // Kerning comes from the checked "kern" table; the positioning table is not checked.
+    info_->font.gpos = 0;
     scale_ = stbtt_ScaleForPixelHeight(&info_->font, kBasePixels);
     int a, d, g;
     stbtt_GetFontVMetrics(&info_->font, &a, &d, &g);
@@ -79,6 +89,7 @@ bool Font::Load(std::vector<unsigned char> data) {
 Font::Glyph Font::Make(std::uint32_t cp) {
     Glyph gl{};
     int index = stbtt_FindGlyphIndex(&info_->font, static_cast<int>(cp));
+    if (index >= info_->font.numGlyphs) index = 0;  // a character map may name glyphs that are not there
     if (index == 0 && cp != '?') return GetGlyph('?');
     int adv, lsb;
     stbtt_GetGlyphHMetrics(&info_->font, index, &adv, &lsb);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,9 +25,15 @@ public:
         bool hasBitmap;
     };
 
-    /// The font at a resource path ("Fonts/DejaVuSans" is content/Fonts/DejaVuSans.ttf),
-    /// loaded once; falls back to the system's copy, then to null (logged once).
+    /// The font bundled with the content, standing in for any font that cannot be used.
+    static constexpr std::string_view kBundled = "Fonts/DejaVuSans";
+
+    /// The font at a resource path ("Fonts/DejaVuSans" is content/Fonts/DejaVuSans.ttf)
+    /// under the content root, loaded and checked once. A missing or damaged font is
+    /// logged once and the bundled font is used instead; null when that fails too.
     static Font* Get(const Resources* resources, std::string_view path);
+    /// A font made from file bytes, checked first; null with `error` set when unusable.
+    static std::unique_ptr<Font> FromData(std::string data, std::string& error);
 
     /// Glyph of a code point (made on first use); '?' stands in for missing ones.
     const Glyph& GetGlyph(std::uint32_t codepoint);
@@ -40,7 +47,8 @@ public:
 
 private:
     Font() = default;
-    bool Load(std::vector<unsigned char> data);
+    bool Load(std::string data, std::string& error);
+    static std::map<std::string, Font*, std::less<>>& aliases();
     Glyph Make(std::uint32_t codepoint);
 
     std::vector<unsigned char> data_;

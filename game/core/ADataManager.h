@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ public:
     explicit ADataManager(std::string p = "", int v = 1) : _version(v), _prefix(std::move(p)) {}
 
     std::string GetKey(const std::string& key) const { return _prefix + key + std::to_string(_version); }
+    /// Counters stored as int stop at the largest one instead of wrapping to negative.
+    static int NextCount(int value) { return value == std::numeric_limits<int>::max() ? value : value + 1; }
     bool HasKey(const std::string& key) const { return prefs().HasKey(GetKey(key)); }
     void DeleteKey(const std::string& key) { prefs().DeleteKey(GetKey(key)); }
     /// Erases every entry of the storage (all prefixes) only when forced.

@@ -1,7 +1,9 @@
 #include "game/core/DataManager.h"
 
 #include <algorithm>
+#include <string>
 
+#include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace game {
@@ -13,8 +15,18 @@ void DataManager::Awake() {
     setDataManager(this);
 }
 
+int DataManager::GetSavedLevel() const {
+    int level = GetInt(LEVEL, DEFAULT_LEVEL);
+    if (level >= DEFAULT_LEVEL) return level;
+    if (levelReported_) return DEFAULT_LEVEL;
+    levelReported_ = true;
+    engine::Log::Warning("DataManager: stored level " + std::to_string(level) + " is below " +
+                         std::to_string(DEFAULT_LEVEL) + "; level " + std::to_string(DEFAULT_LEVEL) + " is used");
+    return DEFAULT_LEVEL;
+}
+
 int DataManager::NextLevel() {
-    int level = GetLevel() + 1;
+    int level = NextCount(GetLevel());
     if (playedLevel_ > 0) {
         playedLevel_ = level;
         if (level <= GetSavedLevel()) return level;

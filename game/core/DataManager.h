@@ -20,8 +20,9 @@ public:
     /// The level being played: the one chosen for this session (PlayLevel) or else the
     /// saved one.
     int GetLevel() const { return playedLevel_ > 0 ? playedLevel_ : GetSavedLevel(); }
-    /// The saved progress, whatever this session plays.
-    int GetSavedLevel() const { return GetInt(LEVEL, DEFAULT_LEVEL); }
+    /// The saved progress, whatever this session plays; a stored level below 1 is
+    /// reported and read as DEFAULT_LEVEL.
+    int GetSavedLevel() const;
     /// Plays `level` in this session without touching the saved progress (the command
     /// line's --level). A win moves on to the next level and saves it only when that
     /// is beyond the saved one, so a replay never lowers the progress.
@@ -44,6 +45,7 @@ public:
 private:
     engine::Action onSave_;
     int playedLevel_ = 0;  // 0: play the saved level
+    mutable bool levelReported_ = false;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/core/ResourcesManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "game/arena/Map.h"
 #include "game/core/DataManager.h"
@@ -23,8 +25,25 @@ int ResourcesManager::GetCount(const std::string& path, const std::string& exp) 
     if (!r) return 0;
     auto star = exp.find('*');
     std::string head = exp.substr(0, star), tail = star == std::string::npos ? "" : exp.substr(star + 1);
+    // The count runs to the highest number present, so one missing file does not hide
+    // the ones after it; the gaps are reported and skipped when a level lands on them.
+    std::string folder = path.empty() || path.back() != '/' ? path : path.substr(0, path.size() - 1);
     int n = 0;
-    while (r->Exists(path + head + std::to_string(n) + tail)) ++n;
+    for (const std::string& file : r->List(folder)) {
+        std::string name = file.substr(file.find_last_of('/') + 1);
+        if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+            name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        std::string digits = name.substr(head.size(), name.size() - head.size() - tail.size());
+        if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos ||
+            (digits.size() > 1 && digits[0] == '0'))
+            continue;
+        n = std::max(n, std::stoi(digits) + 1);
+    }
+    for (int i = 0; i < n; ++i)
+        if (!r->Exists(path + head + std::to_string(i) + tail))
+            engine::Log::Error("ResourcesManager: " + path + head + std::to_string(i) + tail +
+                               " is missing; levels that use it play another map");
     return n;
 }
 
@@ -42,7 +61,16 @@ Map* ResourcesManager::_GetMap(int num) {
         return nullptr;
     }
     int index = ((num % numberMaps) + numberMaps) % numberMaps;
-    return Load<Map>(PATH_MAP + "Map" + std::to_string(index));
+    // A broken or missing map is reported and the next one played, so one bad file
+    // does not leave a level without a map.
+    for (int tried = 0; tried < numberMaps; ++tried) {
+        std::string path = PATH_MAP + "Map" + std::to_string((index + tried) % numberMaps);
+        if (Map* m = Load<Map>(path)) return m;
+        engine::Log::Error("ResourcesManager: map \"" + path + "\" could not be loaded" +
+                           (tried + 1 < numberMaps ? "; trying the next one" : ""));
+    }
+    engine::Log::Error("ResourcesManager: no map under " + PATH_MAP + " could be loaded");
+    return nullptr;
 }
 
 }  // namespace game

@@ -39,23 +39,23 @@ void BVDataManager::CheckMmpEvent(int value, const std::vector<int>& milestones,
 }
 
 void BVDataManager::IncrementInterstitialsNb() {
-    int n = GetInterstitialsNb() + 1;
+    int n = NextCount(GetInterstitialsNb());
     SetInt(INTERSTITIALS_NB, n);
     CheckMmpEvent(n, _interstitialsWatchedMilestones, "_interstitials_watched");
 }
 
 void BVDataManager::IncrementRewardedsNb() {
-    int n = GetRewardedsNb() + 1;
+    int n = NextCount(GetRewardedsNb());
     SetInt(REWARDEDS_NB, n);
     CheckMmpEvent(n, _rewardedsWatchedMilestones, "_rewardeds_watched");
 }
 
 void BVDataManager::IncrementLevelPlayed(bool win) {
-    int p = GetLevelPlayed() + 1;
+    int p = NextCount(GetLevelPlayed());
     SetInt(LEVEL_PLAYED, p);
     CheckMmpEvent(p, _levelPlayedMilestones, "_level_played");
     if (!win) return;
-    int w = GetLevelWon() + 1;
+    int w = NextCount(GetLevelWon());
     SetInt(LEVEL_WON, w);
     CheckMmpEvent(w, _levelsReachedMilestones, "_level_reached");
 }

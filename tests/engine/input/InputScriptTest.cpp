@@ -20,6 +20,8 @@ TEST(InputScript, BadEntriesNameTheFileAndField) {
         {R"({"events": [{"t": 1, "key": "Spaec"}]})", "s.json: $.events[0].key: expected a key name such as \"Space\""},
         {R"({"events": [{"t": 1, "jump": true}]})",
          "s.json: $.events[0]: expected one of \"press\", \"stick\", \"key\", \"screenshot\""},
+        {R"({"events": [{"t": 1, "stick": [1e300, 1e300]}]})",
+         "s.json: $.events[0].stick: [1e+300,1e+300] out of range (x and y within [-1000, 1000])"},
     };
     for (auto& c : cases) {
         std::string error;
@@ -55,4 +57,14 @@ TEST(InputScript, PlaysPressesKeysAndSticksAtTheirRealTimes) {
     scene.RunSeconds(0.5f, 0.05f);
     EXPECT_TRUE(script.finished());
     EXPECT_NEAR(InputSystem::Of(scene).moveVector().y, 1.0f, 1e-5f);  // clamped to length 1
+}
+
+TEST(InputScript, AScriptBeyondTheEventLimitIsRefusedBeforeItIsBuilt) {
+    std::string text = R"({"events": [)";
+    for (std::size_t i = 0; i <= InputScript::kMaxEvents; ++i) text += R"({"t":0,"press":"P"},)";
+    text.back() = ']';
+    text += "}";
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse(text, "long.json", error));
+    EXPECT_EQ(error, "long.json: $.events: 100001 events, more than the limit of 100000");
 }

@@ -119,4 +119,19 @@ TEST(NavMesh, FailedBuildSaysWhy) {
     EXPECT_NE(logged.find("[NavMesh] build failed for \"EmptyMap\": no walkable geometry"), std::string::npos) << logged;
     NavMeshHit hit;
     EXPECT_FALSE(NavMesh::SamplePosition(s, {0, 0, 0}, hit, 100));
+
+    // Scales multiply past any single field's bound: the build refuses before sizing a grid.
+    for (float scale : {1e6f, 1e30f, INFINITY}) {
+        logged.clear();
+        previous = Log::SetListener([&](LogLevel, std::string_view m) { logged += std::string(m) + "\n"; });
+        Scene big;
+        SceneObject* map = big.CreateObject("HugeMap");
+        map->transform().setLocalScale({scale, 1, scale});
+        Box(big, map, "Floor", {0, -0.5f, 0}, {20, 1, 20}, true);
+        auto* huge = map->AddComponent<NavMeshSurface>();
+        big.RunFrames(1);
+        Log::SetListener(previous);
+        EXPECT_FALSE(huge->isBuilt()) << scale;
+        EXPECT_NE(logged.find("area too large for one tile"), std::string::npos) << scale << ": " << logged;
+    }
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <filesystem>
+#include <set>
+#include <thread>
 
 #include "engine/storage/Preferences.h"
 #include "support/LogCapture.h"
@@ -21,14 +26,18 @@ TEST(Preferences, WritesAreDurableAndTyped) {
         p.SetInt("GONE", 1);
         p.DeleteKey("GONE");
     }
-    Preferences p(file);  // no explicit save: every write is already on disk
-    EXPECT_EQ(p.GetInt("LEVEL1"), 4);
-    EXPECT_FLOAT_EQ(p.GetFloat("VOL1"), 0.5f);
-    EXPECT_EQ(p.GetString("NAME1"), "Ann'; DROP TABLE prefs; --");
-    EXPECT_FALSE(p.HasKey("GONE"));
-    EXPECT_EQ(p.GetInt("VOL1", 7), 7);  // another kind reads as absent
-    p.DeleteAll();
-    EXPECT_FALSE(Preferences(file).HasKey("LEVEL1"));
+    {
+        Preferences p(file);  // no explicit save: every write is already on disk
+        EXPECT_EQ(p.GetInt("LEVEL1"), 4);
+        EXPECT_FLOAT_EQ(p.GetFloat("VOL1"), 0.5f);
+        EXPECT_EQ(p.GetString("NAME1"), "Ann'; DROP TABLE prefs; --");
+        EXPECT_FALSE(p.HasKey("GONE"));
+        EXPECT_EQ(p.GetInt("VOL1", 7), 7);  // another kind reads as absent
+        p.DeleteAll();
+    }
+    Preferences reopened(file);
+    EXPECT_TRUE(reopened.persistent());
+    EXPECT_FALSE(reopened.HasKey("LEVEL1"));
 }
 
 TEST(Preferences, CorruptDatabaseIsMovedAsideAndDefaultsUsed) {
@@ -36,11 +45,108 @@ TEST(Preferences, CorruptDatabaseIsMovedAsideAndDefaultsUsed) {
     auto file = dir.path() / "p.db";
     dir.Write("p.db", std::string(4096, 'x'));
     LogCapture log;
-    Preferences p(file);
-    EXPECT_TRUE(log.Contains("unreadable"));
-    ASSERT_TRUE(p.movedAside().has_value());
-    EXPECT_TRUE(std::filesystem::exists(*p.movedAside()));
-    EXPECT_EQ(p.GetInt("LEVEL1", 1), 1);
-    p.SetInt("LEVEL1", 2);
+    {
+        Preferences p(file);
+        EXPECT_TRUE(log.Contains("unreadable"));
+        ASSERT_TRUE(p.movedAside().has_value());
+        EXPECT_TRUE(std::filesystem::exists(*p.movedAside()));
+        EXPECT_EQ(p.GetInt("LEVEL1", 1), 1);
+        p.SetInt("LEVEL1", 2);
+    }
     EXPECT_EQ(Preferences(file).GetInt("LEVEL1"), 2);  // the fresh database works
+}
+
+TEST(Preferences, ABusyDatabaseIsWaitedForNotTakenForDamage) {
+    TempDir dir;
+    auto file = dir.path() / "p.db";
+    { Preferences(file).SetInt("LEVEL1", 7); }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // beyond one busy timeout
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    LogCapture log;
+    Preferences p(file);
+    release.join();
+    sqlite3_close(other);
+    EXPECT_FALSE(p.movedAside().has_value());
+    EXPECT_FALSE(log.Contains("unreadable"));
+    EXPECT_EQ(p.GetInt("LEVEL1"), 7);
+    EXPECT_TRUE(p.persistent());
+}
+
+TEST(Preferences, DamagedCopiesNeverOverwriteEachOtherAndEmptyFilesAreReported) {
+    TempDir dir;
+    auto file = dir.path() / "p.db";
+    std::set<std::filesystem::path> asides;
+    LogCapture quiet;
+    for (int i = 0; i < 3; ++i) {  // three damages within one second
+        dir.Write("p.db", std::string(4096, static_cast<char>('a' + i)));
+        Preferences p(file);
+        ASSERT_TRUE(p.movedAside().has_value());
+        asides.insert(*p.movedAside());
+    }
+    EXPECT_EQ(asides.size(), 3u);
+    for (const auto& a : asides) EXPECT_EQ(std::filesystem::file_size(a), 4096u);
+
+    dir.Write("empty.db", "");
+    LogCapture log;
+    Preferences e(dir.path() / "empty.db");
+    EXPECT_TRUE(log.Contains("is an empty file (0 bytes)"));
+    EXPECT_FALSE(e.movedAside().has_value());
+}
+
+TEST(Preferences, ASecondInstanceIsRefusedAndTheFirstKeepsTheFile) {
+    TempDir dir;
+    auto file = dir.path() / "p.db";
+    Preferences first(file);
+    first.SetInt("LEVEL1", 3);
+    LogCapture log;
+    Preferences second(file);
+    EXPECT_TRUE(second.inUseElsewhere());
+    EXPECT_FALSE(second.persistent());
+    EXPECT_TRUE(log.Contains("in use by another running instance"));
+    second.SetInt("LEVEL1", 99);  // stays in that instance's memory
+    first.SetInt("NAME", 1);
+    EXPECT_EQ(first.GetInt("LEVEL1"), 3);
+}
+
+TEST(Preferences, StoredValuesOfTheWrongKindAreReportedAndReadAsDefaults) {
+    TempDir dir;
+    auto file = dir.path() / "p.db";
+    { Preferences(file).SetInt("SEED", 1); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    const char* rows =
+        "INSERT INTO prefs VALUES ('TEXT_AS_INT', 0, 'abc');"
+        "INSERT INTO prefs VALUES ('BIG_INT', 0, 4294967297);"
+        "INSERT INTO prefs VALUES ('BLOB_AS_TEXT', 2, x'00ff');"
+        "INSERT INTO prefs VALUES ('ODD_KIND', 9, 1);"
+        "INSERT INTO prefs VALUES ('LEVEL1', 2, 'seven');";
+    ASSERT_EQ(sqlite3_exec(db, rows, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    LogCapture log;
+    Preferences p(file);
+    EXPECT_EQ(p.GetInt("SEED"), 1);
+    for (const char* key : {"TEXT_AS_INT", "BIG_INT", "BLOB_AS_TEXT", "ODD_KIND"}) {
+        EXPECT_FALSE(p.HasKey(key)) << key;
+        EXPECT_TRUE(log.Contains(std::string("\"") + key + "\" holds")) << key;
+    }
+    EXPECT_EQ(p.GetInt("LEVEL1", 1), 1);
+    EXPECT_EQ(p.GetInt("LEVEL1", 1), 1);
+    EXPECT_EQ(log.Count("preferences: \"LEVEL1\" is read as an integer but holds another kind of value; the default is used"), 1);
+}
+
+TEST(Preferences, AStoreThatCannotBeOpenedIsLeftAloneNotMovedAside) {
+    TempDir dir;
+    auto file = dir.path() / "p.db";
+    std::filesystem::create_directories(file / "keep");  // not a file: opening fails, nothing is damaged
+    LogCapture log;
+    Preferences p(file);
+    EXPECT_FALSE(p.movedAside().has_value());
+    EXPECT_FALSE(p.persistent());
+    EXPECT_TRUE(log.Contains("cannot be opened")) << (log.lines.empty() ? "" : log.lines[0].text);
+    EXPECT_TRUE(std::filesystem::exists(file / "keep"));
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/GameFixture.h"
+#include "support/LogCapture.h"
 
 using namespace game;
 
@@ -53,6 +56,21 @@ TEST_F(Progress, DataManagerKeysAndDefaults) {
     };
     auto* s = scene->CreateObject("S")->AddComponent<Store>();
     EXPECT_EQ(s->GetKey("K"), "AK3");
+}
+
+TEST_F(Progress, StoredLevelsOutOfRangeAreReportedAndTheCounterSaturates) {
+    enginetest::LogCapture log;
+    struct Case {
+        int stored, level, next;
+    } cases[] = {{-5, 1, 2}, {0, 1, 2}, {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                                         std::numeric_limits<int>::max()}};
+    for (const auto& c : cases) {
+        prefs.SetInt("LEVEL1", c.stored);
+        EXPECT_EQ(data->GetLevel(), c.level) << c.stored;
+        EXPECT_EQ(data->NextLevel(), c.next) << c.stored;
+        EXPECT_EQ(prefs.GetInt("LEVEL1"), c.next) << c.stored;
+    }
+    EXPECT_TRUE(log.Contains("DataManager: stored level -5 is below 1; level 1 is used"));
 }
 
 TEST_F(Progress, ObjectsAndArraysAreStoredAsJson) {
@@ -135,3 +153,27 @@ TEST_F(Progress, PlayedLevelKeepsTheSavedProgress) {
     EXPECT_EQ(data->PrevLevel(), 2);
     EXPECT_EQ(prefs.GetInt("LEVEL1"), 5);
 }
+
+namespace {
+
+// One missing or broken map file is reported and skipped; it does not hide the others.
+class BrokenMaps : public gametest::GameFixture {};
+
+TEST_F(BrokenMaps, MissingAndBrokenMapsAreSkippedAndTheCountKept) {
+    WriteMaps(5);
+    std::filesystem::remove(content.path() / "Maps/Map0.json");
+    content.Write("Maps/Map2.json", R"({"components": [{"type": "Map"}], "children": [{"name": "x", "layer": 99}]})");
+    enginetest::LogCapture log;
+    Build();
+    EXPECT_EQ(res->numberMaps, 5);
+    EXPECT_TRUE(log.Contains("ResourcesManager: Maps/Map0 is missing"));
+    scene->Frame(1.0f / 60);
+    EXPECT_EQ(CurrentMapLevel(), "Level1");  // level 1 falls through to the next map
+    data->SetInt("LEVEL", 3);
+    res->setMapLast(nullptr);
+    EXPECT_EQ(res->GetMap()->object().name(), "Map3");
+    EXPECT_TRUE(log.Contains("Maps/Map2.json: $.children[0].layer: layer out of range"));
+    EXPECT_TRUE(log.Contains("ResourcesManager: map \"Maps/Map2\" could not be loaded; trying the next one"));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "game/sdk/MmpManager.h"
 #include "tests/game/sdk/SdkWorld.h"
@@ -64,5 +65,18 @@ INSTANTIATE_TEST_SUITE_P(
                       {"2_rewardeds_watched", "5_rewardeds_watched", "7_rewardeds_watched"}},
         MilestoneCase{"SetterPastMilestone", 1, [](BVDataManager& d) { d.SetPlayerGameCount(10); }, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SdkData, CountersStopAtTheLargestIntInsteadOfWrapping) {
+    sdktest::SdkWorld w;
+    w.Boot();
+    BVDataManager& d = w.store();
+    const int top = std::numeric_limits<int>::max();
+    for (const char* key : {"INTERSTITIALS_NB1", "REWARDEDS_NB1", "LEVEL_PLAYED1", "LEVEL_WON1"}) w.prefs.SetInt(key, top);
+    d.IncrementInterstitialsNb();
+    d.IncrementRewardedsNb();
+    d.IncrementLevelPlayed(true);
+    for (const char* key : {"INTERSTITIALS_NB1", "REWARDEDS_NB1", "LEVEL_PLAYED1", "LEVEL_WON1"})
+        EXPECT_EQ(w.prefs.GetInt(key), top) << key;
+}
 
 }  // namespace
