@@ -70,6 +70,7 @@ void Autopilot::NewBrain() {
         brain->_lookAtMinSpeed = tuning->_lookAtMinSpeed;
         brain->_lookAtMaxSpeed = tuning->_lookAtMaxSpeed;
         brain->_stuckTime = tuning->_stuckTime;
+        brain->_noProgressTime = tuning->_noProgressTime;
         brain->_detourTime = tuning->_detourTime;
         brain->_detourDistance = tuning->_detourDistance;
     }

@@ -111,6 +111,11 @@ void StateController::Update() {
     if (isStopped) return;
     if (currentState == &searchingForPlankState || currentState == &moveTowardChestState || isDetouring()) {
         _stuckSince = -1;
+        _progressBest = -1;
+        return;
+    }
+    if (IsMakingNoProgress()) {
+        Unstick();
         return;
     }
     if (!IsStuck()) {
@@ -124,8 +129,28 @@ void StateController::Update() {
 
 bool StateController::isDetouring() const { return time().time() < _detourUntil; }
 
+bool StateController::IsMakingNoProgress() {
+    if (_noProgressTime <= 0 || _hasReachedDestination) {
+        _progressBest = -1;
+        return false;
+    }
+    // A destination that moves on (a waypoint reached, a point just ahead that follows the
+    // racer) restarts the count; so does getting a useful bit nearer.
+    constexpr float kGain = 0.5f;
+    const float now = time().time();
+    const float d = FlatDistance(transform().position(), _destination);
+    if (_progressBest < 0 || FlatDistance(_destination, _progressDestination) > kGain || d < _progressBest - kGain) {
+        _progressDestination = _destination;
+        _progressBest = d;
+        _progressSince = now;
+        return false;
+    }
+    return now - _progressSince >= _noProgressTime;
+}
+
 void StateController::Unstick() {
     _stuckSince = -1;
+    _progressBest = -1;
     if (_detourTime > 0) {
         Vector3 at = transform().position();
         Vector3 ahead = _destination - at;

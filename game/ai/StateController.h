@@ -59,6 +59,10 @@ public:
     /// A fresh state gets the time to start moving, and two racers pushing into each other
     /// are noticed without the state being thrown away every frame.
     float _stuckTime = 0;
+    /// A racer that gets no nearer its destination for this long counts as stuck too
+    /// (circling a waypoint inside its turn, wedged on a fence post while still jittering;
+    /// seconds; 0: off).
+    float _noProgressTime = 0;
     /// A stuck racer first steps aside for this long (seconds; 0: no step) ...
     float _detourTime = 0;
     /// ... to a point this far to a random side, a little back (metres), then thinks again.
@@ -154,6 +158,7 @@ public:
         r.Field("_lookAtMinSpeed", &StateController::_lookAtMinSpeed);
         r.Field("_lookAtMaxSpeed", &StateController::_lookAtMaxSpeed);
         r.Field("_stuckTime", &StateController::_stuckTime);
+        r.Field("_noProgressTime", &StateController::_noProgressTime);
         r.Field("_detourTime", &StateController::_detourTime);
         r.Field("_detourDistance", &StateController::_detourDistance);
     }
@@ -167,6 +172,8 @@ private:
     /// Stuck for long enough: step aside, then think again from searching.
     void Unstick();
     void CheckIfDestinationReached();
+    /// True once the racer has come no nearer its destination for _noProgressTime.
+    bool IsMakingNoProgress();
     engine::Animator* CurrentAnimator() const;
 
     float _currentLookAtSpeed = 0.1f;
@@ -182,6 +189,9 @@ private:
     float _measuredSpeed = 0;
     float _stuckSince = -1;   // game time the racer stopped moving, or -1
     float _detourUntil = -1;  // game time the step aside ends
+    engine::Vector3 _progressDestination;  // the destination the progress below is measured to
+    float _progressBest = -1;              // nearest flat distance to it so far, or -1
+    float _progressSince = -1;             // game time of the last real gain
     engine::Vector3 _detourTarget;
     engine::Ref<engine::Rigidbody> _rigidbody;
     engine::Ref<engine::KinematicCharacterMotor> _motor;

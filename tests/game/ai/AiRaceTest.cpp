@@ -34,29 +34,53 @@ TEST_P(AiRace, AWholeAutopilotRaceEndsWithAWinner) {
     EXPECT_GT(laid, 0);
 }
 
-// AI racers try their skills on their own rule; the autopilot presses the user's skill
-// buttons on the same rule, so its racer's starts go through the on-screen buttons.
-TEST(AiRaceSkills, AiRacersAndTheAutopilotStartSkillsInARace) {
+/// Skill starts of AI racers and of the autopilot's racer in one whole race.
+struct SkillStarts {
+    int ai = 0, user = 0;
+};
+
+SkillStarts RaceSkillStarts(int level, int seed) {
     enginetest::TempDir dir;
     enginetest::LogCapture log;
     app::Options o;
     o.headless = true;
     o.autopilot = true;
-    o.level = 4;
-    o.seed = 1;
+    o.level = level;
+    o.seed = seed;
     o.maxSeconds = 300;
     o.dataDir = (dir.path() / "data").string();
     testing::internal::CaptureStdout();
-    ASSERT_EQ(app::RunGame(o), 0);
+    EXPECT_EQ(app::RunGame(o), 0);
     testing::internal::GetCapturedStdout();
-    int ai = 0, user = 0;
+    SkillStarts n;
     for (auto& l : log.lines) {
         if (l.text.find("Start</color> skill") == std::string::npos) continue;
-        if (l.text.find("Owner = AI") != std::string::npos) ++ai;
-        if (l.text.find("Owner = Player") != std::string::npos) ++user;
+        if (l.text.find("Owner = AI") != std::string::npos) ++n.ai;
+        if (l.text.find("Owner = Player") != std::string::npos) ++n.user;
     }
-    EXPECT_GT(ai, 0);
-    EXPECT_GT(user, 0);
+    return n;
+}
+
+// AI racers try their skills on their own rule; the autopilot presses the user's skill
+// buttons on the same rule, so its racer's starts go through the on-screen buttons.
+TEST(AiRaceSkills, AiRacersAndTheAutopilotStartSkillsInARace) {
+    SkillStarts n = RaceSkillStarts(4, 1);
+    EXPECT_GT(n.ai, 0);
+    EXPECT_GT(n.user, 0);
+}
+
+// Level 1 is short and skills are tried only in the brief searching moments, while the
+// cooldowns still run from the start: the shipped pace of attempts gives AI starts in
+// every race and autopilot starts in all but about one race in ten.
+TEST(AiRaceSkills, TheShortFirstLevelStillSeesSkillStarts) {
+    int userRaces = 0;
+    for (int seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE(seed);
+        SkillStarts n = RaceSkillStarts(1, seed);
+        EXPECT_GT(n.ai, 0);
+        userRaces += n.user > 0;
+    }
+    EXPECT_GE(userRaces, 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(AiShippedMaps, AiRace, ::testing::Values(1, 2, 3, 4, 5));

@@ -88,6 +88,41 @@ TEST_P(AiStuck, APenedRacerGoesBackToSearching) {
 
 INSTANTIATE_TEST_SUITE_P(AiStates, AiStuck, ::testing::Values(0, 1, 2, 3));
 
+// A waypoint just beside a running racer lies inside its turn: it circles the point at
+// full speed for ever, never slow enough to count as stuck. Coming no nearer for the
+// shipped time sends it back to searching (false: the same with that check off).
+class AiCircling : public AiStates, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AiCircling, ARacerCirclingAWaypointGoesBackToSearching) {
+    const bool watchdog = GetParam();
+    BuildArena();
+    Begin(Game::States::Playing);
+    enginetest::TraceCapture trace;
+    StateController* ai = AddAi(Team::Blue, {0, 0.05f, 0}, 100);
+    ASSERT_GT(ai->_noProgressTime, 0);
+    const float wait = ai->_noProgressTime + 1;
+    if (!watchdog) ai->_noProgressTime = 0;
+    BridgePlank* target = AddPlank(Team::Blue, {0, 0.2f, 40}, zone);
+    Step(30);
+    ai->nearestPlank = target;
+    ai->ChangeState(ai->moveTowardPlankState);
+    Step(30);  // running flat out toward the plank
+    Vector3 at = ai->transform().position();
+    ai->SetDestinationPath(std::vector<Vector3>{at, at + Vector3{0.45f, 0, 0}, target->transform().position()}, 8,
+                           true);
+    Step(static_cast<int>(wait * 60));
+    auto entered = Entered(trace, ai->object().name());
+    if (watchdog) {
+        ASSERT_GE(entered.size(), 2u);
+        EXPECT_EQ(entered[1], "SearchingForPlank");
+    } else {
+        EXPECT_EQ(entered.size(), 1u) << "still circling";
+        EXPECT_LT(Vector3::Distance(ai->transform().position(), at), 1.5f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AiStates, AiCircling, ::testing::Bool());
+
 TEST_F(AiStates, APlankPickedByAnotherRacerSendsTheWalkerBackToSearching) {
     BuildArena();
     Begin(Game::States::Playing);
