@@ -15,8 +15,6 @@
 #include "game/arena/TeamPlayer.h"
 #include "game/bonus/BombSpawner.h"
 #include "game/core/Game.h"
-#include "game/sdk/BVManager.h"
-#include "game/sdk/SoundManager.h"
 
 namespace game {
 
@@ -40,8 +38,7 @@ std::string Bomb::SpawnerName() const {
 }
 
 void Bomb::PlaySound(const char* name, float pitch) {
-    if (BVManager* m = bvManager(); m && m->soundManager())
-        m->soundManager()->PlayEffect(name, 1, pitch, &transform(), kSoundRange, false, "", 0.03f);
+    PlaySoundEffect(name, 1, pitch, &transform(), kSoundRange);
 }
 
 void Bomb::OnCollisionEnter(engine::Collider& other) {

@@ -197,18 +197,12 @@ void CamFraming::Reframe(bool snap) {
 
 void CamFraming::Start() {
     if (Game* g = game()) {
-        listenedGame_ = g;
         // The map and the racer are set up by the state change; frame after the frame's updates.
-        stateListener_ = g->onStateChange().Add([this](Game::States s) {
+        g->onStateChange().Add(this, [this](Game::States s) {
             if (s == Game::States::Home || s == Game::States::Playing) pending_ = true;
             if (s == Game::States::Lose) pendingResult_ = true;
         });
     }
-}
-
-void CamFraming::OnDestroy() {
-    BVBehaviour::OnDestroy();
-    if (Game* g = listenedGame_.get()) g->onStateChange().Remove(stateListener_);
 }
 
 void CamFraming::FrameResult() {

@@ -65,7 +65,6 @@ public:
 
     void Start() override;
     void LateUpdate() override;
-    void OnDestroy() override;
 
     template <class R>
     static void Reflect(R& r) {
@@ -104,8 +103,6 @@ private:
     std::array<engine::Vector3, kMaxPoints> points_{};
     std::size_t pointCount_ = 0;
     engine::Ref<MapZone> framedZone_;
-    engine::Ref<Game> listenedGame_;
-    engine::ListenerId stateListener_ = 0;
     float framedAspect_ = 0;
     bool pending_ = true;
     bool pendingResult_ = false;

@@ -35,15 +35,7 @@ void CamTPS::Start() {
             lockVCam->setLookAt(p->forwardAnchor.get());
         }
     }
-    if (Game* g = game()) {
-        listenedGame_ = g;
-        stateListener_ = g->onStateChange().Add([this](Game::States s) { HideWinCamera(static_cast<int>(s)); });
-    }
-}
-
-void CamTPS::OnDestroy() {
-    Cam::OnDestroy();
-    if (Game* g = listenedGame_.get()) g->onStateChange().Remove(stateListener_);
+    if (Game* g = game()) g->onStateChange().Add(this, [this](Game::States s) { HideWinCamera(static_cast<int>(s)); });
 }
 
 engine::Camera* CamTPS::sceneCamera() const { return bvCamera ? bvCamera->GetComponent<engine::Camera>() : nullptr; }

@@ -68,7 +68,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     template <class R>
     static void Reflect(R& r) {
@@ -90,8 +89,6 @@ private:
     engine::Ref<engine::Transform> winTarget_;
     engine::RoutineHandle boostRamp_;
     engine::RoutineHandle normalRamp_;
-    engine::Ref<Game> listenedGame_;
-    engine::ListenerId stateListener_ = 0;
 };
 
 }  // namespace game

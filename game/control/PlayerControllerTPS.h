@@ -109,7 +109,6 @@ private:
     bool canDive_ = false;
     float diveBoostEndTime_ = 0;
     engine::Ref<Game> listenedGame_;
-    engine::ListenerId stateListener_ = 0;
 };
 
 }  // namespace game

@@ -47,13 +47,8 @@ void PlayerTPS::ListenToGame() {
     if (listenedGame_) return;
     if (Game* g = game()) {
         listenedGame_ = g;
-        stateListener_ = g->onStateChange().Add([this](Game::States s) { OnGameStateChange(static_cast<int>(s)); });
+        g->onStateChange().Add(this, [this](Game::States s) { OnGameStateChange(static_cast<int>(s)); });
     }
-}
-
-void PlayerTPS::OnDestroy() {
-    Player::OnDestroy();
-    if (Game* g = listenedGame_.get()) g->onStateChange().Remove(stateListener_);
 }
 
 void PlayerTPS::OnGameStateChange(int state) {

@@ -69,7 +69,6 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
     template <class R>
     static void Reflect(R& r) {
@@ -90,7 +89,6 @@ private:
     engine::Ref<engine::KinematicCharacterMotor> _motor;
     engine::Ref<TeamPlayer> _team;
     engine::Ref<Game> listenedGame_;
-    engine::ListenerId stateListener_ = 0;
     int resetCount_ = 0;
 };
 

@@ -12,20 +12,13 @@
 #include "game/core/DataManager.h"
 #include "game/core/ResourcesManager.h"
 #include "game/sdk/BVManager.h"
-#include "game/sdk/SoundManager.h"
+#include "game/util/SceneSingleton.h"
 
 namespace game {
 
 LUMBER_COMPONENT(Game);
 
-namespace {
-engine::Ref<Game>& instanceSlot() {
-    static engine::Ref<Game> slot;
-    return slot;
-}
-}  // namespace
-
-Game* Game::instance() { return instanceSlot().get(); }
+Game* Game::instance() { return SceneInstanceSlot<Game>().get(); }
 
 const char* Game::StateName(States s) {
     switch (s) {
@@ -42,8 +35,8 @@ void Game::setMap(Map* m) { map_ = m; }
 
 void Game::Awake() {
     BVBehaviour::Awake();
-    if (!instanceSlot())
-        instanceSlot() = this;
+    if (engine::Ref<Game>& slot = SceneInstanceSlot<Game>(); !slot)
+        slot = this;
     else
         scene().Destroy(static_cast<engine::Component*>(this));
     setGame(this);
@@ -54,7 +47,7 @@ void Game::Start() {
 }
 
 void Game::OnDestroy() {
-    instanceSlot() = nullptr;
+    SceneInstanceSlot<Game>() = nullptr;
     BVBehaviour::OnDestroy();
 }
 
@@ -117,14 +110,14 @@ void Game::HideAllMenus() {
 void Game::Win() {
     Game* g = game();
     if (!g || g->state() != States::Playing) return;
-    if (BVManager* m = bvManager(); m && m->soundManager()) m->soundManager()->PlayEffect("Win", 1, "", 0.03f);
+    PlaySoundEffect("Win");
     setState(States::Win);
 }
 
 void Game::Lose() {
     Game* g = game();
     if (!g || g->state() != States::Playing) return;
-    if (BVManager* m = bvManager(); m && m->soundManager()) m->soundManager()->PlayEffect("Lose", 1, "", 0.03f);
+    PlaySoundEffect("Lose");
     setState(States::Lose);
 }
 

@@ -12,7 +12,6 @@
 #include "game/sdk/AdsManager.h"
 #include "game/sdk/BVManager.h"
 #include "game/sdk/I18nManager.h"
-#include "game/sdk/SoundManager.h"
 
 namespace game {
 
@@ -86,7 +85,7 @@ void Conversation::End() {
 }
 
 void Conversation::Play(const char* sound) {
-    if (BVManager* m = bvManager(); m && m->soundManager()) m->soundManager()->PlayEffect(sound, 1, "", 0.03f);
+    PlaySoundEffect(sound);
 }
 
 void Conversation::TraceAnswer(const char* answer) {

@@ -18,16 +18,13 @@
 #include "game/sdk/RateManager.h"
 #include "game/sdk/SoundManager.h"
 #include "game/sdk/VibrationManager.h"
+#include "game/util/SceneSingleton.h"
 
 namespace game {
 
 LUMBER_COMPONENT(BVManager);
 
 namespace {
-engine::Ref<BVManager>& rootSlot() {
-    static engine::Ref<BVManager> s;
-    return s;
-}
 bool g_testBuild = false;
 std::filesystem::path& dataDir() {
     static std::filesystem::path d;
@@ -35,7 +32,7 @@ std::filesystem::path& dataDir() {
 }
 }  // namespace
 
-BVManager* BVManager::instance() { return rootSlot().get(); }
+BVManager* BVManager::instance() { return SceneInstanceSlot<BVManager>().get(); }
 bool BVManager::IsTestBuild() { return g_testBuild; }
 void BVManager::SetTestBuild(bool on) { g_testBuild = on; }
 void BVManager::SetDataDirectory(std::filesystem::path dir) { dataDir() = std::move(dir); }
@@ -54,13 +51,14 @@ void BVManager::setVibrationManager(VibrationManager* s) { vibrationManager_ = s
 void BVManager::setDataManager(BVDataManager* s) { dataManager_ = s; }
 
 void BVManager::Awake() {
-    if (rootSlot() && rootSlot().get() != this) {
+    engine::Ref<BVManager>& slot = SceneInstanceSlot<BVManager>();
+    if (slot && slot.get() != this) {
         // Deactivated first so that its services never wake and register over the live root's.
         object().SetActive(false);
         scene().Destroy(&object());
         return;
     }
-    rootSlot() = this;
+    slot = this;
     setBvManager(this);
     if (const engine::Platform* p = scene().platform()) g_testBuild = g_testBuild || p->developmentBuild;
     if (!IsTestBuild() && bvConfig) {
@@ -91,7 +89,7 @@ void BVManager::Start() {
 }
 
 void BVManager::OnDestroy() {
-    if (rootSlot().get() == this) rootSlot() = nullptr;
+    ReleaseSceneInstance(this);
     BaseManager::OnDestroy();
 }
 
