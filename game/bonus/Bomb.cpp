@@ -84,8 +84,8 @@ void Bomb::Activation() {
 }
 
 void Bomb::Boom() {
-    if (exploded_) return;
-    exploded_ = true;
+    if (_exploded) return;
+    _exploded = true;
     if (BombSpawner* s = bombSpawner()) s->StartSpawn();
     PlaySound("Boom", 1);
     engine::Trace::Emit("bomb", {{"event", "explode"}, {"spawner", SpawnerName()},
@@ -119,25 +119,25 @@ void Bomb::Boom() {
 void Bomb::OnTriggerEnter(engine::Collider& other) {
     // Our blast sphere is the only trigger that counts: a solid of ours inside someone
     // else's trigger reports here too.
-    if (!exploded_ || other.isTrigger() || other.object().tag() != "Player") return;
+    if (!_exploded || other.isTrigger() || other.object().tag() != "Player") return;
     TeamPlayer* tp = other.object().GetComponent<TeamPlayer>();
     PlankStack* stack = tp ? tp->stack.get() : nullptr;
     if (!stack) return;
     int lost = stack->Count();
     stack->EjectAllPlanks();
-    for (auto& h : hits_)
+    for (auto& h : _hits)
         if (h.first == other.object().name()) {
             h.second += lost;
             return;
         }
-    hits_.emplace_back(other.object().name(), lost);
+    _hits.emplace_back(other.object().name(), lost);
 }
 
 void Bomb::TraceBlast() {
     if (!engine::Trace::enabled()) return;
     nlohmann::json racers = nlohmann::json::array();
     int total = 0;
-    for (const auto& [name, planks] : hits_) {
+    for (const auto& [name, planks] : _hits) {
         racers.push_back({{"racer", name}, {"planks", planks}});
         total += planks;
     }

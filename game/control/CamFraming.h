@@ -61,7 +61,7 @@ public:
     void FrameResult();
     /// The points the last framing kept in view (for tools and tests).
     const engine::Vector3* framedPoints() const { return points_.data(); }
-    std::size_t framedPointCount() const { return pointCount_; }
+    std::size_t framedPointCount() const { return _pointCount; }
 
     void Start() override;
     void LateUpdate() override;
@@ -101,11 +101,11 @@ private:
     void CollectPoints(MapZone& zone);
 
     std::array<engine::Vector3, kMaxPoints> points_{};
-    std::size_t pointCount_ = 0;
-    engine::Ref<MapZone> framedZone_;
-    float framedAspect_ = 0;
-    bool pending_ = true;
-    bool pendingResult_ = false;
+    std::size_t _pointCount = 0;
+    engine::Ref<MapZone> _framedZone;
+    float _framedAspect = 0;
+    bool _pending = true;
+    bool _pendingResult = false;
 };
 
 }  // namespace game

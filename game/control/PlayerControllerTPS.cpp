@@ -31,16 +31,16 @@ void PlayerControllerTPS::Awake() {
     _teamSetter = GetComponent<TeamSetter>();
     if (_motor) _motor->setController(this);
     ListenToGame();
-    canMove_ = true;
-    inputEnabled_ = true;
+    _canMove = true;
+    _inputEnabled = true;
 }
 
 void PlayerControllerTPS::Start() { ListenToGame(); }
 
 void PlayerControllerTPS::ListenToGame() {
-    if (listenedGame_) return;
+    if (_listenedGame) return;
     if (Game* g = game()) {
-        listenedGame_ = g;
+        _listenedGame = g;
         // Nothing to do on a state change yet; kept so the controller can react later.
         g->onStateChange().Add(this, [](Game::States) {});
     }
@@ -70,7 +70,7 @@ void PlayerControllerTPS::Update() {
         if (j && j->moveJoystick) moveInput_ = j->moveJoystick->Direction();
     }
     UpdateMoveAnimation(time().deltaTime());
-    if (HasDiveBoost() && moveInput_.sqrMagnitude() < 0.01f) diveBoostEndTime_ = -1;
+    if (HasDiveBoost() && moveInput_.sqrMagnitude() < 0.01f) _diveBoostEndTime = -1;
 }
 
 void PlayerControllerTPS::UpdateMoveAnimation(float dt) {
@@ -96,7 +96,7 @@ void PlayerControllerTPS::UpdateRotation(Quaternion& rotation, float dt) {
 void PlayerControllerTPS::UpdateVelocity(Vector3& velocity, float dt) {
     RacerMotion::Fall(_currentGravity, IsGrounded(), gravity, dt);
     Vector3 dir;
-    if (inputEnabled_) {
+    if (_inputEnabled) {
         Vector3 camForward = Vector3::forward();
         if (CamTPS* c = cam(); c && c->bvCamera) camForward = c->bvCamera->transform().forward();
         camForward.y = 0;
@@ -105,7 +105,7 @@ void PlayerControllerTPS::UpdateVelocity(Vector3& velocity, float dt) {
     } else {
         dir = transform().forward();
     }
-    Vector3 horizontal = canMove_ ? dir * GetMoveSpeed() : Vector3::zero();
+    Vector3 horizontal = _canMove ? dir * GetMoveSpeed() : Vector3::zero();
     velocity = horizontal + oneFrameVelocityTotal_ + Vector3::up() * _currentGravity;
     oneFrameVelocityTotal_ = Vector3::zero();
     _currentVelocity = velocity;
@@ -116,15 +116,15 @@ void PlayerControllerTPS::AfterCharacterUpdate(float) {
 }
 
 void PlayerControllerTPS::SetDead(bool state) {
-    canMove_ = !state;
+    _canMove = !state;
     if (engine::Animator* a = animator()) a->SetBool("Dead", state);
 }
 
 void PlayerControllerTPS::OnJumpInput() {
-    if (!canMove_) return;
+    if (!_canMove) return;
     if (IsGrounded())
         Jump();
-    else if (canDive_)
+    else if (_canDive)
         Dive();
 }
 
@@ -133,13 +133,13 @@ void PlayerControllerTPS::Jump() {
 }
 
 void PlayerControllerTPS::Dive() {
-    canDive_ = false;
-    RacerMotion::Dive(*this, animator(), _currentGravity, diveBoostEndTime_, jumpForce);
+    _canDive = false;
+    RacerMotion::Dive(*this, animator(), _currentGravity, _diveBoostEndTime, jumpForce);
     if (ButtonManagerTPS* b = ButtonManagerTPS::Instance(); b && b->bJump && b->bJump->btn)
         b->bJump->btn->setInteractable(false);
 }
 
-bool PlayerControllerTPS::HasDiveBoost() const { return time().time() < diveBoostEndTime_; }
+bool PlayerControllerTPS::HasDiveBoost() const { return time().time() < _diveBoostEndTime; }
 
 float PlayerControllerTPS::GetMoveSpeed() const { return RacerMotion::MoveSpeed(baseMoveSpeed, HasDiveBoost()); }
 

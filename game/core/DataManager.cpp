@@ -15,10 +15,10 @@ void DataManager::Awake() {
 
 int DataManager::NextLevel() {
     int level = GetLevel() + 1;
-    if (playedLevel_ > 0) {
-        playedLevel_ = level;
+    if (_playedLevel > 0) {
+        _playedLevel = level;
         if (level <= GetSavedLevel()) return level;
-        playedLevel_ = 0;  // caught up with the saved progress: from here on they are one
+        _playedLevel = 0;  // caught up with the saved progress: from here on they are one
     }
     SetInt(LEVEL, level);
     return level;
@@ -26,8 +26,8 @@ int DataManager::NextLevel() {
 
 int DataManager::PrevLevel() {
     int level = std::max(DEFAULT_LEVEL, GetLevel() - 1);
-    if (playedLevel_ > 0) {
-        playedLevel_ = level;
+    if (_playedLevel > 0) {
+        _playedLevel = level;
         return level;
     }
     SetInt(LEVEL, level);
@@ -40,12 +40,12 @@ bool DataManager::IsUnlockNumCharacter(int num) {
 }
 
 void DataManager::OnApplicationQuit() {
-    onSave_.Invoke();
+    _onSave.Invoke();
     isQuitting = true;
 }
 
 void DataManager::OnApplicationPause(bool paused) {
-    if (paused) onSave_.Invoke();
+    if (paused) _onSave.Invoke();
 }
 
 }  // namespace game

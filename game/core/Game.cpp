@@ -31,7 +31,7 @@ const char* Game::StateName(States s) {
     return "None";
 }
 
-void Game::setMap(Map* m) { map_ = m; }
+void Game::setMap(Map* m) { _map = m; }
 
 void Game::Awake() {
     BVBehaviour::Awake();
@@ -55,7 +55,7 @@ void Game::setState(States v) {
     if (v == _state) return;
     _state = v;
     engine::Trace::Emit("state", {{"state", StateName(v)}});
-    onStateChange_.Invoke(v);
+    _onStateChange.Invoke(v);
     switch (v) {
         case States::Home: {
             HideAllMenus();
@@ -92,11 +92,11 @@ void Game::setState(States v) {
 }
 
 void Game::Reset() {
-    if (Map* m = map_.get()) scene().Destroy(&m->object());
-    map_ = nullptr;
+    if (Map* m = _map.get()) scene().Destroy(&m->object());
+    _map = nullptr;
     ResourcesManager* rm = resourcesManager();
     if (rm) {
-        if (Map* proto = rm->GetMap()) map_ = scene().Instantiate(*proto, &transform());
+        if (Map* proto = rm->GetMap()) _map = scene().Instantiate(*proto, &transform());
         rm->UnloadUnusedAssets();
     }
     if (PlayerTPS* p = player()) p->ResetPlayer();

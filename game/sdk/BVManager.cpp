@@ -38,17 +38,17 @@ void BVManager::SetTestBuild(bool on) { g_testBuild = on; }
 void BVManager::SetDataDirectory(std::filesystem::path dir) { dataDir() = std::move(dir); }
 const std::filesystem::path& BVManager::dataDirectory() { return dataDir(); }
 
-void BVManager::setAbTestingManager(AbTestingManager* s) { abTestingManager_ = s; }
-void BVManager::setAnalyticsManager(AnalyticsManager* s) { analyticsManager_ = s; }
-void BVManager::setGdprManager(GdprManager* s) { gdprManager_ = s; }
+void BVManager::setAbTestingManager(AbTestingManager* s) { _abTestingManager = s; }
+void BVManager::setAnalyticsManager(AnalyticsManager* s) { _analyticsManager = s; }
+void BVManager::setGdprManager(GdprManager* s) { _gdprManager = s; }
 void BVManager::setI18nManager(I18nManager* s) { i18nManager_ = s; }
-void BVManager::setMmpManager(MmpManager* s) { mmpManager_ = s; }
-void BVManager::setNoInternetManager(NoInternetManager* s) { noInternetManager_ = s; }
-void BVManager::setPushNotificationManager(PushNotificationManager* s) { pushNotificationManager_ = s; }
-void BVManager::setRateManager(RateManager* s) { rateManager_ = s; }
-void BVManager::setSoundManager(SoundManager* s) { soundManager_ = s; }
-void BVManager::setVibrationManager(VibrationManager* s) { vibrationManager_ = s; }
-void BVManager::setDataManager(BVDataManager* s) { dataManager_ = s; }
+void BVManager::setMmpManager(MmpManager* s) { _mmpManager = s; }
+void BVManager::setNoInternetManager(NoInternetManager* s) { _noInternetManager = s; }
+void BVManager::setPushNotificationManager(PushNotificationManager* s) { _pushNotificationManager = s; }
+void BVManager::setRateManager(RateManager* s) { _rateManager = s; }
+void BVManager::setSoundManager(SoundManager* s) { _soundManager = s; }
+void BVManager::setVibrationManager(VibrationManager* s) { _vibrationManager = s; }
+void BVManager::setDataManager(BVDataManager* s) { _dataManager = s; }
 
 void BVManager::Awake() {
     engine::Ref<BVManager>& slot = SceneInstanceSlot<BVManager>();
