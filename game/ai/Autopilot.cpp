@@ -36,16 +36,8 @@ Autopilot* Autopilot::Attach(engine::Scene& scene) {
 void Autopilot::Awake() {
     BVBehaviour::Awake();
     _startPosition = transform().position();
-    if (Game* g = game()) {
-        _listenedGame = g;
-        _stateListener = g->onStateChange().Add([this](Game::States s) { OnGameStateChange(s); });
-    }
+    if (Game* g = game()) g->onStateChange().Add(this, [this](Game::States s) { OnGameStateChange(s); });
     NewBrain();
-}
-
-void Autopilot::OnDestroy() {
-    BVBehaviour::OnDestroy();
-    if (Game* g = _listenedGame.get()) g->onStateChange().Remove(_stateListener);
 }
 
 void Autopilot::NewBrain() {

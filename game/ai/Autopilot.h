@@ -38,7 +38,6 @@ public:
 
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
     /// Before the racer's controller reads the joystick.
     int executionOrder() const override { return -50; }
 
@@ -57,8 +56,6 @@ private:
     /// Set on Home: the racer takes the new map's first zone once the map is built.
     bool _needsZone = false;
     engine::Vector3 _startPosition;
-    engine::Ref<Game> _listenedGame;
-    engine::ListenerId _stateListener = 0;
 };
 
 }  // namespace game

@@ -1,7 +1,5 @@
 #include "game/ai/MovementController.h"
 
-#include <cmath>
-
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Mathf.h"
@@ -9,10 +7,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/control/MotorPose.h"
-#include "game/control/TargetLockManager.h"
+#include "game/control/RacerMotion.h"
 #include "game/core/Game.h"
-#include "game/sdk/BVManager.h"
-#include "game/sdk/SoundManager.h"
 
 namespace game {
 
@@ -21,11 +17,6 @@ LUMBER_COMPONENT(MovementController);
 using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
-
-namespace {
-constexpr float kTurnSpeed = 720;  // degrees per second
-constexpr float kDiveBoost = 1.5f;
-}  // namespace
 
 void MovementController::Awake() {
     BVBehaviour::Awake();
@@ -41,7 +32,7 @@ void MovementController::OnDestroy() {
     if (_motor && _motor->controller() == this) _motor->setController(nullptr);
 }
 
-bool MovementController::IsGrounded() const { return _motor && _motor->groundingStatus().isStableOnGround; }
+bool MovementController::IsGrounded() const { return RacerMotion::IsGrounded(_motor.get()); }
 
 void MovementController::Update() {
     Game* g = game();
@@ -56,28 +47,16 @@ void MovementController::Update() {
 
 bool MovementController::HasDiveBoost() const { return time().time() < diveBoostEndTime; }
 
-float MovementController::GetMoveSpeed() const { return HasDiveBoost() ? baseMoveSpeed * kDiveBoost : baseMoveSpeed; }
+float MovementController::GetMoveSpeed() const { return RacerMotion::MoveSpeed(baseMoveSpeed, HasDiveBoost()); }
 
 void MovementController::UpdateRotation(Quaternion& rotation, float dt) {
-    // The user's lock turns every racer in the air toward the locked target at once (an
-    // AI racer too); otherwise the racer turns toward where it went in the last step.
-    if (TargetLockManager* lock = TargetLockManager::Instance();
-        lock && lock->LockedFacing(transform().position(), rotation)) {
-        _currentRotation = rotation;
-        return;
-    }
-    Vector3 flat{_currentVelocity.x, 0, _currentVelocity.z};
-    if (flat.x * flat.x + flat.z * flat.z > 0.01f) {
-        rotation = Quaternion::RotateTowards(rotation, Quaternion::LookRotation(flat, Vector3::up()), kTurnSpeed * dt);
-    }
+    // The user's lock turns every racer in the air toward the locked target (an AI racer too).
+    RacerMotion::Turn(rotation, transform().position(), _currentVelocity, dt);
     _currentRotation = rotation;
 }
 
 void MovementController::UpdateVelocity(Vector3& velocity, float dt) {
-    if (IsGrounded())
-        _currentGravity = 0;
-    else
-        _currentGravity -= gravity * dt;
+    RacerMotion::Fall(_currentGravity, IsGrounded(), gravity, dt);
     Vector3 dir = _isInputEnabled ? Vector3{_moveInput.x, 0, _moveInput.y} : transform().forward();
     Vector3 horizontal = _canMove ? dir * GetMoveSpeed() : Vector3::zero();
     velocity = horizontal + Vector3::up() * _currentGravity;
@@ -97,23 +76,12 @@ void MovementController::OnJumpInput() {
 }
 
 void MovementController::Jump() {
-    _currentGravity = jumpForce;
-    if (_motor) _motor->ForceUnground(0.1f);
-    if (BVManager* m = bvManager(); m && m->soundManager())
-        m->soundManager()->PlayEffect("Jump", 1, scene().random().Range(0.8f, 1.1f), "", 0.03f);
-    if (engine::Animator* a = animator.get()) a->SetTrigger("Jump");
+    RacerMotion::Jump(*this, _motor.get(), animator.get(), _currentGravity, jumpForce);
 }
 
 void MovementController::Dive() {
     _canDive = false;
-    diveBoostEndTime = time().time() + 3;
-    _currentGravity = std::fmax(_currentGravity, jumpForce * 0.5f);
-    if (BVManager* m = bvManager(); m && m->soundManager())
-        m->soundManager()->PlayEffect("Jump", 1, scene().random().Range(1.2f, 1.5f), "", 0.03f);
-    if (engine::Animator* a = animator.get()) {
-        a->SetTrigger("Dive");
-        a->setSpeed(1.5f);
-    }
+    RacerMotion::Dive(*this, animator.get(), _currentGravity, diveBoostEndTime, jumpForce);
 }
 
 void MovementController::LookAt(engine::Transform* transformToWatch, float) {
@@ -133,9 +101,7 @@ void MovementController::EnablePhysics(bool enable) {
         rb->setIsKinematic(enable);
         rb->setVelocity(run);
     }
-    _motor->setEnabled(enable);  // the motor registers with the physics world while enabled
-    transform().setLocalScale({1, 1, 1});
-    _motor->SetPosition(transform().position(), true);
+    RacerMotion::EnableMotor(*_motor, transform(), enable);
 }
 
 }  // namespace game

@@ -52,7 +52,7 @@ void StateController::Start() {
             _startListener = g->onStateChange().Add([this](Game::States s) { StartAI(s); });
         _stopListener = g->onStateChange().Add([this](Game::States s) { StopAI(s); });
     }
-    _chestListener = BonusChest::OnChestAppear().Add(this, [this] { ResetIgnoreChest(); });
+    BonusChest::OnChestAppear().Add(this, [this] { ResetIgnoreChest(); });
 }
 
 void StateController::OnDestroyNotQuitting() {}
@@ -65,7 +65,6 @@ void StateController::OnDestroy() {
         g->onStateChange().Remove(_stopListener);
     }
     _startListener = 0;
-    BonusChest::OnChestAppear().Remove(_chestListener);
 }
 
 void StateController::StartAI(Game::States state) {

@@ -200,7 +200,6 @@ private:
     engine::Ref<Game> _listenedGame;
     engine::ListenerId _startListener = 0;
     engine::ListenerId _stopListener = 0;
-    engine::ListenerId _chestListener = 0;
 };
 
 }  // namespace game

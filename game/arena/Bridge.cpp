@@ -14,8 +14,6 @@
 #include "game/arena/PlankStack.h"
 #include "game/arena/TeamPlayer.h"
 #include "game/arena/TeamSetter.h"
-#include "game/sdk/BVManager.h"
-#include "game/sdk/SoundManager.h"
 
 namespace game {
 
@@ -60,8 +58,7 @@ void Bridge::OnTriggerEnter(engine::Collider& other) {
     AddPlankToBridge(plank, player->isMainPlayer);
     RescaleTrigger();
     if (player->isMainPlayer)
-        if (BVManager* m = bvManager(); m && m->soundManager())
-            m->soundManager()->PlayEffect("WooshSoft", 1, scene().random().Range(0.8f, 1.2f), "", 0.03f);
+        PlaySoundEffect("WooshSoft", 1, PitchRange{0.8f, 1.2f});
 }
 
 void Bridge::AddPlankToBridge(BridgePlank* plank, bool isPlayer) {
@@ -90,8 +87,7 @@ void Bridge::AddPlankToBridge(BridgePlank* plank, bool isPlayer) {
         if (_leftConfettiVFX) _leftConfettiVFX->Play();
         if (_rightConfettiVFX) _rightConfettiVFX->Play();
         if (isPlayer)
-            if (BVManager* m = bvManager(); m && m->soundManager())
-                m->soundManager()->PlayEffect("BridgeClear", 1, "", 0.03f);
+            PlaySoundEffect("BridgeClear");
     }
 }
 

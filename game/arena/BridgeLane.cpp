@@ -10,26 +10,26 @@ namespace game {
 LUMBER_COMPONENT(BridgeLane);
 
 void BridgeLane::Start() {
-    bridge_ = object().GetComponentInParent<Bridge>();
+    _bridge = object().GetComponentInParent<Bridge>();
     Refresh();
 }
 
 void BridgeLane::LateUpdate() {
-    if (bridge_ && bridge_->plankCount() != shownCount_) Refresh();
+    if (_bridge && _bridge->plankCount() != _shownCount) Refresh();
 }
 
 void BridgeLane::Refresh() {
-    Bridge* b = bridge_.get();
+    Bridge* b = _bridge.get();
     engine::MeshRenderer* mesh = GetComponent<engine::MeshRenderer>();
     if (!b || !mesh) return;
-    shownCount_ = b->plankCount();
-    const int left = b->_length - shownCount_;
+    _shownCount = b->plankCount();
+    const int left = b->_length - _shownCount;
     mesh->setEnabled(left > 0);
     if (left <= 0) return;
     const float step = b->_plankSteps;
     const float width = 0.9f * static_cast<float>(b->_width);  // a laid plank's width
     mesh->size = {width, _thickness, step * static_cast<float>(left)};
-    transform().setLocalPosition({0, -_depth, step * (static_cast<float>(shownCount_) + 0.5f * static_cast<float>(left))});
+    transform().setLocalPosition({0, -_depth, step * (static_cast<float>(_shownCount) + 0.5f * static_cast<float>(left))});
     const Team team = b->team();
     engine::Color c = team == Team::None ? engine::Color{1, 1, 1, 1} : kTeamColors[static_cast<std::size_t>(team)];
     c.a = _alpha;

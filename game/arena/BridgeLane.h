@@ -31,8 +31,8 @@ public:
     }
 
 private:
-    engine::Ref<Bridge> bridge_;
-    int shownCount_ = -1;
+    engine::Ref<Bridge> _bridge;
+    int _shownCount = -1;
 };
 
 }  // namespace game

@@ -9,8 +9,6 @@
 #include "game/arena/PlankStack.h"
 #include "game/arena/TeamPlayer.h"
 #include "game/arena/TeamSetter.h"
-#include "game/sdk/BVManager.h"
-#include "game/sdk/SoundManager.h"
 
 namespace game {
 
@@ -74,16 +72,13 @@ void BridgePlank::Pickup(TeamPlayer& player) {
                                        {"team", TeamName(player.team())},
                                        {"plank", object().name()}});
     if (player.isMainPlayer)
-        if (BVManager* m = bvManager(); m && m->soundManager())
-            m->soundManager()->PlayEffect("Pop", 1, scene().random().Range(0.6f, 1.0f), "", 0.03f);
+        PlaySoundEffect("Pop", 1, PitchRange{0.6f, 1.0f});
 }
 
 void BridgePlank::Pickup(PlankStack& plankStack) {
     TakeOff();
     plankStack.AddToStack(this);
-    if (BVManager* m = bvManager(); m && m->soundManager())
-        m->soundManager()->PlayEffect("Pop", 1, scene().random().Range(0.6f, 1.0f), &transform(), 10, false, "",
-                                      0.03f);
+    PlaySoundEffect("Pop", 1, PitchRange{0.6f, 1.0f}, &transform(), 10);
 }
 
 void BridgePlank::SetAsPickable(bool pickable) {

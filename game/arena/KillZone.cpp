@@ -10,8 +10,6 @@
 #include "game/arena/Killable.h"
 #include "game/arena/Map.h"
 #include "game/core/Game.h"
-#include "game/sdk/BVManager.h"
-#include "game/sdk/SoundManager.h"
 
 namespace game {
 
@@ -54,8 +52,7 @@ void KillZone::KillKillable(Killable& killable) {
         Map* map = g ? g->map() : nullptr;
         scene().Instantiate(*vfx, at, vfx->transform().rotation(), map ? &map->transform() : nullptr);
     }
-    if (BVManager* m = bvManager(); m && m->soundManager())
-        m->soundManager()->PlayEffect("Water", 0.8f, 1, &killable.transform(), 20, false, "", 0.03f);
+    PlaySoundEffect("Water", 0.8f, 1, &killable.transform(), 20);
     killable.OnKill();
 }
 

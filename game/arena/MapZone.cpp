@@ -29,12 +29,11 @@ void MapZone::Awake() {
         s->mapZone = this;
     }
     _boxCollider = GetComponent<engine::BoxCollider>();
-    _spawnListener = BridgePlank::OnSpawned().Add(this, [this](BridgePlank* p, int n) { AddPlankToList(p, n); });
+    BridgePlank::OnSpawned().Add(this, [this](BridgePlank* p, int n) { AddPlankToList(p, n); });
 }
 
 void MapZone::OnDestroy() {
     BVBehaviour::OnDestroy();
-    BridgePlank::OnSpawned().Remove(_spawnListener);
     for (auto& l : _listeners)
         if (BridgePlank* p = l.plank.get()) {
             p->onPicked.Remove(l.picked);

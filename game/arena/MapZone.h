@@ -57,7 +57,6 @@ private:
     std::vector<engine::Ref<PlankSpawner>> _plankSpawners;
     std::vector<PlankListeners> _listeners;
     engine::Ref<engine::BoxCollider> _boxCollider;
-    engine::ListenerId _spawnListener = 0;
 };
 
 }  // namespace game

@@ -7,8 +7,6 @@
 #include "game/arena/Map.h"
 #include "game/arena/TeamSetter.h"
 #include "game/core/Game.h"
-#include "game/sdk/BVManager.h"
-#include "game/sdk/SoundManager.h"
 
 namespace game {
 
@@ -57,7 +55,7 @@ void PlankGenerator::PlankSpawnAnimation(BridgePlank& plank) {
         float b = scene().random().Range(-_spawnSidesForce, _spawnSidesForce);
         rb->AddForce({a, _spawnUpForce, b}, engine::ForceMode::Impulse);
     }
-    if (BVManager* m = bvManager(); m && m->soundManager()) m->soundManager()->PlayEffect("Pop", 0.5f, "", 0.03f);
+    PlaySoundEffect("Pop", 0.5f);
     engine::Tweens::Kill(transform(), true);
     engine::Ref<PlankGenerator> self(this);
     engine::Tweens::Scale(transform(), 1.25f, 0.2f).SetLoops(2, engine::LoopType::Yoyo).OnComplete([self] {

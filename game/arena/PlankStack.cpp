@@ -59,10 +59,10 @@ void PlankStack::Follow(float deltaTime) {
     }
     const Vector3 basePos = transform().position();
     const Quaternion baseRot = transform().rotation();
-    if (!hasLastBase_ || _planks.empty()) {
+    if (!_hasLastBase || _planks.empty()) {
         lastBasePos_ = basePos;
-        lastBaseRot_ = baseRot;
-        hasLastBase_ = true;
+        _lastBaseRot = baseRot;
+        _hasLastBase = true;
     }
     // A frame of n reference frames runs as n sub-steps with the stack moving along its
     // path of the frame: a 30 fps tower matches the 60 fps one.
@@ -72,10 +72,10 @@ void PlankStack::Follow(float deltaTime) {
     const float k = frames > 0 ? 1 - std::pow(1 - share, frames / static_cast<float>(steps)) : 0;
     for (int s = 1; s <= steps; ++s) {
         float t = static_cast<float>(s) / static_cast<float>(steps);
-        FollowStep(Vector3::Lerp(lastBasePos_, basePos, t), Nlerp(lastBaseRot_, baseRot, t), k);
+        FollowStep(Vector3::Lerp(lastBasePos_, basePos, t), Nlerp(_lastBaseRot, baseRot, t), k);
     }
     lastBasePos_ = basePos;
-    lastBaseRot_ = baseRot;
+    _lastBaseRot = baseRot;
 }
 
 void PlankStack::FollowStep(Vector3 basePos, Quaternion baseRot, float k) {

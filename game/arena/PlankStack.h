@@ -50,8 +50,8 @@ private:
 
     std::vector<engine::Ref<BridgePlank>> _planks;
     engine::Vector3 lastBasePos_;
-    engine::Quaternion lastBaseRot_;
-    bool hasLastBase_ = false;
+    engine::Quaternion _lastBaseRot;
+    bool _hasLastBase = false;
 };
 
 /// Knocks planks off stacks.

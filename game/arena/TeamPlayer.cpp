@@ -19,8 +19,6 @@
 #include "game/control/CamTPS.h"
 #include "game/control/JoystickManagerTPS.h"
 #include "game/control/PlayerTPS.h"
-#include "game/sdk/BVManager.h"
-#include "game/sdk/SoundManager.h"
 #include "game/util/ExtensionMethods.h"
 
 namespace game {
@@ -39,10 +37,7 @@ void TeamPlayer::Awake() {
     object().GetComponentsInChildren(stacks, true);
     if (!stacks.empty()) stack = stacks.front();
     ApplyTeamLayer();
-    if (Game* g = game()) {
-        _listenedGame = g;
-        _stateListener = g->onStateChange().Add([this](Game::States s) { OnGameStateChange(s); });
-    }
+    if (Game* g = game()) g->onStateChange().Add(this, [this](Game::States s) { OnGameStateChange(s); });
 }
 
 void TeamPlayer::Start() {
@@ -53,7 +48,6 @@ void TeamPlayer::Start() {
 void TeamPlayer::OnDestroy() {
     BVBehaviour::OnDestroy();
     onChangeMapZone.Clear();
-    if (Game* g = _listenedGame.get()) g->onStateChange().Remove(_stateListener);
 }
 
 void TeamPlayer::OnGameStateChange(Game::States newState) {
@@ -93,8 +87,7 @@ void TeamPlayer::TeleportPlayer(Vector3 newPosition) {
                                         {"position", {newPosition.x, newPosition.y, newPosition.z}}});
     Quaternion facing = Quaternion::Euler(0, 180, 0);
     if (isMainPlayer) {
-        if (BVManager* m = bvManager(); m && m->soundManager())
-            m->soundManager()->PlayEffect("PoofSoft", 1, "", 0.03f);
+        PlaySoundEffect("PoofSoft");
         if (CamTPS* c = cam()) c->SetPlayerCamTargetToFollow(&transform());
         if (PlayerTPS* p = GetComponent<PlayerTPS>()) {
             p->SetPosition(newPosition);

@@ -68,8 +68,6 @@ private:
     void OnGameStateChange(Game::States newState);
     engine::Ref<TeamSetter> _teamSetter;
     engine::Ref<MapZone> _currentMapZone;
-    engine::Ref<Game> _listenedGame;
-    engine::ListenerId _stateListener = 0;
 };
 
 }  // namespace game

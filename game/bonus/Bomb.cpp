@@ -15,8 +15,6 @@
 #include "game/arena/TeamPlayer.h"
 #include "game/bonus/BombSpawner.h"
 #include "game/core/Game.h"
-#include "game/sdk/BVManager.h"
-#include "game/sdk/SoundManager.h"
 
 namespace game {
 
@@ -40,8 +38,7 @@ std::string Bomb::SpawnerName() const {
 }
 
 void Bomb::PlaySound(const char* name, float pitch) {
-    if (BVManager* m = bvManager(); m && m->soundManager())
-        m->soundManager()->PlayEffect(name, 1, pitch, &transform(), kSoundRange, false, "", 0.03f);
+    PlaySoundEffect(name, 1, pitch, &transform(), kSoundRange);
 }
 
 void Bomb::OnCollisionEnter(engine::Collider& other) {
@@ -87,8 +84,8 @@ void Bomb::Activation() {
 }
 
 void Bomb::Boom() {
-    if (exploded_) return;
-    exploded_ = true;
+    if (_exploded) return;
+    _exploded = true;
     if (BombSpawner* s = bombSpawner()) s->StartSpawn();
     PlaySound("Boom", 1);
     engine::Trace::Emit("bomb", {{"event", "explode"}, {"spawner", SpawnerName()},
@@ -122,25 +119,25 @@ void Bomb::Boom() {
 void Bomb::OnTriggerEnter(engine::Collider& other) {
     // Our blast sphere is the only trigger that counts: a solid of ours inside someone
     // else's trigger reports here too.
-    if (!exploded_ || other.isTrigger() || other.object().tag() != "Player") return;
+    if (!_exploded || other.isTrigger() || other.object().tag() != "Player") return;
     TeamPlayer* tp = other.object().GetComponent<TeamPlayer>();
     PlankStack* stack = tp ? tp->stack.get() : nullptr;
     if (!stack) return;
     int lost = stack->Count();
     stack->EjectAllPlanks();
-    for (auto& h : hits_)
+    for (auto& h : _hits)
         if (h.first == other.object().name()) {
             h.second += lost;
             return;
         }
-    hits_.emplace_back(other.object().name(), lost);
+    _hits.emplace_back(other.object().name(), lost);
 }
 
 void Bomb::TraceBlast() {
     if (!engine::Trace::enabled()) return;
     nlohmann::json racers = nlohmann::json::array();
     int total = 0;
-    for (const auto& [name, planks] : hits_) {
+    for (const auto& [name, planks] : _hits) {
         racers.push_back({{"racer", name}, {"planks", planks}});
         total += planks;
     }

@@ -35,11 +35,11 @@ public:
     engine::Ref<engine::Rigidbody> rb;
 
     /// The spawner that made this bomb (set by it).
-    BombSpawner* bombSpawner() const { return bombSpawner_.get(); }
-    void setBombSpawner(BombSpawner* s) { bombSpawner_ = s; }
+    BombSpawner* bombSpawner() const { return _bombSpawner.get(); }
+    void setBombSpawner(BombSpawner* s) { _bombSpawner = s; }
     /// True once a racer kicked it.
     bool activated() const { return _activated; }
-    bool exploded() const { return exploded_; }
+    bool exploded() const { return _exploded; }
 
     /// One countdown step: a beep and a red flash, then the next step (or the explosion).
     void Activation();
@@ -66,11 +66,11 @@ private:
     std::string SpawnerName() const;
     void TraceBlast();
 
-    engine::Ref<BombSpawner> bombSpawner_;
+    engine::Ref<BombSpawner> _bombSpawner;
     bool _activated = false;
-    bool exploded_ = false;
+    bool _exploded = false;
     /// Racers the blast caught, with the planks each lost (for the trace).
-    std::vector<std::pair<std::string, int>> hits_;
+    std::vector<std::pair<std::string, int>> _hits;
 };
 
 }  // namespace game

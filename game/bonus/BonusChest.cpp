@@ -12,8 +12,6 @@
 #include "game/arena/TeamPlayer.h"
 #include "game/arena/TeamSetter.h"
 #include "game/core/Game.h"
-#include "game/sdk/BVManager.h"
-#include "game/sdk/SoundManager.h"
 
 namespace game {
 
@@ -68,7 +66,7 @@ void BonusChest::OpenChest(TeamPlayer& teamPlayer) {
     if (engine::Transform* bar = _lifeBar.get()) bar->object().SetActive(false);
     if (engine::Collider* c = _collider.get()) c->setEnabled(false);
     if (engine::Animator* a = _animator.get()) a->SetBool("IsOpen", true);
-    if (BVManager* m = bvManager(); m && m->soundManager()) m->soundManager()->PlayEffect("ChestOpen", 1, "", 0.03f);
+    PlaySoundEffect("ChestOpen");
     int amount = scene().random().Range(_minPlankNumberInclusive, _maxPlankNumberExclusive);
     GeneratePlanks(amount, teamPlayer.team());
 }

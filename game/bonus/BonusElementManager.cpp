@@ -5,23 +5,17 @@
 #include "game/arena/Map.h"
 #include "game/arena/MapZone.h"
 #include "game/bonus/BonusChest.h"
+#include "game/util/SceneSingleton.h"
 
 namespace game {
 
 LUMBER_COMPONENT(BonusElementManager);
 
-namespace {
-engine::Ref<BonusElementManager>& InstanceSlot() {
-    static engine::Ref<BonusElementManager> instance;
-    return instance;
-}
-}  // namespace
-
-BonusElementManager* BonusElementManager::Instance() { return InstanceSlot().get(); }
+BonusElementManager* BonusElementManager::Instance() { return SceneInstanceSlot<BonusElementManager>().get(); }
 
 void BonusElementManager::Awake() {
     BVBehaviour::Awake();
-    InstanceSlot() = this;
+    SceneInstanceSlot<BonusElementManager>() = this;
 }
 
 void BonusElementManager::Start() {
@@ -29,16 +23,9 @@ void BonusElementManager::Start() {
     if (g && g->state() == Game::States::Playing) {
         StartRoutine(SpawnChest());
     } else if (g) {
-        _listenedGame = g;
-        _stateListener = g->onStateChange().Add([this](Game::States s) { StartSpawnElement(s); });
+        g->onStateChange().Add(this, [this](Game::States s) { StartSpawnElement(s); });
     }
-    _disappearListener = BonusChest::OnChestDisappear().Add(this, [this] { StartSpawnOnChestDisappear(); });
-}
-
-void BonusElementManager::OnDestroy() {
-    BVBehaviour::OnDestroy();
-    if (Game* g = _listenedGame.get()) g->onStateChange().Remove(_stateListener);
-    BonusChest::OnChestDisappear().Remove(_disappearListener);
+    BonusChest::OnChestDisappear().Add(this, [this] { StartSpawnOnChestDisappear(); });
 }
 
 void BonusElementManager::StartSpawnElement(Game::States gameState) {

@@ -31,7 +31,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     template <class R>
     static void Reflect(R& r) {
@@ -43,9 +42,6 @@ public:
 
 private:
     engine::Ref<BonusChest> _currentChest;
-    engine::Ref<Game> _listenedGame;
-    engine::ListenerId _stateListener = 0;
-    engine::ListenerId _disappearListener = 0;
 };
 
 }  // namespace game

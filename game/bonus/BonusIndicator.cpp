@@ -35,16 +35,8 @@ bool BonusIndicator::_isActive() const {
 }
 
 void BonusIndicator::Start() {
-    _appearListener = BonusChest::OnChestAppear().Add(this, [this] { Display(); });
-    _disappearListener = BonusChest::OnChestDisappear().Add(this, [this] { Hide(); });
-    _subscribed = true;
-}
-
-void BonusIndicator::OnDestroy() {
-    BVBehaviour::OnDestroy();
-    if (!_subscribed) return;
-    BonusChest::OnChestAppear().Remove(_appearListener);
-    BonusChest::OnChestDisappear().Remove(_disappearListener);
+    BonusChest::OnChestAppear().Add(this, [this] { Display(); });
+    BonusChest::OnChestDisappear().Add(this, [this] { Hide(); });
 }
 
 void BonusIndicator::Update() {

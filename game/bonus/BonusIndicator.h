@@ -16,7 +16,6 @@ public:
 
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
     template <class R>
     static void Reflect(R& r) {
@@ -24,9 +23,6 @@ public:
     }
 
 private:
-    engine::ListenerId _appearListener = 0;
-    engine::ListenerId _disappearListener = 0;
-    bool _subscribed = false;
 };
 
 }  // namespace game

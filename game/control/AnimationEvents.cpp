@@ -4,8 +4,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "game/sdk/BVManager.h"
-#include "game/sdk/SoundManager.h"
 
 namespace game {
 
@@ -50,8 +48,7 @@ void AnimationEvents::Footstep() {
 void AnimationEvents::SoundStep(const std::string& foostepName, int nbOfSounds, float volume) {
     int k = scene().random().Range(1, nbOfSounds + 1);
     float pitch = scene().random().Range(0.85f, 1.1f);
-    if (BVManager* m = bvManager(); m && m->soundManager())
-        m->soundManager()->PlayEffect(foostepName + std::to_string(k), volume, pitch, "", 0.03f);
+    PlaySoundEffect(foostepName + std::to_string(k), volume, pitch);
 }
 
 }  // namespace game

@@ -6,32 +6,25 @@
 #include "game/control/ButtonEventHandler.h"
 #include "game/control/PlayerControllerTPS.h"
 #include "game/control/PlayerTPS.h"
-#include "game/control/SceneSingleton.h"
+#include "game/util/SceneSingleton.h"
 
 namespace game {
 
 LUMBER_COMPONENT(ButtonManagerTPS);
 
-namespace {
-engine::Ref<ButtonManagerTPS>& slot() {
-    static engine::Ref<ButtonManagerTPS> s;
-    return s;
-}
-}  // namespace
-
-ButtonManagerTPS* ButtonManagerTPS::Instance() { return slot().get(); }
+ButtonManagerTPS* ButtonManagerTPS::Instance() { return SceneInstanceSlot<ButtonManagerTPS>().get(); }
 
 void ButtonManagerTPS::Awake() {
     BVBehaviour::Awake();
-    ClaimSceneInstance(slot(), this, "ButtonManagerTPS");
+    ClaimSceneInstance(this, "ButtonManagerTPS");
     if (bInterract) {
         bInterract->object().SetActive(false);
-        clickListener_ = bInterract->onClick.Add(this, [this] {
+        bInterract->onClick.Add(this, [this] {
             if (PlayerTPS* p = player()) p->Interract();
         });
     }
     if (bJump) {
-        jumpListener_ = bJump->onPointerDown.Add(this, [this] {
+        bJump->onPointerDown.Add(this, [this] {
             // The press animation would fight the jump feedback; it stays off.
             if (bJump)
                 if (engine::Animator* a = bJump->GetComponent<engine::Animator>()) a->setEnabled(false);
@@ -39,12 +32,6 @@ void ButtonManagerTPS::Awake() {
                 if (PlayerControllerTPS* c = p->controller.get()) c->OnJumpInput();
         });
     }
-}
-
-void ButtonManagerTPS::OnDestroy() {
-    BVBehaviour::OnDestroy();
-    if (bInterract) bInterract->onClick.Remove(clickListener_);
-    if (bJump) bJump->onPointerDown.Remove(jumpListener_);
 }
 
 void ButtonManagerTPS::SetInterract(bool enable) {

@@ -27,7 +27,6 @@ public:
     void SetInterract(bool enable);
 
     void Awake() override;
-    void OnDestroy() override;
 
     template <class R>
     static void Reflect(R& r) {
@@ -38,8 +37,6 @@ public:
     }
 
 private:
-    engine::ListenerId clickListener_ = 0;
-    engine::ListenerId jumpListener_ = 0;
 };
 
 }  // namespace game

@@ -108,9 +108,9 @@ MapZone* CamFraming::ZoneOfRacer() const {
 }
 
 void CamFraming::CollectPoints(MapZone& zone) {
-    pointCount_ = 0;
+    _pointCount = 0;
     auto add = [this](Vector3 p) {
-        if (pointCount_ < kMaxPoints) points_[pointCount_++] = p;
+        if (_pointCount < kMaxPoints) points_[_pointCount++] = p;
     };
     PlayerTPS* p = player();
     const Vector3 racer = p->transform().position();
@@ -183,12 +183,12 @@ void CamFraming::Reframe(bool snap) {
     const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
     const float fov = FovForAspect(aspect);
     rig->SetFovBase(fov);
-    framedAspect_ = aspect;
-    framedZone_ = zone;
+    _framedAspect = aspect;
+    _framedZone = zone;
     CollectPoints(*zone);
     const Vector3 racer = p->transform().position();
     const Quaternion rot = vcam.transform().rotation();
-    Vector3 at = Fit(points_.data(), pointCount_, rot, fov, aspect, _viewLeft, _viewRight, ViewBottom(), _viewTop, racer,
+    Vector3 at = Fit(points_.data(), _pointCount, rot, fov, aspect, _viewLeft, _viewRight, ViewBottom(), _viewTop, racer,
                      _minDistance, _maxDistance);
     vcam.followOffset = at - racer;
     vcam.useFollowOffset = true;
@@ -197,18 +197,12 @@ void CamFraming::Reframe(bool snap) {
 
 void CamFraming::Start() {
     if (Game* g = game()) {
-        listenedGame_ = g;
         // The map and the racer are set up by the state change; frame after the frame's updates.
-        stateListener_ = g->onStateChange().Add([this](Game::States s) {
-            if (s == Game::States::Home || s == Game::States::Playing) pending_ = true;
-            if (s == Game::States::Lose) pendingResult_ = true;
+        g->onStateChange().Add(this, [this](Game::States s) {
+            if (s == Game::States::Home || s == Game::States::Playing) _pending = true;
+            if (s == Game::States::Lose) _pendingResult = true;
         });
     }
-}
-
-void CamFraming::OnDestroy() {
-    BVBehaviour::OnDestroy();
-    if (Game* g = listenedGame_.get()) g->onStateChange().Remove(stateListener_);
 }
 
 void CamFraming::FrameResult() {
@@ -219,22 +213,22 @@ void CamFraming::FrameResult() {
     const engine::Vector2 screen = engine::Screen::Size(scene());
     const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
     const Vector3 racer = p->transform().position();
-    pointCount_ = 0;
-    points_[pointCount_++] = racer;
-    points_[pointCount_++] = racer + Vector3{0, _stackHeight, 0};
-    Vector3 at = Fit(points_.data(), pointCount_, vcam.transform().rotation(), rig->fovBase(), aspect, _viewLeft,
+    _pointCount = 0;
+    points_[_pointCount++] = racer;
+    points_[_pointCount++] = racer + Vector3{0, _stackHeight, 0};
+    Vector3 at = Fit(points_.data(), _pointCount, vcam.transform().rotation(), rig->fovBase(), aspect, _viewLeft,
                      _viewRight, _resultViewBottom, _resultViewTop, racer, _minDistance, _maxDistance);
     vcam.followOffset = at - racer;
     vcam.useFollowOffset = true;
 }
 
 void CamFraming::LateUpdate() {
-    if (pendingResult_) {
-        pendingResult_ = false;
+    if (_pendingResult) {
+        _pendingResult = false;
         FrameResult();
     }
-    if (pending_) {
-        pending_ = false;
+    if (_pending) {
+        _pending = false;
         Reframe(true);
         return;
     }
@@ -242,13 +236,13 @@ void CamFraming::LateUpdate() {
     if (!g || g->state() != Game::States::Playing) return;
     const engine::Vector2 screen = engine::Screen::Size(scene());
     const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
-    if (std::fabs(aspect - framedAspect_) > 1e-3f) {
+    if (std::fabs(aspect - _framedAspect) > 1e-3f) {
         Reframe(true);
         return;
     }
     MapZone* zone = ZoneOfRacer();
     // A new island: ease over to its framing (the win zone keeps the last one).
-    if (zone && zone != framedZone_.get() && !zone->isWinZone) Reframe(false);
+    if (zone && zone != _framedZone.get() && !zone->isWinZone) Reframe(false);
 }
 
 }  // namespace game

@@ -61,11 +61,10 @@ public:
     void FrameResult();
     /// The points the last framing kept in view (for tools and tests).
     const engine::Vector3* framedPoints() const { return points_.data(); }
-    std::size_t framedPointCount() const { return pointCount_; }
+    std::size_t framedPointCount() const { return _pointCount; }
 
     void Start() override;
     void LateUpdate() override;
-    void OnDestroy() override;
 
     template <class R>
     static void Reflect(R& r) {
@@ -102,13 +101,11 @@ private:
     void CollectPoints(MapZone& zone);
 
     std::array<engine::Vector3, kMaxPoints> points_{};
-    std::size_t pointCount_ = 0;
-    engine::Ref<MapZone> framedZone_;
-    engine::Ref<Game> listenedGame_;
-    engine::ListenerId stateListener_ = 0;
-    float framedAspect_ = 0;
-    bool pending_ = true;
-    bool pendingResult_ = false;
+    std::size_t _pointCount = 0;
+    engine::Ref<MapZone> _framedZone;
+    float _framedAspect = 0;
+    bool _pending = true;
+    bool _pendingResult = false;
 };
 
 }  // namespace game

@@ -23,7 +23,7 @@ void CamTPS::Awake() {
     setCam(this);
     if (bvCamera) _basePos = bvCamera->transform().localPosition();
     if (engine::Camera* c = sceneCamera()) _fovBase = c->fieldOfView;
-    authoredFov_ = _fovBase;
+    _authoredFov = _fovBase;
     if (lockVCam) lockVCam->object().SetActive(false);
 }
 
@@ -35,15 +35,7 @@ void CamTPS::Start() {
             lockVCam->setLookAt(p->forwardAnchor.get());
         }
     }
-    if (Game* g = game()) {
-        listenedGame_ = g;
-        stateListener_ = g->onStateChange().Add([this](Game::States s) { HideWinCamera(static_cast<int>(s)); });
-    }
-}
-
-void CamTPS::OnDestroy() {
-    Cam::OnDestroy();
-    if (Game* g = listenedGame_.get()) g->onStateChange().Remove(stateListener_);
+    if (Game* g = game()) g->onStateChange().Add(this, [this](Game::States s) { HideWinCamera(static_cast<int>(s)); });
 }
 
 engine::Camera* CamTPS::sceneCamera() const { return bvCamera ? bvCamera->GetComponent<engine::Camera>() : nullptr; }
@@ -63,20 +55,20 @@ void CamTPS::SetCutsceneCamera(engine::Transform* cameraTarget) {
 }
 
 void CamTPS::SetPlayerCamTargetToFollow(engine::Transform* target) {
-    followTarget_ = target;
+    _followTarget = target;
     if (playerVCam) playerVCam->setFollow(target);
 }
 
 void CamTPS::SetWinCamera(engine::Transform* target) {
-    winTarget_ = target;
+    _winTarget = target;
     if (winVCamera) {
         winVCamera->setFollow(target);
         winVCamera->object().SetActive(true);
     }
 }
 
-engine::Transform* CamTPS::followTarget() const { return playerVCam ? playerVCam->follow() : followTarget_.get(); }
-engine::Transform* CamTPS::winTarget() const { return winVCamera ? winVCamera->follow() : winTarget_.get(); }
+engine::Transform* CamTPS::followTarget() const { return playerVCam ? playerVCam->follow() : _followTarget.get(); }
+engine::Transform* CamTPS::winTarget() const { return winVCamera ? winVCamera->follow() : _winTarget.get(); }
 
 void CamTPS::HideWinCamera(int gameState) {
     if (static_cast<Game::States>(gameState) != Game::States::Win && winVCamera) winVCamera->object().SetActive(false);
@@ -97,27 +89,27 @@ void CamTPS::SetFovBase(float fov) {
 }
 
 void CamTPS::BoostSpeed() {
-    if (normalRamp_) StopRoutine(normalRamp_);
-    normalRamp_ = {};
+    if (_normalRamp) StopRoutine(_normalRamp);
+    _normalRamp = {};
     engine::Camera* c = sceneCamera();
     if (!c) return;
     c->fieldOfView += kFovStep;
     if (c->fieldOfView < _fovBase + kFovBoost)
-        boostRamp_ = InvokeCallback(kFovStepTime, [this] { BoostSpeed(); });
+        _boostRamp = InvokeCallback(kFovStepTime, [this] { BoostSpeed(); });
     else
-        boostRamp_ = {};
+        _boostRamp = {};
 }
 
 void CamTPS::NormalSpeed() {
-    if (boostRamp_) StopRoutine(boostRamp_);
-    boostRamp_ = {};
+    if (_boostRamp) StopRoutine(_boostRamp);
+    _boostRamp = {};
     engine::Camera* c = sceneCamera();
     if (!c) return;
     c->fieldOfView -= kFovStep;
     if (c->fieldOfView > _fovBase)
-        normalRamp_ = InvokeCallback(kFovStepTime, [this] { NormalSpeed(); });
+        _normalRamp = InvokeCallback(kFovStepTime, [this] { NormalSpeed(); });
     else
-        normalRamp_ = {};
+        _normalRamp = {};
 }
 
 engine::Tween CamTPS::DoFov(engine::VirtualCamera& vcam, float newFov, float duration) {

@@ -60,7 +60,7 @@ public:
     engine::Camera* sceneCamera() const;
     float fovBase() const { return _fovBase; }
     /// The scene camera's field of view as authored (taken on creation).
-    float authoredFov() const { return authoredFov_; }
+    float authoredFov() const { return _authoredFov; }
     /// Moves the base field of view (a framing for the screen's shape); the scene camera
     /// moves by the same amount, so a running speed ramp keeps its offset.
     void SetFovBase(float fov);
@@ -68,7 +68,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     template <class R>
     static void Reflect(R& r) {
@@ -84,14 +83,12 @@ private:
     void HideWinCamera(int gameState);
 
     float _fovBase = 60;
-    float authoredFov_ = 60;
+    float _authoredFov = 60;
     engine::Vector3 _basePos;
-    engine::Ref<engine::Transform> followTarget_;
-    engine::Ref<engine::Transform> winTarget_;
-    engine::RoutineHandle boostRamp_;
-    engine::RoutineHandle normalRamp_;
-    engine::Ref<Game> listenedGame_;
-    engine::ListenerId stateListener_ = 0;
+    engine::Ref<engine::Transform> _followTarget;
+    engine::Ref<engine::Transform> _winTarget;
+    engine::RoutineHandle _boostRamp;
+    engine::RoutineHandle _normalRamp;
 };
 
 }  // namespace game

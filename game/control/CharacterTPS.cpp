@@ -10,11 +10,11 @@ LUMBER_COMPONENT(CharacterTPS);
 
 void CharacterTPS::Awake() {
     BVBehaviour::Awake();
-    animator_ = object().GetComponentInChildren<engine::Animator>(true);
+    _animator = object().GetComponentInChildren<engine::Animator>(true);
 }
 
 void CharacterTPS::NextMap() {
-    if (engine::Animator* a = animator_.get()) a->Rebind();
+    if (engine::Animator* a = _animator.get()) a->Rebind();
     if (Game* g = game()) g->setState(Game::States::Home);
 }
 

@@ -12,8 +12,8 @@ namespace game {
 class CharacterTPS : public BVBehaviour {
 public:
     /// The first Animator on the model's root or below, taken on creation.
-    engine::Animator* animator() const { return animator_.get(); }
-    void setAnimator(engine::Animator* a) { animator_ = a; }
+    engine::Animator* animator() const { return _animator.get(); }
+    void setAnimator(engine::Animator* a) { _animator = a; }
 
     /// Ends the level from the character's side: animator back to its default state,
     /// game back to Home.
@@ -27,7 +27,7 @@ public:
     }
 
 private:
-    engine::Ref<engine::Animator> animator_;
+    engine::Ref<engine::Animator> _animator;
 };
 
 }  // namespace game

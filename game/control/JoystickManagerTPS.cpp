@@ -3,25 +3,18 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Joystick.h"
 #include "game/control/CameraSwipeArea.h"
-#include "game/control/SceneSingleton.h"
+#include "game/util/SceneSingleton.h"
 #include "game/core/Game.h"
 
 namespace game {
 
 LUMBER_COMPONENT(JoystickManagerTPS);
 
-namespace {
-engine::Ref<JoystickManagerTPS>& slot() {
-    static engine::Ref<JoystickManagerTPS> s;
-    return s;
-}
-}  // namespace
-
-JoystickManagerTPS* JoystickManagerTPS::Instance() { return slot().get(); }
+JoystickManagerTPS* JoystickManagerTPS::Instance() { return SceneInstanceSlot<JoystickManagerTPS>().get(); }
 
 void JoystickManagerTPS::Awake() {
     BVBehaviour::Awake();
-    ClaimSceneInstance(slot(), this, "JoystickManagerTPS");
+    ClaimSceneInstance(this, "JoystickManagerTPS");
     if (fullscreenJoystick) fullscreenJoystick->object().SetActive(false);
 }
 

@@ -42,25 +42,13 @@ void LockIndicator::Start() {
         startChildOffset = std::fabs(c0->transform().localPosition().x);
     DisableIndicator();
     if (TargetLockManager* m = targetLockManager()) {
-        _listenedManager = m;
-        _targetListener = m->onSetTarget.Add(this, [this](ITargetLockable* t) { SetTarget(t, false); });
-        _previewListener = m->onSetTargetPreview.Add(this, [this](ITargetLockable* t) { SetTarget(t, true); });
+        m->onSetTarget.Add(this, [this](ITargetLockable* t) { SetTarget(t, false); });
+        m->onSetTargetPreview.Add(this, [this](ITargetLockable* t) { SetTarget(t, true); });
     } else {
         engine::Log::Error("targetLockManager is null");
     }
-    if (ButtonManagerTPS* b = ButtonManagerTPS::Instance(); b && b->bLock) {
-        _listenedButton = b->bLock;
-        _clickListener = b->bLock->onClick.Add(this, [this] { OnLockButtonPressed(); });
-    }
-}
-
-void LockIndicator::OnDestroy() {
-    BVBehaviour::OnDestroy();
-    if (TargetLockManager* m = _listenedManager.get()) {
-        m->onSetTarget.Remove(_targetListener);
-        m->onSetTargetPreview.Remove(_previewListener);
-    }
-    if (engine::Button* b = _listenedButton.get()) b->onClick.Remove(_clickListener);
+    if (ButtonManagerTPS* b = ButtonManagerTPS::Instance(); b && b->bLock)
+        b->bLock->onClick.Add(this, [this] { OnLockButtonPressed(); });
 }
 
 void LockIndicator::DisableIndicator() {

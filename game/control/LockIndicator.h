@@ -38,7 +38,6 @@ public:
     /// frame, so it never trails a moving camera by a frame.
     void LateUpdate() override;
     int executionOrder() const override { return 10001; }
-    void OnDestroy() override;
 
     template <class R>
     static void Reflect(R& r) {
@@ -53,11 +52,6 @@ private:
     engine::Ref<engine::RectTransform> _rt;
     engine::Ref<engine::RectTransform> _parentRect;
     engine::Ref<TargetLockManager> _targetLockManager;
-    engine::Ref<TargetLockManager> _listenedManager;
-    engine::ListenerId _targetListener = 0;
-    engine::ListenerId _previewListener = 0;
-    engine::Ref<engine::Button> _listenedButton;
-    engine::ListenerId _clickListener = 0;
 };
 
 }  // namespace game

@@ -1,7 +1,5 @@
 #include "game/control/PlayerControllerTPS.h"
 
-#include <cmath>
-
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Mathf.h"
@@ -16,10 +14,8 @@
 #include "game/control/JoystickManagerTPS.h"
 #include "game/control/MotorPose.h"
 #include "game/control/PlayerTPS.h"
-#include "game/control/TargetLockManager.h"
+#include "game/control/RacerMotion.h"
 #include "game/core/Game.h"
-#include "game/sdk/BVManager.h"
-#include "game/sdk/SoundManager.h"
 
 namespace game {
 
@@ -29,35 +25,29 @@ using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
 
-namespace {
-constexpr float kTurnSpeed = 720;  // degrees per second
-constexpr float kDiveBoost = 1.5f;
-}  // namespace
-
 void PlayerControllerTPS::Awake() {
     BVBehaviour::Awake();
     _motor = GetComponent<engine::KinematicCharacterMotor>();
     _teamSetter = GetComponent<TeamSetter>();
     if (_motor) _motor->setController(this);
     ListenToGame();
-    canMove_ = true;
-    inputEnabled_ = true;
+    _canMove = true;
+    _inputEnabled = true;
 }
 
 void PlayerControllerTPS::Start() { ListenToGame(); }
 
 void PlayerControllerTPS::ListenToGame() {
-    if (listenedGame_) return;
+    if (_listenedGame) return;
     if (Game* g = game()) {
-        listenedGame_ = g;
+        _listenedGame = g;
         // Nothing to do on a state change yet; kept so the controller can react later.
-        stateListener_ = g->onStateChange().Add([](Game::States) {});
+        g->onStateChange().Add(this, [](Game::States) {});
     }
 }
 
 void PlayerControllerTPS::OnDestroy() {
     BVBehaviour::OnDestroy();
-    if (Game* g = listenedGame_.get()) g->onStateChange().Remove(stateListener_);
     if (_motor && _motor->controller() == this) _motor->setController(nullptr);
 }
 
@@ -69,7 +59,7 @@ engine::Animator* PlayerControllerTPS::animator() const {
 
 engine::KinematicCharacterMotor* PlayerControllerTPS::motor() const { return _motor.get(); }
 
-bool PlayerControllerTPS::IsGrounded() const { return _motor && _motor->groundingStatus().isStableOnGround; }
+bool PlayerControllerTPS::IsGrounded() const { return RacerMotion::IsGrounded(_motor.get()); }
 
 void PlayerControllerTPS::Update() {
     Game* g = game();
@@ -80,7 +70,7 @@ void PlayerControllerTPS::Update() {
         if (j && j->moveJoystick) moveInput_ = j->moveJoystick->Direction();
     }
     UpdateMoveAnimation(time().deltaTime());
-    if (HasDiveBoost() && moveInput_.sqrMagnitude() < 0.01f) diveBoostEndTime_ = -1;
+    if (HasDiveBoost() && moveInput_.sqrMagnitude() < 0.01f) _diveBoostEndTime = -1;
 }
 
 void PlayerControllerTPS::UpdateMoveAnimation(float dt) {
@@ -99,28 +89,14 @@ void PlayerControllerTPS::UpdateMoveAnimation(float dt) {
 }
 
 void PlayerControllerTPS::UpdateRotation(Quaternion& rotation, float dt) {
-    // A locked target turns the racer at once; otherwise it turns toward where it went in
-    // the last step.
-    if (TargetLockManager* lock = TargetLockManager::Instance();
-        lock && lock->LockedFacing(transform().position(), rotation)) {
-        _currentRotation = rotation;
-        return;
-    }
-    Vector3 flat{_currentVelocity.x, 0, _currentVelocity.z};
-    if (flat.x * flat.x + flat.z * flat.z > 0.01f) {
-        rotation = Quaternion::RotateTowards(rotation, Quaternion::LookRotation(flat, Vector3::up()), kTurnSpeed * dt);
-    }
+    RacerMotion::Turn(rotation, transform().position(), _currentVelocity, dt);
     _currentRotation = rotation;
 }
 
 void PlayerControllerTPS::UpdateVelocity(Vector3& velocity, float dt) {
-    if (IsGrounded())
-        _currentGravity = 0;
-    else
-        _currentGravity -= gravity * dt;
-
+    RacerMotion::Fall(_currentGravity, IsGrounded(), gravity, dt);
     Vector3 dir;
-    if (inputEnabled_) {
+    if (_inputEnabled) {
         Vector3 camForward = Vector3::forward();
         if (CamTPS* c = cam(); c && c->bvCamera) camForward = c->bvCamera->transform().forward();
         camForward.y = 0;
@@ -129,7 +105,7 @@ void PlayerControllerTPS::UpdateVelocity(Vector3& velocity, float dt) {
     } else {
         dir = transform().forward();
     }
-    Vector3 horizontal = canMove_ ? dir * GetMoveSpeed() : Vector3::zero();
+    Vector3 horizontal = _canMove ? dir * GetMoveSpeed() : Vector3::zero();
     velocity = horizontal + oneFrameVelocityTotal_ + Vector3::up() * _currentGravity;
     oneFrameVelocityTotal_ = Vector3::zero();
     _currentVelocity = velocity;
@@ -140,43 +116,32 @@ void PlayerControllerTPS::AfterCharacterUpdate(float) {
 }
 
 void PlayerControllerTPS::SetDead(bool state) {
-    canMove_ = !state;
+    _canMove = !state;
     if (engine::Animator* a = animator()) a->SetBool("Dead", state);
 }
 
 void PlayerControllerTPS::OnJumpInput() {
-    if (!canMove_) return;
+    if (!_canMove) return;
     if (IsGrounded())
         Jump();
-    else if (canDive_)
+    else if (_canDive)
         Dive();
 }
 
 void PlayerControllerTPS::Jump() {
-    _currentGravity = jumpForce;
-    if (_motor) _motor->ForceUnground(0.1f);
-    if (BVManager* m = bvManager(); m && m->soundManager())
-        m->soundManager()->PlayEffect("Jump", 1, scene().random().Range(0.8f, 1.1f), "", 0.03f);
-    if (engine::Animator* a = animator()) a->SetTrigger("Jump");
+    RacerMotion::Jump(*this, _motor.get(), animator(), _currentGravity, jumpForce);
 }
 
 void PlayerControllerTPS::Dive() {
-    canDive_ = false;
-    diveBoostEndTime_ = time().time() + 3;
-    _currentGravity = std::fmax(_currentGravity, jumpForce / 2);
-    if (BVManager* m = bvManager(); m && m->soundManager())
-        m->soundManager()->PlayEffect("Jump", 1, scene().random().Range(1.2f, 1.5f), "", 0.03f);
-    if (engine::Animator* a = animator()) {
-        a->SetTrigger("Dive");
-        a->setSpeed(1.5f);
-    }
+    _canDive = false;
+    RacerMotion::Dive(*this, animator(), _currentGravity, _diveBoostEndTime, jumpForce);
     if (ButtonManagerTPS* b = ButtonManagerTPS::Instance(); b && b->bJump && b->bJump->btn)
         b->bJump->btn->setInteractable(false);
 }
 
-bool PlayerControllerTPS::HasDiveBoost() const { return time().time() < diveBoostEndTime_; }
+bool PlayerControllerTPS::HasDiveBoost() const { return time().time() < _diveBoostEndTime; }
 
-float PlayerControllerTPS::GetMoveSpeed() const { return HasDiveBoost() ? baseMoveSpeed * kDiveBoost : baseMoveSpeed; }
+float PlayerControllerTPS::GetMoveSpeed() const { return RacerMotion::MoveSpeed(baseMoveSpeed, HasDiveBoost()); }
 
 void PlayerControllerTPS::LookAt(engine::Transform* target, float) {
     MotorPose::LookAtFlat(_motor.get(), transform(), target);
@@ -187,10 +152,7 @@ void PlayerControllerTPS::SetRotation(Quaternion rotation) { MotorPose::SetRotat
 void PlayerControllerTPS::SetPosition(Vector3 position) { MotorPose::SetPosition(_motor.get(), transform(), position); }
 
 void PlayerControllerTPS::EnablePhysics(bool enable) {
-    if (!_motor) return;
-    _motor->setEnabled(enable);  // the motor registers with the physics world while enabled
-    transform().setLocalScale(Vector3::one());
-    _motor->SetPosition(transform().position(), true);
+    if (_motor) RacerMotion::EnableMotor(*_motor, transform(), enable);
 }
 
 }  // namespace game

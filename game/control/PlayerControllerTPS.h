@@ -29,11 +29,11 @@ class PlayerControllerTPS : public BVBehaviour,
                             public ISkilledCharacterController,
                             public ITeamEntity {
 public:
-    bool canMove() const override { return canMove_; }
-    void setCanMove(bool b) override { canMove_ = b; }
+    bool canMove() const override { return _canMove; }
+    void setCanMove(bool b) override { _canMove = b; }
     /// When false the racer runs along its own forward vector (the dash turns it off).
-    bool isInputEnabled() const override { return inputEnabled_; }
-    void setIsInputEnabled(bool b) override { inputEnabled_ = b; }
+    bool isInputEnabled() const override { return _inputEnabled; }
+    void setIsInputEnabled(bool b) override { _inputEnabled = b; }
     /// Joystick direction of this frame: x right, y up on the screen; length at most 1.
     engine::Vector2 moveInput() const { return moveInput_; }
     /// The velocity handed to the motor in the last step.
@@ -64,8 +64,8 @@ public:
     /// Motor on or off: scale reset, motor placed at the object, registration follows.
     void EnablePhysics(bool enable) override;
 
-    bool canDive() const { return canDive_; }
-    void setCanDive(bool b) { canDive_ = b; }
+    bool canDive() const { return _canDive; }
+    void setCanDive(bool b) { _canDive = b; }
     bool HasDiveBoost() const;
     float GetMoveSpeed() const;
 
@@ -96,8 +96,8 @@ private:
     engine::KinematicCharacterMotor* motor() const;
     bool IsGrounded() const;
 
-    bool canMove_ = true;
-    bool inputEnabled_ = true;
+    bool _canMove = true;
+    bool _inputEnabled = true;
     engine::Vector2 moveInput_;
     engine::Quaternion _currentRotation;
     engine::Vector3 _currentVelocity;
@@ -106,10 +106,9 @@ private:
     engine::Vector2 moveAnimatorParam_;
     engine::Ref<TeamSetter> _teamSetter;
     engine::Vector3 oneFrameVelocityTotal_;
-    bool canDive_ = false;
-    float diveBoostEndTime_ = 0;
-    engine::Ref<Game> listenedGame_;
-    engine::ListenerId stateListener_ = 0;
+    bool _canDive = false;
+    float _diveBoostEndTime = 0;
+    engine::Ref<Game> _listenedGame;
 };
 
 }  // namespace game

@@ -31,7 +31,7 @@ using engine::Vector3;
 void PlayerTPS::Awake() {
     Player::Awake();
     setPlayer(this);
-    character_ = object().GetComponentInChildren<CharacterTPS>(true);
+    _character = object().GetComponentInChildren<CharacterTPS>(true);
     if (!controller) controller = GetComponent<PlayerControllerTPS>();
     _skillManager = GetComponent<SkillManager>();
     if (SkillManager* sm = _skillManager.get()) sm->setOwner(this);
@@ -44,16 +44,11 @@ void PlayerTPS::Awake() {
 void PlayerTPS::Start() { ListenToGame(); }
 
 void PlayerTPS::ListenToGame() {
-    if (listenedGame_) return;
+    if (_listenedGame) return;
     if (Game* g = game()) {
-        listenedGame_ = g;
-        stateListener_ = g->onStateChange().Add([this](Game::States s) { OnGameStateChange(static_cast<int>(s)); });
+        _listenedGame = g;
+        g->onStateChange().Add(this, [this](Game::States s) { OnGameStateChange(static_cast<int>(s)); });
     }
-}
-
-void PlayerTPS::OnDestroy() {
-    Player::OnDestroy();
-    if (Game* g = listenedGame_.get()) g->onStateChange().Remove(stateListener_);
 }
 
 void PlayerTPS::OnGameStateChange(int state) {
@@ -74,8 +69,8 @@ void PlayerTPS::ApplyTeamLayer() {
     if (layer >= 0) object().setLayer(layer);
 }
 
-CharacterTPS* PlayerTPS::character() const { return character_.get(); }
-void PlayerTPS::setCharacter(CharacterTPS* c) { character_ = c; }
+CharacterTPS* PlayerTPS::character() const { return _character.get(); }
+void PlayerTPS::setCharacter(CharacterTPS* c) { _character = c; }
 TeamPlayer* PlayerTPS::teamPlayer() const { return _team.get(); }
 SkillManager* PlayerTPS::skillManager() const { return _skillManager.get(); }
 ISkilledCharacterController* PlayerTPS::characterController() const { return controller.get(); }
@@ -83,7 +78,7 @@ ISkilledCharacterController* PlayerTPS::characterController() const { return con
 engine::KinematicCharacterMotor* PlayerTPS::Motor() const { return _motor.get(); }
 
 engine::Animator* PlayerTPS::animator() const {
-    CharacterTPS* c = character_.get();
+    CharacterTPS* c = _character.get();
     return c ? c->animator() : nullptr;
 }
 
@@ -102,7 +97,7 @@ void PlayerTPS::SetRotation(Quaternion rotation) {
 }
 
 void PlayerTPS::ResetPlayer() {
-    ++resetCount_;
+    ++_resetCount;
     if (JoystickManagerTPS* j = JoystickManagerTPS::Instance()) j->object().SetActive(true);
     if (PlayerTPS* p = player())
         if (engine::KinematicCharacterMotor* m = p->Motor()) m->setEnabled(true);
@@ -118,7 +113,7 @@ void PlayerTPS::SetCharacterModel(const engine::SceneObject& model) {
     Vector3 position = transform().position();
     Quaternion rotation = transform().rotation();
     engine::SceneObject* oldModel = nullptr;
-    if (CharacterTPS* old = character_.get()) {
+    if (CharacterTPS* old = _character.get()) {
         oldModel = &old->object();
         engine::Transform& t = old->transform();
         position = t.position();
@@ -132,7 +127,7 @@ void PlayerTPS::SetCharacterModel(const engine::SceneObject& model) {
         engine::Log::Error("Character model \"" + made->name() + "\" has no CharacterTPS on its root; one was added");
         c = made->AddComponent<CharacterTPS>();
     }
-    character_ = c;
+    _character = c;
     RepaintTeam(oldModel, *made);
 }
 

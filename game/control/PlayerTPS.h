@@ -49,7 +49,7 @@ public:
 
     /// Turns input and the motor back on for a new level (Game calls it on every Home).
     virtual void ResetPlayer();
-    int resetCount() const { return resetCount_; }
+    int resetCount() const { return _resetCount; }
     /// Relays the interact button: OnInterractEffect, then OnInterract.
     void Interract();
     /// Teleport and instant turn through the movement controller's motor.
@@ -69,7 +69,6 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
     template <class R>
     static void Reflect(R& r) {
@@ -85,13 +84,12 @@ private:
     void RepaintTeam(engine::SceneObject* oldModel, engine::SceneObject& model);
     void EquipCharacterSkills(const SO_Character& character);
 
-    engine::Ref<CharacterTPS> character_;
+    engine::Ref<CharacterTPS> _character;
     engine::Ref<SkillManager> _skillManager;
     engine::Ref<engine::KinematicCharacterMotor> _motor;
     engine::Ref<TeamPlayer> _team;
-    engine::Ref<Game> listenedGame_;
-    engine::ListenerId stateListener_ = 0;
-    int resetCount_ = 0;
+    engine::Ref<Game> _listenedGame;
+    int _resetCount = 0;
 };
 
 }  // namespace game

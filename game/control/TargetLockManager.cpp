@@ -18,6 +18,7 @@
 #include "game/control/JoystickManagerTPS.h"
 #include "game/control/PlayerTPS.h"
 #include "game/util/ExtensionMethodAnimation.h"
+#include "game/util/SceneSingleton.h"
 
 namespace game {
 
@@ -26,18 +27,14 @@ LUMBER_COMPONENT(TargetLockManager);
 using engine::Vector3;
 
 namespace {
-engine::Ref<TargetLockManager>& InstanceSlot() {
-    static engine::Ref<TargetLockManager> instance;
-    return instance;
-}
 constexpr float kSightHeight = 5;  // the line of sight starts this high above the racer
 }  // namespace
 
-TargetLockManager* TargetLockManager::Instance() { return InstanceSlot().get(); }
+TargetLockManager* TargetLockManager::Instance() { return SceneInstanceSlot<TargetLockManager>().get(); }
 
 void TargetLockManager::Awake() {
     BVBehaviour::Awake();
-    InstanceSlot() = this;
+    SceneInstanceSlot<TargetLockManager>() = this;
     ILockTargetSource::SetCurrent(this, this);
     ListenToPlayer();
 }

@@ -6,8 +6,8 @@ namespace game {
 
 engine::Preferences& ADataManager::prefs() const {
     if (engine::Preferences* p = scene().preferences()) return *p;
-    if (!fallback_) fallback_ = std::make_unique<engine::Preferences>(std::filesystem::path());
-    return *fallback_;
+    if (!_fallback) _fallback = std::make_unique<engine::Preferences>(std::filesystem::path());
+    return *_fallback;
 }
 
 }  // namespace game

@@ -76,7 +76,7 @@ protected:
 private:
     /// The scene's storage; bare scenes without one get a private in-memory store.
     engine::Preferences& prefs() const;
-    mutable std::unique_ptr<engine::Preferences> fallback_;
+    mutable std::unique_ptr<engine::Preferences> _fallback;
 };
 
 }  // namespace game

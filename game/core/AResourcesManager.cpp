@@ -15,12 +15,12 @@ void AResourcesManager::DebugLog(const std::string& message) const {
 
 void AResourcesManager::UnloadUnusedAssets() {
     _needUnload = true;
-    requestFrame_ = scene().time().frameCount();
+    _requestFrame = scene().time().frameCount();
 }
 
 void AResourcesManager::Update() {
     // Objects destroyed this frame are only gone at its end: unload in a later frame.
-    if (!_needUnload || scene().time().frameCount() <= requestFrame_) return;
+    if (!_needUnload || scene().time().frameCount() <= _requestFrame) return;
     _needUnload = false;
     if (engine::Resources* r = scene().resources()) r->UnloadUnused();
 }

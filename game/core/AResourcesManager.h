@@ -84,7 +84,7 @@ public:
 
 private:
     bool _needUnload = false;
-    long requestFrame_ = 0;
+    long _requestFrame = 0;
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "game/core/Game.h"
 #include "game/core/ResourcesManager.h"
 #include "game/sdk/BVManager.h"
+#include "game/sdk/SoundManager.h"
 
 namespace game {
 
@@ -42,6 +43,26 @@ PlayerTPS* BVBehaviour::player() const { return dynamic_cast<PlayerTPS*>(registr
 void BVBehaviour::setPlayer(PlayerTPS* p) { registry().player = engine::Ref<Player>(p); }
 CamTPS* BVBehaviour::cam() const { return registry().cam.get(); }
 void BVBehaviour::setCam(CamTPS* c) { registry().cam = c; }
+
+void BVBehaviour::PlaySoundEffect(const std::string& song, float volume, float pitch, engine::Transform* at,
+                                  float maxDistance) const {
+    BVManager* m = bvManager();
+    SoundManager* sm = m ? m->soundManager() : nullptr;
+    if (!sm) return;
+    SoundEffectSetup s;
+    s.volume = volume;
+    s.pitch = pitch;
+    s.spacialParent = at;
+    s.spacialMaxDistance = maxDistance;
+    sm->PlayEffect(song, s);
+}
+
+void BVBehaviour::PlaySoundEffect(const std::string& song, float volume, PitchRange pitch, engine::Transform* at,
+                                  float maxDistance) {
+    BVManager* m = bvManager();
+    if (!m || !m->soundManager()) return;
+    PlaySoundEffect(song, volume, scene().random().Range(pitch.min, pitch.max), at, maxDistance);
+}
 
 void BVBehaviour::Awake() {
     if (!registry().bvManager) registry().bvManager = BVManager::instance();

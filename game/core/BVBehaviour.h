@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/sdk/SoundEffectSetup.h"
 
 namespace game {
 
@@ -38,6 +39,15 @@ public:
     void setPlayer(PlayerTPS* p);
     CamTPS* cam() const;
     void setCam(CamTPS* c);
+
+    /// Plays an effect through the SDK's sound manager, when there is one (no key, 0.03 s
+    /// between repeats). With `at` the effect follows it and fades out by `maxDistance`.
+    void PlaySoundEffect(const std::string& song, float volume = 1, float pitch = 1, engine::Transform* at = nullptr,
+                         float maxDistance = 10) const;
+    /// The same with a pitch drawn from the scene's generator; nothing is drawn without a
+    /// sound manager, so a silent run keeps the same random sequence.
+    void PlaySoundEffect(const std::string& song, float volume, PitchRange pitch, engine::Transform* at = nullptr,
+                         float maxDistance = 10);
 
     /// Set when the application quits; destruction clean-up is skipped then.
     bool isQuitting = false;

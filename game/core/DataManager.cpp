@@ -18,8 +18,8 @@ void DataManager::Awake() {
 int DataManager::GetSavedLevel() const {
     int level = GetInt(LEVEL, DEFAULT_LEVEL);
     if (level >= DEFAULT_LEVEL) return level;
-    if (levelReported_) return DEFAULT_LEVEL;
-    levelReported_ = true;
+    if (_levelReported) return DEFAULT_LEVEL;
+    _levelReported = true;
     engine::Log::Warning("DataManager: stored level " + std::to_string(level) + " is below " +
                          std::to_string(DEFAULT_LEVEL) + "; level " + std::to_string(DEFAULT_LEVEL) + " is used");
     return DEFAULT_LEVEL;
@@ -27,10 +27,10 @@ int DataManager::GetSavedLevel() const {
 
 int DataManager::NextLevel() {
     int level = NextCount(GetLevel());
-    if (playedLevel_ > 0) {
-        playedLevel_ = level;
+    if (_playedLevel > 0) {
+        _playedLevel = level;
         if (level <= GetSavedLevel()) return level;
-        playedLevel_ = 0;  // caught up with the saved progress: from here on they are one
+        _playedLevel = 0;  // caught up with the saved progress: from here on they are one
     }
     SetInt(LEVEL, level);
     return level;
@@ -38,8 +38,8 @@ int DataManager::NextLevel() {
 
 int DataManager::PrevLevel() {
     int level = std::max(DEFAULT_LEVEL, GetLevel() - 1);
-    if (playedLevel_ > 0) {
-        playedLevel_ = level;
+    if (_playedLevel > 0) {
+        _playedLevel = level;
         return level;
     }
     SetInt(LEVEL, level);
@@ -52,12 +52,12 @@ bool DataManager::IsUnlockNumCharacter(int num) {
 }
 
 void DataManager::OnApplicationQuit() {
-    onSave_.Invoke();
+    _onSave.Invoke();
     isQuitting = true;
 }
 
 void DataManager::OnApplicationPause(bool paused) {
-    if (paused) onSave_.Invoke();
+    if (paused) _onSave.Invoke();
 }
 
 }  // namespace game

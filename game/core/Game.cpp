@@ -12,20 +12,13 @@
 #include "game/core/DataManager.h"
 #include "game/core/ResourcesManager.h"
 #include "game/sdk/BVManager.h"
-#include "game/sdk/SoundManager.h"
+#include "game/util/SceneSingleton.h"
 
 namespace game {
 
 LUMBER_COMPONENT(Game);
 
-namespace {
-engine::Ref<Game>& instanceSlot() {
-    static engine::Ref<Game> slot;
-    return slot;
-}
-}  // namespace
-
-Game* Game::instance() { return instanceSlot().get(); }
+Game* Game::instance() { return SceneInstanceSlot<Game>().get(); }
 
 const char* Game::StateName(States s) {
     switch (s) {
@@ -38,12 +31,12 @@ const char* Game::StateName(States s) {
     return "None";
 }
 
-void Game::setMap(Map* m) { map_ = m; }
+void Game::setMap(Map* m) { _map = m; }
 
 void Game::Awake() {
     BVBehaviour::Awake();
-    if (!instanceSlot())
-        instanceSlot() = this;
+    if (engine::Ref<Game>& slot = SceneInstanceSlot<Game>(); !slot)
+        slot = this;
     else
         scene().Destroy(static_cast<engine::Component*>(this));
     setGame(this);
@@ -54,7 +47,7 @@ void Game::Start() {
 }
 
 void Game::OnDestroy() {
-    instanceSlot() = nullptr;
+    SceneInstanceSlot<Game>() = nullptr;
     BVBehaviour::OnDestroy();
 }
 
@@ -62,7 +55,7 @@ void Game::setState(States v) {
     if (v == _state) return;
     _state = v;
     engine::Trace::Emit("state", {{"state", StateName(v)}});
-    onStateChange_.Invoke(v);
+    _onStateChange.Invoke(v);
     switch (v) {
         case States::Home: {
             HideAllMenus();
@@ -99,11 +92,11 @@ void Game::setState(States v) {
 }
 
 void Game::Reset() {
-    if (Map* m = map_.get()) scene().Destroy(&m->object());
-    map_ = nullptr;
+    if (Map* m = _map.get()) scene().Destroy(&m->object());
+    _map = nullptr;
     ResourcesManager* rm = resourcesManager();
     if (rm) {
-        if (Map* proto = rm->GetMap()) map_ = scene().Instantiate(*proto, &transform());
+        if (Map* proto = rm->GetMap()) _map = scene().Instantiate(*proto, &transform());
         rm->UnloadUnusedAssets();
     }
     if (PlayerTPS* p = player()) p->ResetPlayer();
@@ -117,14 +110,14 @@ void Game::HideAllMenus() {
 void Game::Win() {
     Game* g = game();
     if (!g || g->state() != States::Playing) return;
-    if (BVManager* m = bvManager(); m && m->soundManager()) m->soundManager()->PlayEffect("Win", 1, "", 0.03f);
+    PlaySoundEffect("Win");
     setState(States::Win);
 }
 
 void Game::Lose() {
     Game* g = game();
     if (!g || g->state() != States::Playing) return;
-    if (BVManager* m = bvManager(); m && m->soundManager()) m->soundManager()->PlayEffect("Lose", 1, "", 0.03f);
+    PlaySoundEffect("Lose");
     setState(States::Lose);
 }
 

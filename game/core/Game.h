@@ -21,10 +21,10 @@ public:
     States state() const { return _state; }
     /// Performs a transition; setting the current state again does nothing.
     void setState(States v);
-    StateChangeEvent& onStateChange() { return onStateChange_; }
+    StateChangeEvent& onStateChange() { return _onStateChange; }
 
     /// The current level's map instance (a child of this object); none before the first Home.
-    Map* map() const { return map_.get(); }
+    Map* map() const { return _map.get(); }
     void setMap(Map* m);
 
     /// Called by the win zone: only while Playing.
@@ -57,8 +57,8 @@ public:
 
 private:
     States _state = States::None;
-    StateChangeEvent onStateChange_;
-    engine::Ref<Map> map_;
+    StateChangeEvent _onStateChange;
+    engine::Ref<Map> _map;
 };
 
 }  // namespace game

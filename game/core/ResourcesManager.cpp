@@ -10,7 +10,7 @@ namespace game {
 
 LUMBER_COMPONENT(ResourcesManager);
 
-void ResourcesManager::setMapLast(Map* m) { mapLast_ = m; }
+void ResourcesManager::setMapLast(Map* m) { _mapLast = m; }
 
 void ResourcesManager::Awake() {
     AResourcesManager::Awake();
@@ -48,11 +48,11 @@ int ResourcesManager::GetCount(const std::string& path, const std::string& exp) 
 }
 
 Map* ResourcesManager::GetMap() {
-    if (Map* m = mapLast_.get()) return m;
+    if (Map* m = _mapLast.get()) return m;
     int num = (dataManager() ? dataManager()->GetLevel() : DataManager::DEFAULT_LEVEL) - 1;
     if (num >= numberMaps && numberMaps > 0) num = scene().random().Range(ignoreFirstMapRandom, numberMaps);
-    mapLast_ = _GetMap(num);
-    return mapLast_.get();
+    _mapLast = _GetMap(num);
+    return _mapLast.get();
 }
 
 Map* ResourcesManager::_GetMap(int num) {

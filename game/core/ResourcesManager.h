@@ -18,7 +18,7 @@ public:
     /// Number of consecutively numbered templates Maps/Map0..; counted at start-up.
     int numberMaps = 0;
 
-    Map* mapLast() const { return mapLast_.get(); }
+    Map* mapLast() const { return _mapLast.get(); }
     void setMapLast(Map* m);
 
     /// The template for the current level.
@@ -38,7 +38,7 @@ public:
     }
 
 private:
-    engine::Ref<Map> mapLast_;
+    engine::Ref<Map> _mapLast;
 };
 
 }  // namespace game

@@ -5,7 +5,6 @@
 #include "engine/ui/Text.h"
 #include "game/sdk/BVManager.h"
 #include "game/sdk/I18nManager.h"
-#include "game/sdk/SoundManager.h"
 
 namespace game {
 
@@ -21,8 +20,7 @@ void Bubble::Start() {
         std::string name = soundCharacter->name();
         if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
         InvokeCallback(0.5f, [this, name] {
-            if (BVManager* b = bvManager(); b && b->soundManager())
-                b->soundManager()->PlayEffect(name, 1, pitch, "", 0.03f);
+            PlaySoundEffect(name, 1, pitch);
         });
     }
     transform().setLocalScale({0, 1, 1});

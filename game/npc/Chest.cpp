@@ -14,7 +14,6 @@
 #include "game/npc/ItemData.h"
 #include "game/sdk/AdsManager.h"
 #include "game/sdk/BVManager.h"
-#include "game/sdk/SoundManager.h"
 
 namespace game {
 
@@ -62,8 +61,7 @@ void Chest::Open() {
     if (PlayerTPS* p = player())
         if (PlayerControllerTPS* c = p->controller.get()) c->LookAt(&transform(), 0);
     if (engine::Animator* a = _animator.get()) a->SetTrigger("Open");
-    BVManager* m = bvManager();
-    if (m && m->soundManager()) m->soundManager()->PlayEffect("ChestOpen", 1, "", 0.03f);
+    PlaySoundEffect("ChestOpen");
     InvokeCallback(1.5f, [this] { Reward(); });
     engine::Trace::Emit("npc", {{"event", "open"}, {"object", object().name()}, {"chest", chestID}});
     ItemData* item = itemData.get();
@@ -78,8 +76,7 @@ void Chest::Open() {
 }
 
 void Chest::Reward() {
-    BVManager* m = bvManager();
-    if (m && m->soundManager()) m->soundManager()->PlayEffect("LootBox", 1, "", 0.03f);
+    PlaySoundEffect("LootBox");
     UnlockChest(chestID);
     ItemData* item = itemData.get();
     engine::Trace::Emit("npc", {{"event", "reward"}, {"object", object().name()}, {"chest", chestID},

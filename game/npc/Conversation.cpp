@@ -12,7 +12,6 @@
 #include "game/sdk/AdsManager.h"
 #include "game/sdk/BVManager.h"
 #include "game/sdk/I18nManager.h"
-#include "game/sdk/SoundManager.h"
 
 namespace game {
 
@@ -36,30 +35,30 @@ void Conversation::Start() {
 }
 
 void Conversation::NextBubble() {
-    if (Bubble* b = currentBubble_.get()) scene().Destroy(&b->object());
-    if (state_ > static_cast<int>(bubbles.size()) - 1) {
+    if (Bubble* b = _currentBubble.get()) scene().Destroy(&b->object());
+    if (_state > static_cast<int>(bubbles.size()) - 1) {
         End();
         return;
     }
     Show(bYes, false);
     Show(bNo, false);
-    Bubble* proto = bubbles[static_cast<std::size_t>(state_)].get();
+    Bubble* proto = bubbles[static_cast<std::size_t>(_state)].get();
     float wait = 2;
     if (proto) {
         Bubble* bubble = scene().Instantiate(*proto, bubblePos ? bubblePos.get() : &transform());
-        currentBubble_ = bubble;
-        if (state_ > 0) {
+        _currentBubble = bubble;
+        if (_state > 0) {
             bubble->delay = 0.1f;
             wait = 1;
         }
     }
-    engine::Trace::Emit("conversation", {{"event", "bubble"}, {"index", state_}, {"speaker", people_ ? people_->object().name() : ""}});
+    engine::Trace::Emit("conversation", {{"event", "bubble"}, {"index", _state}, {"speaker", _people ? _people->object().name() : ""}});
     InvokeCallback(wait, [this] { CheckButtons(); });
-    ++state_;
+    ++_state;
 }
 
 void Conversation::CheckButtons() {
-    Bubble* bubble = currentBubble_.get();
+    Bubble* bubble = _currentBubble.get();
     if (!bubble) return;
     BVManager* m = bvManager();
     I18nManager* i18n = m ? m->i18nManager() : nullptr;
@@ -75,22 +74,22 @@ void Conversation::CheckButtons() {
     }
     engine::Text* noLabel = _tNo.get();
     Show(bNo, noLabel && !noLabel->text().empty());
-    engine::Trace::Emit("conversation", {{"event", "answers"}, {"index", state_ - 1}, {"yes", yes}, {"no", no}});
+    engine::Trace::Emit("conversation", {{"event", "answers"}, {"index", _state - 1}, {"yes", yes}, {"no", no}});
 }
 
 void Conversation::End() {
-    state_ = 0;
-    engine::Trace::Emit("conversation", {{"event", "end"}, {"speaker", people_ ? people_->object().name() : ""}});
-    if (People* p = people_.get()) p->OnCloseConversation();
+    _state = 0;
+    engine::Trace::Emit("conversation", {{"event", "end"}, {"speaker", _people ? _people->object().name() : ""}});
+    if (People* p = _people.get()) p->OnCloseConversation();
     scene().Destroy(&object());
 }
 
 void Conversation::Play(const char* sound) {
-    if (BVManager* m = bvManager(); m && m->soundManager()) m->soundManager()->PlayEffect(sound, 1, "", 0.03f);
+    PlaySoundEffect(sound);
 }
 
 void Conversation::TraceAnswer(const char* answer) {
-    engine::Trace::Emit("conversation", {{"event", "answer"}, {"answer", answer}, {"index", state_ - 1}});
+    engine::Trace::Emit("conversation", {{"event", "answer"}, {"answer", answer}, {"index", _state - 1}});
 }
 
 void Conversation::OnYes() {
@@ -101,7 +100,7 @@ void Conversation::OnYes() {
 
 void Conversation::OnYesFree() {
     TraceAnswer("yesFree");
-    if (People* p = people_.get()) p->ActionEnd();
+    if (People* p = _people.get()) p->ActionEnd();
     Play("DialogButton");
 }
 
@@ -114,7 +113,7 @@ void Conversation::OnYesReward() {
     ads->ShowRewarded([self](bool earned) {
         engine::Trace::Emit("conversation", {{"event", "reward"}, {"earned", earned}});
         if (!earned || !self) return;
-        if (People* p = self->people_.get()) p->ActionEnd();
+        if (People* p = self->_people.get()) p->ActionEnd();
         self->Play("DialogButton");
     });
 }

@@ -31,11 +31,11 @@ public:
     /// Labels that show the yes answer.
     std::vector<engine::Ref<engine::Text>> tYes;
 
-    People* people() const { return people_.get(); }
-    void setPeople(People* p) { people_ = p; }
+    People* people() const { return _people.get(); }
+    void setPeople(People* p) { _people = p; }
     /// Index of the next bubble to show.
-    int state() const { return state_; }
-    Bubble* currentBubble() const { return currentBubble_.get(); }
+    int state() const { return _state; }
+    Bubble* currentBubble() const { return _currentBubble.get(); }
 
     /// Replaces the bubble on screen by the next one (or ends after the last).
     void NextBubble();
@@ -66,9 +66,9 @@ private:
     void Play(const char* sound);
     void TraceAnswer(const char* answer);
 
-    engine::Ref<People> people_;
-    int state_ = 0;
-    engine::Ref<Bubble> currentBubble_;
+    engine::Ref<People> _people;
+    int _state = 0;
+    engine::Ref<Bubble> _currentBubble;
     engine::Ref<engine::Text> _tNo;
 };
 

@@ -1,26 +1,19 @@
 #include "game/npc/ConversationManager.h"
 
 #include "engine/reflect/TypeRegistry.h"
-#include "game/control/SceneSingleton.h"
+#include "game/util/SceneSingleton.h"
 
 namespace game {
 
 LUMBER_COMPONENT(ConversationManager);
 
-namespace {
-engine::Ref<ConversationManager>& Slot() {
-    static engine::Ref<ConversationManager> slot;
-    return slot;
-}
-}  // namespace
-
-ConversationManager* ConversationManager::Instance() { return Slot().get(); }
+ConversationManager* ConversationManager::Instance() { return SceneInstanceSlot<ConversationManager>().get(); }
 
 engine::Vector3 ConversationManager::position() const { return transform().position(); }
 
 void ConversationManager::Awake() {
     BVBehaviour::Awake();
-    ClaimSceneInstance(Slot(), this, "ConversationManager");
+    ClaimSceneInstance(this, "ConversationManager");
 }
 
 }  // namespace game

@@ -11,8 +11,6 @@
 #include "game/control/PlayerTPS.h"
 #include "game/npc/Conversation.h"
 #include "game/npc/ConversationManager.h"
-#include "game/sdk/BVManager.h"
-#include "game/sdk/SoundManager.h"
 
 namespace game {
 
@@ -33,8 +31,7 @@ void People::Interract() {
         CharacterTPS* model = p->character();
         transform().LookAt(model ? model->transform().position() : p->transform().position());
     }
-    if (BVManager* m = bvManager(); m && m->soundManager())
-        m->soundManager()->PlayEffect("Talking", 1, scene().random().Range(0.8f, 1.2f), "", 0.03f);
+    PlaySoundEffect("Talking", 1, PitchRange{0.8f, 1.2f});
     if (engine::Animator* a = _animator.get()) a->SetBool("Talking", true);
     interractable = false;
     if (Conversation* proto = conversation.get()) {

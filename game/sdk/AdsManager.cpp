@@ -84,13 +84,13 @@ void AdsManager::InitInterstitial() {
     _delayInterstitial = GetInterstitialDelay();
     ads::AdFormatEvents& ev = network->interstitialEvents;
     ev.OnDisplayed.Add(this, [this](const std::string&, const ads::AdInfo&) {
-        interstitialVisible_ = true;
+        _interstitialVisible = true;
         FreezeTime();
         CountEvent("interstitial_show");
         if (BVManager* m = bvManager(); m && m->dataManager()) m->dataManager()->IncrementInterstitialsNb();
     });
     ev.OnHidden.Add(this, [this](const std::string&, const ads::AdInfo&) {
-        interstitialVisible_ = false;
+        _interstitialVisible = false;
         RestoreTime();
         LoadInterstitial();
         ResumeMusic();
@@ -115,13 +115,13 @@ void AdsManager::InitRewarded() {
     ads::AdFormatEvents& ev = network->rewardedEvents;
     network->OnRewardReceived.Add(this, [this](const std::string&, const ads::AdInfo&) { _finishRewarded = true; });
     ev.OnDisplayed.Add(this, [this](const std::string&, const ads::AdInfo&) {
-        rewardedVisible_ = true;
+        _rewardedVisible = true;
         FreezeTime();
         CountEvent("rewarded_show");
         if (BVManager* m = bvManager(); m && m->dataManager()) m->dataManager()->IncrementRewardedsNb();
     });
     ev.OnHidden.Add(this, [this](const std::string&, const ads::AdInfo&) {
-        rewardedVisible_ = false;
+        _rewardedVisible = false;
         RestoreTime();
         LoadRewardedAd();
         ResumeMusic();

@@ -45,9 +45,9 @@ public:
     int consentFlowStatus = 0;
 
     /// True from an ad's displayed callback to its hidden callback.
-    bool rewardedVisible() const { return rewardedVisible_; }
-    bool interstitialVisible() const { return interstitialVisible_; }
-    bool IsInterstitialOrRewardedVisible() const { return rewardedVisible_ || interstitialVisible_; }
+    bool rewardedVisible() const { return _rewardedVisible; }
+    bool interstitialVisible() const { return _interstitialVisible; }
+    bool IsInterstitialOrRewardedVisible() const { return _rewardedVisible || _interstitialVisible; }
     /// Time still to wait before an interstitial may show (real seconds).
     float delayInterstitial() const { return _delayInterstitial; }
     bool canDisplayInterstitial() const { return _canDisplayInterstitial; }
@@ -112,8 +112,8 @@ private:
     engine::Routine ShowInterstitialAfter(float seconds);
     engine::Routine RetryAfter(float seconds, bool interstitial);
 
-    bool rewardedVisible_ = false;
-    bool interstitialVisible_ = false;
+    bool _rewardedVisible = false;
+    bool _interstitialVisible = false;
     std::function<void(bool)> aRewarded;
     std::function<void()> aInterstitial;
     bool _finishRewarded = false;

@@ -22,40 +22,40 @@ bool AnalyticsManager::Consent() const {
     return !d || d->GetGdprAnalytics();
 }
 
-bool AnalyticsManager::Write(const nlohmann::json& line) { return Consent() && log_.Append(line); }
+bool AnalyticsManager::Write(const nlohmann::json& line) { return Consent() && _log.Append(line); }
 
 void AnalyticsManager::OnGameStarted(int level) {
-    raceOpen_ = true;
-    raceLevel_ = level;
+    _raceOpen = true;
+    _raceLevel = level;
     // Play time is measured on the real clock: an ad freezes game time but not the player.
-    raceStart_ = scene().time().unscaledTimeAsDouble();
-    raceStartStamp_ = BVDataManager::GetTimestamp();
+    _raceStart = scene().time().unscaledTimeAsDouble();
+    _raceStartStamp = BVDataManager::GetTimestamp();
 }
 
 void AnalyticsManager::OnGameFinished(bool levelComplete, float score) {
-    if (!raceOpen_) return;
-    raceOpen_ = false;
-    double playTime = scene().time().unscaledTimeAsDouble() - raceStart_;
+    if (!_raceOpen) return;
+    _raceOpen = false;
+    double playTime = scene().time().unscaledTimeAsDouble() - _raceStart;
     Write({{"event", "race"},
-           {"level", raceLevel_},
-           {"start", raceStartStamp_},
+           {"level", _raceLevel},
+           {"start", _raceStartStamp},
            {"score", score},
            {"play_time", playTime},
            {"status", levelComplete ? "WIN" : "LOSE"}});
 }
 
-void AnalyticsManager::AddEvent(const std::string& key, int amount) { events_[key] += amount; }
+void AnalyticsManager::AddEvent(const std::string& key, int amount) { _events[key] += amount; }
 
 int AnalyticsManager::GetEvent(const std::string& key) const {
-    auto it = events_.find(key);
-    return it == events_.end() ? 0 : it->second;
+    auto it = _events.find(key);
+    return it == _events.end() ? 0 : it->second;
 }
 
 void AnalyticsManager::OnApplicationQuit() {
     BaseManager::OnApplicationQuit();
-    if (events_.empty() && ads_interstitial.empty() && ads_rewarded.empty() && ads_banner.empty()) return;
+    if (_events.empty() && ads_interstitial.empty() && ads_rewarded.empty() && ads_banner.empty()) return;
     Write({{"event", "run"},
-           {"counters", events_},
+           {"counters", _events},
            {"ads_interstitial", ads_interstitial},
            {"ads_rewarded", ads_rewarded},
            {"ads_banner", ads_banner}});

@@ -17,12 +17,12 @@ public:
     void OnGameStarted(int level);
     /// Closes the open race record with its score, play time and "WIN"/"LOSE", and writes it.
     void OnGameFinished(bool levelComplete, float score);
-    bool raceOpen() const { return raceOpen_; }
+    bool raceOpen() const { return _raceOpen; }
 
     /// Adds `amount` to this run's counter `key`.
     void AddEvent(const std::string& key, int amount);
     int GetEvent(const std::string& key) const;
-    const std::map<std::string, int>& events() const { return events_; }
+    const std::map<std::string, int>& events() const { return _events; }
 
     /// Ad revenue records of this run, one list per ad type (filled by the ad service).
     std::vector<nlohmann::json> ads_interstitial;
@@ -44,12 +44,12 @@ public:
 private:
     bool Consent() const;
 
-    bool raceOpen_ = false;
-    int raceLevel_ = 0;
-    double raceStart_ = 0;
-    long long raceStartStamp_ = 0;
-    std::map<std::string, int> events_;
-    EventLog log_{"analytics.jsonl"};
+    bool _raceOpen = false;
+    int _raceLevel = 0;
+    double _raceStart = 0;
+    long long _raceStartStamp = 0;
+    std::map<std::string, int> _events;
+    EventLog _log{"analytics.jsonl"};
 };
 
 }  // namespace game

@@ -18,16 +18,13 @@
 #include "game/sdk/RateManager.h"
 #include "game/sdk/SoundManager.h"
 #include "game/sdk/VibrationManager.h"
+#include "game/util/SceneSingleton.h"
 
 namespace game {
 
 LUMBER_COMPONENT(BVManager);
 
 namespace {
-engine::Ref<BVManager>& rootSlot() {
-    static engine::Ref<BVManager> s;
-    return s;
-}
 bool g_testBuild = false;
 std::filesystem::path& dataDir() {
     static std::filesystem::path d;
@@ -35,32 +32,33 @@ std::filesystem::path& dataDir() {
 }
 }  // namespace
 
-BVManager* BVManager::instance() { return rootSlot().get(); }
+BVManager* BVManager::instance() { return SceneInstanceSlot<BVManager>().get(); }
 bool BVManager::IsTestBuild() { return g_testBuild; }
 void BVManager::SetTestBuild(bool on) { g_testBuild = on; }
 void BVManager::SetDataDirectory(std::filesystem::path dir) { dataDir() = std::move(dir); }
 const std::filesystem::path& BVManager::dataDirectory() { return dataDir(); }
 
-void BVManager::setAbTestingManager(AbTestingManager* s) { abTestingManager_ = s; }
-void BVManager::setAnalyticsManager(AnalyticsManager* s) { analyticsManager_ = s; }
-void BVManager::setGdprManager(GdprManager* s) { gdprManager_ = s; }
+void BVManager::setAbTestingManager(AbTestingManager* s) { _abTestingManager = s; }
+void BVManager::setAnalyticsManager(AnalyticsManager* s) { _analyticsManager = s; }
+void BVManager::setGdprManager(GdprManager* s) { _gdprManager = s; }
 void BVManager::setI18nManager(I18nManager* s) { i18nManager_ = s; }
-void BVManager::setMmpManager(MmpManager* s) { mmpManager_ = s; }
-void BVManager::setNoInternetManager(NoInternetManager* s) { noInternetManager_ = s; }
-void BVManager::setPushNotificationManager(PushNotificationManager* s) { pushNotificationManager_ = s; }
-void BVManager::setRateManager(RateManager* s) { rateManager_ = s; }
-void BVManager::setSoundManager(SoundManager* s) { soundManager_ = s; }
-void BVManager::setVibrationManager(VibrationManager* s) { vibrationManager_ = s; }
-void BVManager::setDataManager(BVDataManager* s) { dataManager_ = s; }
+void BVManager::setMmpManager(MmpManager* s) { _mmpManager = s; }
+void BVManager::setNoInternetManager(NoInternetManager* s) { _noInternetManager = s; }
+void BVManager::setPushNotificationManager(PushNotificationManager* s) { _pushNotificationManager = s; }
+void BVManager::setRateManager(RateManager* s) { _rateManager = s; }
+void BVManager::setSoundManager(SoundManager* s) { _soundManager = s; }
+void BVManager::setVibrationManager(VibrationManager* s) { _vibrationManager = s; }
+void BVManager::setDataManager(BVDataManager* s) { _dataManager = s; }
 
 void BVManager::Awake() {
-    if (rootSlot() && rootSlot().get() != this) {
+    engine::Ref<BVManager>& slot = SceneInstanceSlot<BVManager>();
+    if (slot && slot.get() != this) {
         // Deactivated first so that its services never wake and register over the live root's.
         object().SetActive(false);
         scene().Destroy(&object());
         return;
     }
-    rootSlot() = this;
+    slot = this;
     setBvManager(this);
     if (const engine::Platform* p = scene().platform()) g_testBuild = g_testBuild || p->developmentBuild;
     if (!IsTestBuild() && bvConfig) {
@@ -91,7 +89,7 @@ void BVManager::Start() {
 }
 
 void BVManager::OnDestroy() {
-    if (rootSlot().get() == this) rootSlot() = nullptr;
+    ReleaseSceneInstance(this);
     BaseManager::OnDestroy();
 }
 

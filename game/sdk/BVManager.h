@@ -52,40 +52,40 @@ public:
     int GetPlayerLaunchCount() const;
 
     // Service slots (weak; each service fills its own on creation).
-    AbTestingManager* abTestingManager() const { return abTestingManager_.get(); }
+    AbTestingManager* abTestingManager() const { return _abTestingManager.get(); }
     void setAbTestingManager(AbTestingManager* s);
-    AnalyticsManager* analyticsManager() const { return analyticsManager_.get(); }
+    AnalyticsManager* analyticsManager() const { return _analyticsManager.get(); }
     void setAnalyticsManager(AnalyticsManager* s);
-    GdprManager* gdprManager() const { return gdprManager_.get(); }
+    GdprManager* gdprManager() const { return _gdprManager.get(); }
     void setGdprManager(GdprManager* s);
     I18nManager* i18nManager() const { return i18nManager_.get(); }
     void setI18nManager(I18nManager* s);
-    MmpManager* mmpManager() const { return mmpManager_.get(); }
+    MmpManager* mmpManager() const { return _mmpManager.get(); }
     void setMmpManager(MmpManager* s);
-    NoInternetManager* noInternetManager() const { return noInternetManager_.get(); }
+    NoInternetManager* noInternetManager() const { return _noInternetManager.get(); }
     void setNoInternetManager(NoInternetManager* s);
-    PushNotificationManager* pushNotificationManager() const { return pushNotificationManager_.get(); }
+    PushNotificationManager* pushNotificationManager() const { return _pushNotificationManager.get(); }
     void setPushNotificationManager(PushNotificationManager* s);
-    RateManager* rateManager() const { return rateManager_.get(); }
+    RateManager* rateManager() const { return _rateManager.get(); }
     void setRateManager(RateManager* s);
-    SoundManager* soundManager() const { return soundManager_.get(); }
+    SoundManager* soundManager() const { return _soundManager.get(); }
     void setSoundManager(SoundManager* s);
-    VibrationManager* vibrationManager() const { return vibrationManager_.get(); }
+    VibrationManager* vibrationManager() const { return _vibrationManager.get(); }
     void setVibrationManager(VibrationManager* s);
-    BVDataManager* dataManager() const { return dataManager_.get(); }
+    BVDataManager* dataManager() const { return _dataManager.get(); }
     void setDataManager(BVDataManager* s);
 
     /// Slots of services defined in their own headers; the typed read compiles where the
     /// caller includes that header.
     template <class T = AdsManager>
-    T* adsManager() const { return dynamic_cast<T*>(adsManager_.get()); }
-    void setAdsManager(engine::Component* s) { adsManager_ = s; }
+    T* adsManager() const { return dynamic_cast<T*>(_adsManager.get()); }
+    void setAdsManager(engine::Component* s) { _adsManager = s; }
     template <class T = SettingManager>
-    T* settingManager() const { return dynamic_cast<T*>(settingManager_.get()); }
-    void setSettingManager(engine::Component* s) { settingManager_ = s; }
+    T* settingManager() const { return dynamic_cast<T*>(_settingManager.get()); }
+    void setSettingManager(engine::Component* s) { _settingManager = s; }
     template <class T = RequestManager>
-    T* requestManager() const { return dynamic_cast<T*>(requestManager_.get()); }
-    void setRequestManager(engine::Component* s) { requestManager_ = s; }
+    T* requestManager() const { return dynamic_cast<T*>(_requestManager.get()); }
+    void setRequestManager(engine::Component* s) { _requestManager = s; }
 
     void Awake() override;
     /// First frame: one more launch; the twentieth is reported to attribution once it is up.
@@ -100,20 +100,20 @@ public:
     }
 
 private:
-    engine::Ref<AbTestingManager> abTestingManager_;
-    engine::Ref<AnalyticsManager> analyticsManager_;
-    engine::Ref<GdprManager> gdprManager_;
+    engine::Ref<AbTestingManager> _abTestingManager;
+    engine::Ref<AnalyticsManager> _analyticsManager;
+    engine::Ref<GdprManager> _gdprManager;
     engine::Ref<I18nManager> i18nManager_;
-    engine::Ref<MmpManager> mmpManager_;
-    engine::Ref<NoInternetManager> noInternetManager_;
-    engine::Ref<PushNotificationManager> pushNotificationManager_;
-    engine::Ref<RateManager> rateManager_;
-    engine::Ref<SoundManager> soundManager_;
-    engine::Ref<VibrationManager> vibrationManager_;
-    engine::Ref<BVDataManager> dataManager_;
-    engine::Ref<engine::Component> adsManager_;
-    engine::Ref<engine::Component> settingManager_;
-    engine::Ref<engine::Component> requestManager_;
+    engine::Ref<MmpManager> _mmpManager;
+    engine::Ref<NoInternetManager> _noInternetManager;
+    engine::Ref<PushNotificationManager> _pushNotificationManager;
+    engine::Ref<RateManager> _rateManager;
+    engine::Ref<SoundManager> _soundManager;
+    engine::Ref<VibrationManager> _vibrationManager;
+    engine::Ref<BVDataManager> _dataManager;
+    engine::Ref<engine::Component> _adsManager;
+    engine::Ref<engine::Component> _settingManager;
+    engine::Ref<engine::Component> _requestManager;
 };
 
 }  // namespace game

@@ -9,7 +9,7 @@ namespace game {
 
 std::filesystem::path EventLog::path() const {
     const std::filesystem::path& dir = BVManager::dataDirectory();
-    return dir.empty() ? std::filesystem::path() : dir / fileName_;
+    return dir.empty() ? std::filesystem::path() : dir / _fileName;
 }
 
 bool EventLog::Append(const nlohmann::json& line) {
@@ -20,8 +20,8 @@ bool EventLog::Append(const nlohmann::json& line) {
     std::ofstream out(p, std::ios::app | std::ios::binary);
     if (out) out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     if (!out) {
-        if (!warned_) engine::Log::Warning("[Tessun] cannot write \"" + p.string() + "\"");
-        warned_ = true;
+        if (!_warned) engine::Log::Warning("[Tessun] cannot write \"" + p.string() + "\"");
+        _warned = true;
         return false;
     }
     return true;

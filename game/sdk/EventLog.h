@@ -9,7 +9,7 @@ namespace game {
 /// nothing is written (tests and runs that keep everything in memory).
 class EventLog {
 public:
-    explicit EventLog(std::string fileName) : fileName_(std::move(fileName)) {}
+    explicit EventLog(std::string fileName) : _fileName(std::move(fileName)) {}
 
     /// Where the lines go, or empty without a data directory.
     std::filesystem::path path() const;
@@ -17,8 +17,8 @@ public:
     bool Append(const nlohmann::json& line);
 
 private:
-    std::string fileName_;
-    bool warned_ = false;
+    std::string _fileName;
+    bool _warned = false;
 };
 
 }  // namespace game

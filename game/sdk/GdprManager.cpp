@@ -40,14 +40,14 @@ void GdprManager::Start() {
     const engine::Platform* p = scene().platform();
     // Nobody can answer a headless run: its stored defaults stand.
     if (!showOnFirstStart || !canvas || !d || d->GetGdprChoiceMade() || !p || p->headless) return;
-    firstStart_ = true;
+    _firstStart = true;
     Show([this] {
         BVManager* root = bvManager();
         if (AdsManager* a = root ? root->adsManager() : nullptr) a->InitConsent();
     });
 }
 
-bool GdprManager::awaitingFirstChoice() const { return open_ && firstStart_; }
+bool GdprManager::awaitingFirstChoice() const { return _open && _firstStart; }
 
 void GdprManager::Show(std::function<void()> action) {
     BVManager* m = bvManager();
@@ -55,8 +55,8 @@ void GdprManager::Show(std::function<void()> action) {
     analyticsToggle = d ? d->GetGdprAnalytics() : true;
     adsToggle = d ? d->GetGdprAds() : true;
     action_ = std::move(action);
-    open_ = true;
-    engine::Trace::Emit("consent", {{"event", "open"}, {"firstStart", firstStart_}});
+    _open = true;
+    engine::Trace::Emit("consent", {{"event", "open"}, {"firstStart", _firstStart}});
     if (!canvas) {
         // No panel to wait on: the stored choices stand as confirmed.
         Confirm();
@@ -70,21 +70,21 @@ void GdprManager::Show(std::function<void()> action) {
 }
 
 void GdprManager::AcceptAll() {
-    if (!open_) return;
+    if (!_open) return;
     analyticsToggle = true;
     adsToggle = true;
     Confirm();
 }
 
 void GdprManager::Customize() {
-    if (!open_) return;
+    if (!_open) return;
     if (stepMain) stepMain->SetActive(false);
     if (stepDetail) stepDetail->SetActive(true);
     RefreshToggles();
 }
 
 void GdprManager::Confirm() {
-    if (!open_) return;
+    if (!_open) return;
     BVManager* m = bvManager();
     if (BVDataManager* d = m ? m->dataManager() : nullptr) {
         d->SetGdprAnalytics(analyticsToggle);
@@ -114,8 +114,8 @@ void GdprManager::RefreshToggles() {
 }
 
 void GdprManager::Close() {
-    open_ = false;
-    firstStart_ = false;
+    _open = false;
+    _firstStart = false;
     if (canvas) canvas->SetActive(false);
     std::function<void()> action = std::move(action_);
     action_ = nullptr;

@@ -17,7 +17,7 @@ class GdprManager : public BaseManager {
 public:
     /// Opens the panel with its toggles set from the stored flags; `action` runs when it closes.
     void Show(std::function<void()> action);
-    bool isOpen() const { return open_; }
+    bool isOpen() const { return _open; }
     /// True while the first-start panel waits for the user's first answer: analytics and
     /// attribution write nothing until then.
     bool awaitingFirstChoice() const;
@@ -68,8 +68,8 @@ private:
     void Close();
     void RefreshToggles();
 
-    bool open_ = false;
-    bool firstStart_ = false;
+    bool _open = false;
+    bool _firstStart = false;
     std::function<void()> action_;
 };
 

@@ -45,7 +45,7 @@ void I18nManager::LoadTable() {
             engine::Log::Error("[Tessun] " + tablePath + ".json: " + lang.key() + ": expected an object of texts");
             continue;
         }
-        auto& texts = table_[lang.key()];
+        auto& texts = _table[lang.key()];
         for (auto t = lang.value().begin(); t != lang.value().end(); ++t) {
             if (t.value().is_string())
                 texts[t.key()] = t.value().get<std::string>();
@@ -58,7 +58,7 @@ void I18nManager::LoadTable() {
 
 std::string I18nManager::Resolve(const std::string& code) const {
     std::string want = Lower(code);
-    for (const auto& [lang, texts] : table_)
+    for (const auto& [lang, texts] : _table)
         if (Lower(lang) == want) return lang;
     return std::string();
 }
@@ -73,14 +73,14 @@ std::string I18nManager::GetLanguage() const {
 
 std::vector<std::string> I18nManager::languages() const {
     std::vector<std::string> out;
-    for (const auto& [lang, texts] : table_) out.push_back(lang);
+    for (const auto& [lang, texts] : _table) out.push_back(lang);
     return out;
 }
 
 void I18nManager::NextLanguages() {
-    if (table_.empty()) return;
-    auto it = table_.find(GetLanguage());
-    if (it == table_.end() || ++it == table_.end()) it = table_.begin();
+    if (_table.empty()) return;
+    auto it = _table.find(GetLanguage());
+    if (it == _table.end() || ++it == _table.end()) it = _table.begin();
     SetLanguage(it->first);
 }
 
@@ -95,8 +95,8 @@ bool I18nManager::SetLanguage(const std::string& lang) {
 }
 
 std::string I18nManager::Get(const std::string& key) const {
-    auto lang = table_.find(GetLanguage());
-    if (lang == table_.end()) return key;
+    auto lang = _table.find(GetLanguage());
+    if (lang == _table.end()) return key;
     auto t = lang->second.find(key);
     return t == lang->second.end() ? key : t->second;
 }

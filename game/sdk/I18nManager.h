@@ -37,9 +37,9 @@ public:
     /// Resource path of the current language's flag picture.
     std::string GetCurrentStrite() const;
 
-    const Table& table() const { return table_; }
+    const Table& table() const { return _table; }
     /// Replaces the table (tests, tools).
-    void SetTable(Table t) { table_ = std::move(t); }
+    void SetTable(Table t) { _table = std::move(t); }
 
     void Register(I18nText* text);
     void Unregister(I18nText* text);
@@ -58,7 +58,7 @@ private:
     /// The table key matching the stored code (codes compare without case), or empty.
     std::string Resolve(const std::string& code) const;
 
-    Table table_;
+    Table _table;
     std::vector<engine::Ref<I18nText>> texts_;
 };
 

@@ -26,7 +26,7 @@ void I18nText::OnDestroy() {
 
 void I18nText::Refresh() {
     I18nManager* i = Service();
-    text_ = i ? i->Format(key, args) : key;
+    _text = i ? i->Format(key, args) : key;
 }
 
 }  // namespace game

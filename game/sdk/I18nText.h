@@ -14,7 +14,7 @@ public:
     /// Values for "{0}", "{1}"... in the text.
     std::vector<std::string> args;
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return _text; }
     void Refresh();
 
     void Awake() override;
@@ -27,7 +27,7 @@ public:
     }
 
 private:
-    std::string text_;
+    std::string _text;
 };
 
 }  // namespace game

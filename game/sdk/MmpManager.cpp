@@ -15,19 +15,19 @@ void MmpManager::Awake() {
 }
 
 void MmpManager::Init() {
-    if (initialised_) return;
-    initialised_ = true;
+    if (_initialised) return;
+    _initialised = true;
     OnMmpsInit.Invoke();
 }
 
 void MmpManager::SendEvent(const std::string& eventName) {
-    sent_.push_back(eventName);
+    _sent.push_back(eventName);
     engine::Trace::Emit("attribution", {{"event", eventName}});
     BVManager* m = bvManager();
     BVDataManager* d = m ? m->dataManager() : nullptr;
     if (d && !d->GetGdprAnalytics()) return;
     if (GdprManager* g = m ? m->gdprManager() : nullptr; g && g->awaitingFirstChoice()) return;
-    log_.Append({{"event", eventName},
+    _log.Append({{"event", eventName},
                  {"timestamp", BVDataManager::GetTimestamp()},
                  {"interstitials", d ? d->GetInterstitialsNb() : 0},
                  {"rewardeds", d ? d->GetRewardedsNb() : 0}});

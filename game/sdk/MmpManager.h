@@ -17,11 +17,11 @@ public:
 
     /// Starts the service (called by the ad service once its SDK is up); later calls do nothing.
     void Init();
-    bool initialised() const { return initialised_; }
+    bool initialised() const { return _initialised; }
     /// Records the named event.
     void SendEvent(const std::string& eventName);
     /// Events sent during this run, in order.
-    const std::vector<std::string>& sentEvents() const { return sent_; }
+    const std::vector<std::string>& sentEvents() const { return _sent; }
 
     void Awake() override;
 
@@ -31,9 +31,9 @@ public:
     }
 
 private:
-    bool initialised_ = false;
-    std::vector<std::string> sent_;
-    EventLog log_{"attribution.jsonl"};
+    bool _initialised = false;
+    std::vector<std::string> _sent;
+    EventLog _log{"attribution.jsonl"};
 };
 
 }  // namespace game

@@ -8,9 +8,9 @@ namespace game {
 class RateManager : public BaseManager {
 public:
     /// True while the popup is open.
-    bool IsShow() const { return open_; }
-    void Open() { open_ = true; }
-    void Close() { open_ = false; }
+    bool IsShow() const { return _open; }
+    void Open() { _open = true; }
+    void Close() { _open = false; }
 
     void Awake() override;
 
@@ -20,7 +20,7 @@ public:
     }
 
 private:
-    bool open_ = false;
+    bool _open = false;
 };
 
 }  // namespace game

@@ -21,7 +21,7 @@ void RumbleHapticDevice::Shape(HapticPreset preset, float& strength, float& seco
 void RumbleHapticDevice::Play(HapticPreset preset) {
     float strength = 0, seconds = 0;
     Shape(preset, strength, seconds);
-    engine::InputSystem::Of(*scene_).Rumble(strength, seconds);
+    engine::InputSystem::Of(*_scene).Rumble(strength, seconds);
 }
 
 }  // namespace game

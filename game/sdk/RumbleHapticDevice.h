@@ -12,14 +12,14 @@ namespace game {
 /// haptics); nothing happens where there is none.
 class RumbleHapticDevice : public HapticDevice {
 public:
-    explicit RumbleHapticDevice(engine::Scene& scene) : scene_(&scene) {}
+    explicit RumbleHapticDevice(engine::Scene& scene) : _scene(&scene) {}
     void Play(HapticPreset preset) override;
 
     /// Strength (0..1) and length in seconds of each preset.
     static void Shape(HapticPreset preset, float& strength, float& seconds);
 
 private:
-    engine::Scene* scene_;
+    engine::Scene* _scene;
 };
 
 }  // namespace game

@@ -21,4 +21,10 @@ struct SoundEffectSetup {
     float spacialMaxDistance = 10;
 };
 
+/// A pitch drawn from the scene's generator in [min, max), only when the effect is played.
+struct PitchRange {
+    float min = 1;
+    float max = 1;
+};
+
 }  // namespace game

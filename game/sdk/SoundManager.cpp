@@ -125,15 +125,15 @@ void SoundManager::PlayEffect(const std::string& song, const SoundEffectSetup& s
         TraceEffect(song, s, false);
         return;
     }
-    keyScratch_.assign(song);
-    keyScratch_.append(s.key);
+    _keyScratch.assign(song);
+    _keyScratch.append(s.key);
     const float now = scene().time().time();
-    SoundElement* e = effectPlayer(keyScratch_);
+    SoundElement* e = effectPlayer(_keyScratch);
     if (e && now < e->time) {
         TraceEffect(song, s, false);
         return;
     }
-    if (!e) e = CreateEffectPlayer(song, keyScratch_);
+    if (!e) e = CreateEffectPlayer(song, _keyScratch);
     e->time = now + s.delta;
     engine::AudioSource* src = e->audioSource.get();
     if (!src) return;

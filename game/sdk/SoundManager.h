@@ -59,7 +59,7 @@ private:
     engine::Ref<engine::AudioSource> _audioSourceMusics;
     std::map<std::string, engine::Ref<SoundElement>> _effects;
     engine::Ref<SoundResourcesManager> _rc;
-    std::string keyScratch_;
+    std::string _keyScratch;
 };
 
 }  // namespace game

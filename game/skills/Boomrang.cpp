@@ -12,8 +12,6 @@
 #include "game/arena/BridgePlank.h"
 #include "game/arena/PlankStack.h"
 #include "game/arena/TeamSetter.h"
-#include "game/sdk/BVManager.h"
-#include "game/sdk/SoundManager.h"
 #include "game/skills/Skill.h"
 
 namespace game {
@@ -153,8 +151,7 @@ void Boomrang::Touch(engine::Collider& other) {
 }
 
 void Boomrang::PlayPop() {
-    if (BVManager* m = bvManager(); m && m->soundManager())
-        m->soundManager()->PlayEffect("Pop", 1, scene().random().Range(0.6f, 1.0f), "", 0.03f);
+    PlaySoundEffect("Pop", 1, PitchRange{0.6f, 1.0f});
 }
 
 void Boomrang::Vanish() {

@@ -9,7 +9,7 @@ LUMBER_COMPONENT(DurationCooldownSkill);
 
 void DurationCooldownSkill::Awake() {
     CooldownSkill::Awake();
-    durationEndListener_ = _durationTimer.OnComplete.Add([this] { OnDurationEnd(); });
+    _durationEndListener = _durationTimer.OnComplete.Add([this] { OnDurationEnd(); });
     // Idle until the first start.
     _durationTimer.ForceComplete_NoEvent();
 }
@@ -21,7 +21,7 @@ void DurationCooldownSkill::Update() {
 
 void DurationCooldownSkill::OnDestroy() {
     CooldownSkill::OnDestroy();
-    _durationTimer.OnComplete.Remove(durationEndListener_);
+    _durationTimer.OnComplete.Remove(_durationEndListener);
 }
 
 void DurationCooldownSkill::StartSkill() {

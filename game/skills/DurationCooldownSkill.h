@@ -35,7 +35,7 @@ protected:
     bool _isRunning = false;
 
 private:
-    engine::ListenerId durationEndListener_ = 0;
+    engine::ListenerId _durationEndListener = 0;
 };
 
 }  // namespace game

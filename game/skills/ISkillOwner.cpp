@@ -12,8 +12,8 @@ std::string ISkillOwner::ToString() const {
 
 std::string SkillOwnerText(const ISkillOwner* owner) { return owner ? owner->ToString() : std::string(); }
 
-SkillOwnerRef::SkillOwnerRef(ISkillOwner* owner) : owner_(owner) {
-    if (auto* o = dynamic_cast<engine::Object*>(owner)) life_ = o->life();
+SkillOwnerRef::SkillOwnerRef(ISkillOwner* owner) : _owner(owner) {
+    if (auto* o = dynamic_cast<engine::Object*>(owner)) _life = o->life();
 }
 
 }  // namespace game

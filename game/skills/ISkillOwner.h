@@ -43,11 +43,11 @@ class SkillOwnerRef {
 public:
     SkillOwnerRef() = default;
     SkillOwnerRef(ISkillOwner* owner);
-    ISkillOwner* get() const { return (!life_ || life_->alive) ? owner_ : nullptr; }
+    ISkillOwner* get() const { return (!_life || _life->alive) ? _owner : nullptr; }
 
 private:
-    ISkillOwner* owner_ = nullptr;
-    std::shared_ptr<engine::Life> life_;
+    ISkillOwner* _owner = nullptr;
+    std::shared_ptr<engine::Life> _life;
 };
 
 }  // namespace game

@@ -5,19 +5,13 @@
 #include "engine/core/Scene.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/skills/SO_Skill.h"
+#include "game/util/SceneSingleton.h"
 
 namespace game {
 
 LUMBER_COMPONENT(ManagerSkillData);
 
-namespace {
-engine::Ref<ManagerSkillData>& current() {
-    static engine::Ref<ManagerSkillData> r;
-    return r;
-}
-}  // namespace
-
-ManagerSkillData* ManagerSkillData::Instance() { return current().get(); }
+ManagerSkillData* ManagerSkillData::Instance() { return SceneInstanceSlot<ManagerSkillData>().get(); }
 
 SO_Skill* ManagerSkillData::GetSkillSO(SkillID skillType) {
     ManagerSkillData* m = Instance();
@@ -33,13 +27,13 @@ SO_Skill* ManagerSkillData::GetSkillSO(SkillID skillType) {
 
 void ManagerSkillData::Awake() {
     BVBehaviour::Awake();
-    current() = this;  // the newest catalogue wins
+    SceneInstanceSlot<ManagerSkillData>() = this;  // the newest catalogue wins
     if (!_folder.empty()) LoadFolder(_folder);
 }
 
 void ManagerSkillData::OnDestroy() {
     BVBehaviour::OnDestroy();
-    if (current().get() == this) current() = nullptr;
+    ReleaseSceneInstance(this);
 }
 
 void ManagerSkillData::LoadFolder(const std::string& folder) {

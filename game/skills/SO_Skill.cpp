@@ -10,26 +10,26 @@ namespace game {
 LUMBER_COMPONENT(SO_Skill);
 
 Skill* SO_Skill::SkillTemplate(engine::Resources* resources) {
-    if (Skill* t = template_.get()) return t;
-    if (templateFailed_) return nullptr;
+    if (Skill* t = _template.get()) return t;
+    if (_templateFailed) return nullptr;
     std::string where = "SO_Skill " + object().name() + " (" + SkillIDName(skillEnum) + "): field \"skill\": ";
     if (skill.empty()) {
         engine::Log::Error(where + "no skill template set");
     } else if (!resources) {
         engine::Log::Error(where + "no resources to load \"" + skill + "\"");
     } else if (Skill* t = resources->Load<Skill>(skill)) {
-        template_ = t;
+        _template = t;
         return t;
     } else {
         engine::Log::Error(where + "template \"" + skill + "\" did not load or has no Skill on its root");
     }
-    templateFailed_ = true;  // said once
+    _templateFailed = true;  // said once
     return nullptr;
 }
 
 void SO_Skill::setSkillTemplate(Skill* t) {
-    template_ = t;
-    templateFailed_ = false;
+    _template = t;
+    _templateFailed = false;
 }
 
 }  // namespace game

@@ -49,8 +49,8 @@ private:
     std::string icon;
     std::string _name;
     std::string _desc;
-    engine::Ref<Skill> template_;
-    bool templateFailed_ = false;
+    engine::Ref<Skill> _template;
+    bool _templateFailed = false;
 };
 
 }  // namespace game

@@ -10,8 +10,6 @@
 #include "game/arena/Map.h"
 #include "game/arena/TeamPlayer.h"
 #include "game/core/Game.h"
-#include "game/sdk/BVManager.h"
-#include "game/sdk/SoundManager.h"
 
 namespace game {
 
@@ -37,11 +35,7 @@ void Skill::StartSkill() {
     TraceEvent("start");
     Game* g = game();
     if (!g || g->state() != Game::States::Playing) return;
-    if (!sound.empty()) {
-        BVManager* sdk = bvManager();
-        if (SoundManager* sm = sdk ? sdk->soundManager() : nullptr)
-            sm->PlayEffect(sound, volume, 1.0f, &transform(), 20.0f, false, "", 0.03f);
-    }
+    if (!sound.empty()) PlaySoundEffect(sound, volume, 1.0f, &transform(), 20.0f);
     engine::Log::Info("<color=#38E54D>Start</color> skill | " + typeName() + " | Owner = " + OwnerName());
 }
 

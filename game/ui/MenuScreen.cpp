@@ -4,7 +4,6 @@
 #include "game/core/Game.h"
 #include "game/sdk/AdsManager.h"
 #include "game/sdk/BVManager.h"
-#include "game/sdk/SoundManager.h"
 
 namespace game {
 
@@ -17,7 +16,7 @@ void MenuScreen::ThroughInterstitial(std::function<void()> then) {
 }
 
 void MenuScreen::PlayClick() {
-    if (BVManager* m = bvManager(); m && m->soundManager()) m->soundManager()->PlayEffect("Popw", 1, "", 0.03f);
+    PlaySoundEffect("Popw");
 }
 
 void MenuScreen::Wire(const engine::Ref<engine::Button>& button, std::function<void()> handler) {

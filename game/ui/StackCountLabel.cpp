@@ -38,8 +38,8 @@ void StackCountLabel::LateUpdate() {
     if (engine::RectTransform::ScreenPointToLocalPointInRectangle(*rect->parentRectTransform(), {screen.x, screen.y},
                                                                  nullptr, local))
         rect->setAnchoredPosition(local);
-    if (count != shown_ && _text) {
-        shown_ = count;
+    if (count != _shown && _text) {
+        _shown = count;
         _text->setText(std::to_string(count));
     }
 }

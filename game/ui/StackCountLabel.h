@@ -29,7 +29,7 @@ public:
     }
 
 private:
-    int shown_ = -1;
+    int _shown = -1;
 };
 
 }  // namespace game

@@ -10,7 +10,6 @@
 #include "game/control/PlayerTPS.h"
 #include "game/sdk/BVManager.h"
 #include "game/sdk/I18nManager.h"
-#include "game/sdk/SoundManager.h"
 #include "game/skills/CooldownSkill.h"
 #include "game/skills/ManagerSkillData.h"
 #include "game/skills/SO_Skill.h"
@@ -41,8 +40,7 @@ void UIBtnSkill::RefreshSlot() {
 
 void UIBtnSkill::Start() {
     if (Game* g = game()) {
-        _listenedGame = g;
-        _stateListener = g->onStateChange().Add(this, [this](Game::States s) { OnGameStateChange(s); });
+        g->onStateChange().Add(this, [this](Game::States s) { OnGameStateChange(s); });
         // A button first shown by the race start missed that change: its fill runs now.
         if (g->state() == Game::States::Playing) OnGameStateChange(Game::States::Playing);
     }
@@ -50,7 +48,6 @@ void UIBtnSkill::Start() {
 
 void UIBtnSkill::OnDestroy() {
     BVBehaviour::OnDestroy();
-    if (Game* g = _listenedGame.get()) g->onStateChange().Remove(_stateListener);
     Unbind();
     if (_fillTween) _fillTween.Kill();
 }
@@ -98,7 +95,7 @@ void UIBtnSkill::OnPointerDown(engine::PointerEventData&) {
     Skill* s = m->GetSkill(index);
     if (!s) return;
     BVManager* bv = bvManager();
-    if (bv && bv->soundManager()) bv->soundManager()->PlayEffect("Pop", 0.5f, "", 0.03f);
+    PlaySoundEffect("Pop", 0.5f);
     std::string text = s->skillDescription;
     if (bv && bv->i18nManager()) text = bv->i18nManager()->Get(text);
     if (auto* home = dynamic_cast<MenuHome*>(g->menuHome.get())) home->SetSkillDescription(text);

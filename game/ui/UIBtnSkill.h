@@ -82,8 +82,6 @@ private:
     void Unbind();
 
     engine::Ref<engine::Button> _btn;
-    engine::Ref<Game> _listenedGame;
-    engine::ListenerId _stateListener = 0;
     engine::ListenerId _equipListener = 0;
     engine::ListenerId _unequipListener = 0;
     engine::ListenerId _clickListener = 0;

@@ -5,8 +5,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/control/PlayerTPS.h"
-#include "game/sdk/BVManager.h"
-#include "game/sdk/SoundManager.h"
 #include "game/skills/SO_Character.h"
 #include "game/skills/SkillManager.h"
 
@@ -31,7 +29,7 @@ void UICharacterSelection::Awake() {
 void UICharacterSelection::Start() { SelectCharacter(_currentCharaIndex); }
 
 void UICharacterSelection::PlayClick() {
-    if (BVManager* m = bvManager(); m && m->soundManager()) m->soundManager()->PlayEffect("Click", 1, "", 0.03f);
+    PlaySoundEffect("Click");
 }
 
 void UICharacterSelection::SelectNextCharacter() {

@@ -12,13 +12,8 @@ LUMBER_COMPONENT(UILocalizedText);
 
 void UILocalizedText::Start() {
     BVManager* m = BVManager::instance();
-    if (I18nManager* i = m ? m->i18nManager() : nullptr) listener_ = i->onChange.Add(this, [this] { Apply(); });
+    if (I18nManager* i = m ? m->i18nManager() : nullptr) i->onChange.Add(this, [this] { Apply(); });
     Apply();
-}
-
-void UILocalizedText::OnDestroy() {
-    BVManager* m = BVManager::instance();
-    if (I18nManager* i = m ? m->i18nManager() : nullptr; i && listener_) i->onChange.Remove(listener_);
 }
 
 void UILocalizedText::Apply() {

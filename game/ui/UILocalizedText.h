@@ -9,14 +9,10 @@ namespace game {
 class UILocalizedText : public engine::Component {
 public:
     void Start() override;
-    void OnDestroy() override;
     void Apply();
 
     template <class R>
     static void Reflect(R&) {}
-
-private:
-    engine::ListenerId listener_ = 0;
 };
 
 }  // namespace game

@@ -50,11 +50,7 @@ protected:
         if (scene) scene->Shutdown();
     }
     /// Name of the level marker child of the current map, or "".
-    std::string CurrentMapLevel() const {
-        game::Map* m = gameC->map();
-        if (!m || m->object().transform().childCount() == 0) return "";
-        return m->object().transform().GetChild(0)->object().name();
-    }
+    std::string CurrentMapLevel() const { return MapLevelName(*gameC); }
 };
 
 }  // namespace gametest

@@ -41,7 +41,7 @@ void AdNetwork::Awake() {
     if (cardBody) cardBody->onClick.Add(this, [this] { ClickCard(); });
     if (bannerBody)
         bannerBody->onClick.Add(this, [this] {
-            if (bannerShown_) bannerEvents.OnClicked.Invoke(bannerUnit_, InfoOf(bannerUnit_, AdFormat::Banner));
+            if (_bannerShown) bannerEvents.OnClicked.Invoke(_bannerUnit, InfoOf(_bannerUnit, AdFormat::Banner));
         });
     if (debuggerClose)
         debuggerClose->onClick.Add(this, [this] {
@@ -50,39 +50,39 @@ void AdNetwork::Awake() {
 }
 
 void AdNetwork::VerboseLog(const std::string& line) const {
-    if (verbose_) engine::Log::Info("[AdNetwork] " + line);
+    if (_verbose) engine::Log::Info("[AdNetwork] " + line);
 }
 
 void AdNetwork::Initialize() {
-    if (initialized_ || initPending_) return;
+    if (_initialized || _initPending) return;
     // The key itself is a secret of the build: say that it is wrong, never what it is.
-    if (!IsValidSdkKey(sdkKey_)) {
+    if (!IsValidSdkKey(_sdkKey)) {
         engine::Log::Warning("[Tessun][CONFIG][Ads] the SDK key is missing or malformed; ads stay off");
         return;
     }
-    initPending_ = true;
+    _initPending = true;
     VerboseLog("initialising");
 }
 
 void AdNetwork::Update() {
-    if (initPending_) {
-        initPending_ = false;
-        initialized_ = true;
+    if (_initPending) {
+        _initPending = false;
+        _initialized = true;
         SdkConfiguration config;
         config.consentDialogState = consentDialogApplies ? 1 : 2;
         config.countryCode = countryCode;
         VerboseLog("initialised");
         OnSdkInitialized.Invoke(config);
     }
-    if (showing_ != AdFormat::None) {
+    if (_showing != AdFormat::None) {
         // Real time: the game's clock stands still while a card is up.
-        cardLeft_ -= scene().time().unscaledDeltaTime();
-        int secs = static_cast<int>(std::ceil(std::fmax(cardLeft_, 0.0f)));
-        if (cardCountdown && secs != shownCountdown_) {
-            shownCountdown_ = secs;
+        _cardLeft -= scene().time().unscaledDeltaTime();
+        int secs = static_cast<int>(std::ceil(std::fmax(_cardLeft, 0.0f)));
+        if (cardCountdown && secs != _shownCountdown) {
+            _shownCountdown = secs;
             cardCountdown->setText(std::to_string(secs));
         }
-        if (cardLeft_ <= 0) HideCard(showing_ == AdFormat::Rewarded);
+        if (_cardLeft <= 0) HideCard(_showing == AdFormat::Rewarded);
     }
 }
 
@@ -97,9 +97,9 @@ AdInfo AdNetwork::InfoOf(const std::string& adUnitId, AdFormat format) const {
     info.adUnitId = adUnitId;
     info.networkName = "Lumber Lane house ads";
     info.networkPlacement = std::string(FormatName(format)) + "-house";
-    info.placement = format == AdFormat::Banner ? bannerPlacement_ : std::string();
-    auto it = units_.find(adUnitId);
-    info.creativeId = "house-" + std::to_string(it == units_.end() ? 0 : it->second.served);
+    info.placement = format == AdFormat::Banner ? _bannerPlacement : std::string();
+    auto it = _units.find(adUnitId);
+    info.creativeId = "house-" + std::to_string(it == _units.end() ? 0 : it->second.served);
     switch (format) {
         case AdFormat::Interstitial: info.revenue = interstitialRevenue; break;
         case AdFormat::Rewarded: info.revenue = rewardedRevenue; break;
@@ -110,8 +110,8 @@ AdInfo AdNetwork::InfoOf(const std::string& adUnitId, AdFormat format) const {
 }
 
 void AdNetwork::Load(AdFormat format, const std::string& adUnitId) {
-    if (!initialized_ || adUnitId.empty()) return;
-    Unit& u = units_[adUnitId];
+    if (!_initialized || adUnitId.empty()) return;
+    Unit& u = _units[adUnitId];
     u.format = format;
     if (failLoads) {
         u.ready = false;
@@ -125,23 +125,23 @@ void AdNetwork::Load(AdFormat format, const std::string& adUnitId) {
 }
 
 bool AdNetwork::IsReady(const std::string& adUnitId) const {
-    auto it = units_.find(adUnitId);
-    return initialized_ && it != units_.end() && it->second.ready;
+    auto it = _units.find(adUnitId);
+    return _initialized && it != _units.end() && it->second.ready;
 }
 
 void AdNetwork::Show(AdFormat format, const std::string& adUnitId) {
     AdFormatEvents& ev = EventsOf(format);
-    if (showing_ != AdFormat::None || !IsReady(adUnitId) || failDisplays) {
+    if (_showing != AdFormat::None || !IsReady(adUnitId) || failDisplays) {
         ev.OnDisplayFailed.Invoke(adUnitId, InfoOf(adUnitId, format));
         return;
     }
-    Unit& u = units_[adUnitId];
+    Unit& u = _units[adUnitId];
     u.ready = false;
     ++u.served;
-    showing_ = format;
-    showingUnit_ = adUnitId;
-    cardLeft_ = cardSeconds;
-    shownCountdown_ = -1;
+    _showing = format;
+    _showingUnit = adUnitId;
+    _cardLeft = cardSeconds;
+    _shownCountdown = -1;
     if (cardTitle) cardTitle->setText(format == AdFormat::Rewarded ? "Reward video" : "Advertisement");
     if (card) card->SetActive(true);
     AdInfo info = InfoOf(adUnitId, format);
@@ -150,18 +150,18 @@ void AdNetwork::Show(AdFormat format, const std::string& adUnitId) {
 }
 
 void AdNetwork::CloseCard() {
-    if (showing_ != AdFormat::None) HideCard(false);
+    if (_showing != AdFormat::None) HideCard(false);
 }
 
 void AdNetwork::ClickCard() {
-    if (showing_ != AdFormat::None) EventsOf(showing_).OnClicked.Invoke(showingUnit_, InfoOf(showingUnit_, showing_));
+    if (_showing != AdFormat::None) EventsOf(_showing).OnClicked.Invoke(_showingUnit, InfoOf(_showingUnit, _showing));
 }
 
 void AdNetwork::HideCard(bool rewardEarned) {
-    AdFormat format = showing_;
-    std::string unit = showingUnit_;
-    showing_ = AdFormat::None;
-    showingUnit_.clear();
+    AdFormat format = _showing;
+    std::string unit = _showingUnit;
+    _showing = AdFormat::None;
+    _showingUnit.clear();
     if (card) card->SetActive(false);
     AdInfo info = InfoOf(unit, format);
     if (rewardEarned) OnRewardReceived.Invoke(unit, info);
@@ -169,34 +169,34 @@ void AdNetwork::HideCard(bool rewardEarned) {
 }
 
 void AdNetwork::CreateBanner(const std::string& adUnitId, const std::string& placement) {
-    if (!initialized_ || adUnitId.empty()) return;
-    bannerUnit_ = adUnitId;
-    bannerPlacement_ = placement;
-    units_[adUnitId].format = AdFormat::Banner;
+    if (!_initialized || adUnitId.empty()) return;
+    _bannerUnit = adUnitId;
+    _bannerPlacement = placement;
+    _units[adUnitId].format = AdFormat::Banner;
     AdInfo info = InfoOf(adUnitId, AdFormat::Banner);
     bannerEvents.OnLoaded.Invoke(adUnitId, info);
     bannerEvents.OnRevenuePaid.Invoke(adUnitId, info);
 }
 
 void AdNetwork::ShowBanner(const std::string& adUnitId) {
-    if (adUnitId != bannerUnit_ || bannerUnit_.empty()) return;
-    bannerShown_ = true;
+    if (adUnitId != _bannerUnit || _bannerUnit.empty()) return;
+    _bannerShown = true;
     if (bannerView) bannerView->SetActive(true);
 }
 
 void AdNetwork::HideBanner(const std::string& adUnitId) {
-    if (adUnitId != bannerUnit_) return;
-    bannerShown_ = false;
+    if (adUnitId != _bannerUnit) return;
+    _bannerShown = false;
     if (bannerView) bannerView->SetActive(false);
 }
 
 void AdNetwork::ShowMediationDebugger() {
-    ++debuggerOpens_;
+    ++_debuggerOpens;
     if (debuggerText) {
-        std::string s = std::string("Ad network: ") + (initialized_ ? "started" : "not started") + "\n";
-        s += std::string("Consent: ") + (consent_ ? "yes" : "no") + "\n";
-        if (units_.empty()) s += "No ad units";
-        for (const auto& [id, u] : units_)
+        std::string s = std::string("Ad network: ") + (_initialized ? "started" : "not started") + "\n";
+        s += std::string("Consent: ") + (_consent ? "yes" : "no") + "\n";
+        if (_units.empty()) s += "No ad units";
+        for (const auto& [id, u] : _units)
             s += std::string(FormatName(u.format)) + ": " + (u.ready ? "ready" : "not ready") + ", served " +
                  std::to_string(u.served) + "\n";
         debuggerText->setText(s);

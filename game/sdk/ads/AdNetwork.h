@@ -63,18 +63,18 @@ public:
 
     /// Start-up: the SDK key must be 86 letters, digits, '-' or '_'.
     static bool IsValidSdkKey(const std::string& key);
-    void SetSdkKey(std::string key) { sdkKey_ = std::move(key); }
-    void SetUserId(std::string id) { userId_ = std::move(id); }
-    void SetVerboseLogging(bool on) { verbose_ = on; }
+    void SetSdkKey(std::string key) { _sdkKey = std::move(key); }
+    void SetUserId(std::string id) { _userId = std::move(id); }
+    void SetVerboseLogging(bool on) { _verbose = on; }
     /// Starts the network; OnSdkInitialized fires on the next frame (never with a bad key).
     void Initialize();
-    bool initialized() const { return initialized_; }
+    bool initialized() const { return _initialized; }
     engine::Event<const SdkConfiguration&> OnSdkInitialized;
 
-    void SetHasUserConsent(bool consent) { consent_ = consent; }
-    bool hasUserConsent() const { return consent_; }
-    void SetIsAgeRestrictedUser(bool restricted) { ageRestricted_ = restricted; }
-    bool isAgeRestrictedUser() const { return ageRestricted_; }
+    void SetHasUserConsent(bool consent) { _consent = consent; }
+    bool hasUserConsent() const { return _consent; }
+    void SetIsAgeRestrictedUser(bool restricted) { _ageRestricted = restricted; }
+    bool isAgeRestrictedUser() const { return _ageRestricted; }
 
     AdFormatEvents interstitialEvents;
     AdFormatEvents rewardedEvents;
@@ -92,10 +92,10 @@ public:
     void CreateBanner(const std::string& adUnitId, const std::string& placement);
     void ShowBanner(const std::string& adUnitId);
     void HideBanner(const std::string& adUnitId);
-    bool bannerShown() const { return bannerShown_; }
+    bool bannerShown() const { return _bannerShown; }
 
     /// The card on screen, if any.
-    AdFormat showing() const { return showing_; }
+    AdFormat showing() const { return _showing; }
     /// Close button: hides the card (a rewarded card closed early earns nothing).
     void CloseCard();
     /// Tap on the card body.
@@ -103,7 +103,7 @@ public:
 
     void ShowMediationDebugger();
     bool debuggerVisible() const;
-    int debuggerOpenCount() const { return debuggerOpens_; }
+    int debuggerOpenCount() const { return _debuggerOpens; }
 
     void Awake() override;
     void Update() override;
@@ -142,22 +142,22 @@ private:
     AdFormatEvents& EventsOf(AdFormat format);
     void VerboseLog(const std::string& line) const;
 
-    std::string sdkKey_;
-    std::string userId_;
-    bool verbose_ = false;
-    bool initPending_ = false;
-    bool initialized_ = false;
-    bool consent_ = true;
-    bool ageRestricted_ = false;
-    std::map<std::string, Unit> units_;
-    AdFormat showing_ = AdFormat::None;
-    std::string showingUnit_;
-    float cardLeft_ = 0;
-    int shownCountdown_ = -1;
-    std::string bannerUnit_;
-    std::string bannerPlacement_;
-    bool bannerShown_ = false;
-    int debuggerOpens_ = 0;
+    std::string _sdkKey;
+    std::string _userId;
+    bool _verbose = false;
+    bool _initPending = false;
+    bool _initialized = false;
+    bool _consent = true;
+    bool _ageRestricted = false;
+    std::map<std::string, Unit> _units;
+    AdFormat _showing = AdFormat::None;
+    std::string _showingUnit;
+    float _cardLeft = 0;
+    int _shownCountdown = -1;
+    std::string _bannerUnit;
+    std::string _bannerPlacement;
+    bool _bannerShown = false;
+    int _debuggerOpens = 0;
 };
 
 }  // namespace game::ads

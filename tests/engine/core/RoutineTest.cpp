@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Event.h"
 #include "support/AllocationCounter.h"
 #include "support/TestComponents.h"
 
@@ -92,37 +91,6 @@ TEST(Routine, RestartingRoutinesAllocatesNothingOnceWarm) {
     for (int i = 0; i < 50; ++i) round();
     EXPECT_EQ(support::AllocationCount() - allocations, 0u);
     EXPECT_GE(done - before, 100);
-}
-
-TEST(Event, HandlersCanBeRemovedDuringInvoke) {
-    Event<int> e;
-    std::vector<int> seen;
-    ListenerId second = 0;
-    e.Add([&](int v) {
-        seen.push_back(v);
-        e.Remove(second);
-        e.Add([&](int w) { seen.push_back(100 + w); });  // first called next time
-    });
-    second = e.Add([&](int v) { seen.push_back(-v); });
-    e.Invoke(1);
-    EXPECT_EQ(seen, (std::vector<int>{1}));
-    seen.clear();
-    e.Invoke(2);
-    EXPECT_EQ(seen, (std::vector<int>{2, 102}));
-}
-
-TEST(Event, OwnedHandlersDieWithTheirOwner) {
-    Scene scene;
-    SceneObject* o = scene.CreateObject("A");
-    Action a;
-    int calls = 0;
-    a.Add(o, [&] { ++calls; });
-    a.Invoke();
-    scene.Destroy(o);
-    scene.Frame(0.016f);
-    a.Invoke();
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(a.count(), 0u);
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ TEST(AiRaceSkills, TheShortFirstLevelStillSeesSkillStarts) {
     EXPECT_GE(userRaces, 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(AiShippedMaps, AiRace, ::testing::Values(1, 2, 3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(AiShippedMaps, AiRace, ::testing::Values(1, 2, 3, 4, 5),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace

@@ -7,6 +7,11 @@
 #include "tests/game/ai/AiFixture.h"
 
 using namespace game;
+
+namespace game {
+// Test parameters read as state names.
+static void PrintTo(Game::States s, std::ostream* os) { *os << Game::StateName(s); }
+}  // namespace game
 using engine::Vector3;
 
 namespace {
@@ -102,7 +107,8 @@ TEST_P(AiControllerAtTheEnd, RefusesAStateChangeAndGivesNoExit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AiController, AiControllerAtTheEnd,
-                         ::testing::Values(Game::States::Lose, Game::States::Win));
+                         ::testing::Values(Game::States::Lose, Game::States::Win),
+                         [](const auto& info) { return std::string(Game::StateName(info.param)); });
 
 TEST_F(AiController, ARacerThatWinsStopsAndSaysSo) {
     BuildArena();

@@ -86,7 +86,12 @@ TEST_P(AiStuck, APenedRacerGoesBackToSearching) {
     EXPECT_EQ(entered[1], "SearchingForPlank");
 }
 
-INSTANTIATE_TEST_SUITE_P(AiStates, AiStuck, ::testing::Values(0, 1, 2, 3));
+std::string StuckStateName(const ::testing::TestParamInfo<int>& info) {
+    static const char* const names[] = {"MoveTowardPlank", "MoveTowardBridge", "BuildBridge", "MoveTowardNextZone"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(AiStates, AiStuck, ::testing::Values(0, 1, 2, 3), StuckStateName);
 
 // A waypoint just beside a running racer lies inside its turn: it circles the point at
 // full speed for ever, never slow enough to count as stuck. Coming no nearer for the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -138,7 +139,9 @@ TEST_F(MapContent, PictureOfEachMap) {
         camObj->transform().setPosition({0, 20, -16});
         camObj->transform().LookAt(Vector3{0, 0, 12});
         Step(3);
-        renderer.SaveScreenshot(std::string(dir) + "/map" + std::to_string(m) + ".png");
+        const std::string file = std::string(dir) + "/map" + std::to_string(m) + ".png";
+        ASSERT_TRUE(renderer.SaveScreenshot(file)) << file;
+        EXPECT_GT(std::filesystem::file_size(file), 1000u) << file;
         scene->Destroy(&level->object());
         Step();
     }

@@ -219,6 +219,7 @@ TEST_P(BombRace, AutopilotRaceSetsBombsOff) {
     EXPECT_GT(lost, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedBombLevels, BombRace, ::testing::Values(3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(ShippedBombLevels, BombRace, ::testing::Values(3, 4, 5),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace

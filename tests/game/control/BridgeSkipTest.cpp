@@ -24,6 +24,7 @@ struct Attempt {
     bool dive;
     float stickX;  // 0: straight on; +-: toward a neighbouring lane
 };
+void PrintTo(const Attempt& a, std::ostream* os) { *os << a.name; }
 
 class BridgeSkip : public controltest::ControlScene, public ::testing::WithParamInterface<Attempt> {
 protected:

@@ -24,13 +24,16 @@ TEST_F(ControlPictures, HomeAndRace) {
     engine::Renderer& renderer = engine::InstallRenderer(*scene, platform, opt, true);
     if (!renderer.hasDisplay()) GTEST_SKIP() << "no display";
     Step(5);
-    renderer.SaveScreenshot(std::string(dir) + "/home.png");
+    ASSERT_TRUE(renderer.SaveScreenshot(std::string(dir) + "/home.png"));
     Play();
+    const engine::Vector3 start = racer->transform().position();
     input().SetGamepadStick({0.3f, 1});
     Step(60);
     input().SetGamepadStick({0, 0});
     Step(30);
-    renderer.SaveScreenshot(std::string(dir) + "/race.png");
+    EXPECT_EQ(gameC->state(), game::Game::States::Playing);
+    EXPECT_GT((racer->transform().position() - start).magnitude(), 1.0f) << "the stick moved the racer";
+    ASSERT_TRUE(renderer.SaveScreenshot(std::string(dir) + "/race.png"));
 }
 
 // A carried stack of 8, a half-built bridge and the win card, in a portrait or a
@@ -49,7 +52,7 @@ TEST_F(ControlPictures, StackBridgeAndWin) {
     Step(5);
     Play();
     Step(5);
-    renderer.SaveScreenshot(std::string(dir) + "/start.png");
+    ASSERT_TRUE(renderer.SaveScreenshot(std::string(dir) + "/start.png"));
     game::TeamPlayer* me = racer->teamPlayer();
     auto* proto = resources->Load<game::BridgePlank>("Arena/Plank");
     for (int i = 0; i < 8; ++i) {
@@ -62,14 +65,16 @@ TEST_F(ControlPictures, StackBridgeAndWin) {
     Step(40);
     input().SetGamepadStick({0, 0});
     Step(3);
-    renderer.SaveScreenshot(std::string(dir) + "/stack8.png");
+    EXPECT_EQ(me->stack->Count(), 8);
+    ASSERT_TRUE(renderer.SaveScreenshot(std::string(dir) + "/stack8.png"));
     game::MapZone* zone = gameC->map()->GetZoneByNumber(1);
     game::Bridge* bridge = zone->GetBridgesByTeam(me->team()).front();
     const int half = bridge->_length / 2;
     for (int i = 0; i < half; ++i) bridge->AddPlankToBridge(me->stack->RemoveLastPlank(), true);
     racer->SetPosition(bridge->transform().position() + engine::Vector3{0, 0, -1.5f});
     Step(40);
-    renderer.SaveScreenshot(std::string(dir) + "/half-bridge.png");
+    EXPECT_GE(bridge->plankCount(), half);  // standing at its foot may lay one more
+    ASSERT_TRUE(renderer.SaveScreenshot(std::string(dir) + "/half-bridge.png"));
     for (const auto& z : gameC->map()->mapZones)
         if (z->isWinZone) {
             racer->SetPosition(z->zoneCenter() - engine::Vector3{0, 0, z->zoneDepth() / 2 - 0.6f});  // just in
@@ -77,7 +82,8 @@ TEST_F(ControlPictures, StackBridgeAndWin) {
             z->ApplyZone(*me);
         }
     Step(50);
-    renderer.SaveScreenshot(std::string(dir) + "/win.png");
+    EXPECT_EQ(gameC->state(), game::Game::States::Win);
+    ASSERT_TRUE(renderer.SaveScreenshot(std::string(dir) + "/win.png"));
 }
 
 }  // namespace

@@ -14,10 +14,13 @@ using engine::Vector3;
 using game::Game;
 
 struct StickCase {
+    const char* name;
     Vector2 stick;
     float cameraYaw;
     Vector3 velocity;
 };
+
+void PrintTo(const StickCase& c, std::ostream* os) { *os << c.name; }
 
 class ControlMove : public ControlScene, public ::testing::WithParamInterface<StickCase> {};
 
@@ -35,10 +38,11 @@ TEST_P(ControlMove, StickMovesRelativeToTheCamera) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sticks, ControlMove,
-                         ::testing::Values(StickCase{{0, 1}, 90, {10, 0, 0}},    // up, camera along +X
-                                           StickCase{{0, 0.5f}, 90, {5, 0, 0}},  // half stick
-                                           StickCase{{1, 0}, 0, {10, 0, 0}},     // right of a +Z camera
-                                           StickCase{{0, 1}, 0, {0, 0, 10}}));
+                         ::testing::Values(StickCase{"UpCameraAlongX", {0, 1}, 90, {10, 0, 0}},
+                                           StickCase{"HalfUpCameraAlongX", {0, 0.5f}, 90, {5, 0, 0}},
+                                           StickCase{"RightCameraAlongZ", {1, 0}, 0, {10, 0, 0}},
+                                           StickCase{"UpCameraAlongZ", {0, 1}, 0, {0, 0, 10}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class ControlController : public ControlScene {};
 

@@ -2,6 +2,8 @@
 
 #include "engine/reflect/TypeRegistry.h"
 #include "support/GameFixture.h"
+#include "support/LogCapture.h"
+#include "support/TraceCapture.h"
 
 using namespace game;
 
@@ -96,6 +98,37 @@ TEST(Behaviour, ScreenScaleAndKeyboard) {
     platform.keyboard.st = engine::KeyboardStatus::Done;
     scene.RunFrames(2);
     EXPECT_EQ(got, "Zoe");
+}
+
+// A random pitch is drawn only when a sound manager takes the effect, so a race without
+// the SDK keeps the random sequence it had; a positional effect carries its range.
+TEST(Behaviour, SoundEffectsGoThroughTheSoundManagerWhenThereIsOne) {
+    enginetest::TempDir content;
+    for (bool withSdk : {false, true}) {
+        gametest::TestWorld w;
+        w.OpenWorld(content.path(), withSdk);
+        auto* c = w.scene->CreateObject("A")->AddComponent<Counter>();
+        enginetest::LogCapture log;  // no clips here: each request logs its missing clip
+        enginetest::TraceCapture trace;
+        engine::Random before = w.scene->random();
+        c->PlaySoundEffect("Jump", 1, PitchRange{0.8f, 1.1f});
+        c->PlaySoundEffect("Water", 0.8f, 1, &c->transform(), 20);
+        auto sounds = trace.Lines("sound");
+        if (!withSdk) {
+            EXPECT_TRUE(sounds.empty());
+            EXPECT_EQ(w.scene->random().Range(0, 1 << 30), before.Range(0, 1 << 30)) << "nothing drawn";
+            continue;
+        }
+        ASSERT_EQ(sounds.size(), 2u);
+        EXPECT_EQ(sounds[0]["name"], "Jump");
+        EXPECT_FLOAT_EQ(sounds[0]["pitch"].get<float>(), before.Range(0.8f, 1.1f)) << "one draw from the scene";
+        EXPECT_EQ(sounds[0]["spatial"], false);
+        EXPECT_EQ(sounds[0]["key"], "");
+        EXPECT_FLOAT_EQ(sounds[0]["delta"].get<float>(), 0.03f);
+        EXPECT_EQ(sounds[1]["spatial"], true);
+        EXPECT_FLOAT_EQ(sounds[1]["maxDistance"].get<float>(), 20);
+        EXPECT_FLOAT_EQ(sounds[1]["volume"].get<float>(), 0.8f);
+    }
 }
 
 }  // namespace

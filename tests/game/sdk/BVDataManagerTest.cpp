@@ -42,6 +42,8 @@ struct MilestoneCase {
     std::vector<std::string> expected;  // each sent exactly once, nothing else
 };
 
+void PrintTo(const MilestoneCase& c, std::ostream* os) { *os << c.name; }
+
 class SdkMilestones : public ::testing::TestWithParam<MilestoneCase> {};
 
 TEST_P(SdkMilestones, FireExactlyOnceAtTheirValue) {

@@ -7,14 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Platform.h"
-#include "engine/content/Resources.h"
-#include "engine/core/Scene.h"
-#include "engine/storage/Preferences.h"
 #include "game/sdk/BVBootstrapper.h"
 #include "game/sdk/BVDataManager.h"
 #include "game/sdk/BVManager.h"
 #include "support/TempDir.h"
+#include "support/TestWorld.h"
 
 namespace sdktest {
 
@@ -40,13 +37,9 @@ inline std::string MakeWav(float seconds, int rate = 8000) {
     return out;
 }
 
-struct SdkWorld {
+struct SdkWorld : gametest::TestWorld {
     enginetest::TempDir content;
     enginetest::TempDir data;
-    std::unique_ptr<engine::Resources> resources;
-    engine::Preferences prefs{std::filesystem::path()};
-    engine::Platform platform;
-    std::unique_ptr<engine::Scene> scene;
     game::BVManager* root = nullptr;
 
     SdkWorld() {
@@ -57,11 +50,7 @@ struct SdkWorld {
         fs::copy(real / "UI", content.path() / "UI", fs::copy_options::recursive);
         for (const char* e : {"Popw", "BombOn", "Win"}) content.Write(std::string("Sounds/Effects/") + e + ".wav", MakeWav(0.5f));
         content.Write("Sounds/Musics/Theme.wav", MakeWav(2.0f));
-        resources = std::make_unique<engine::Resources>(content.path());
-        scene = std::make_unique<engine::Scene>();
-        scene->setResources(resources.get());
-        scene->setPreferences(&prefs);
-        scene->setPlatform(&platform);
+        OpenWorld(content.path(), false);  // the root comes from its template in Boot
         game::BVManager::SetDataDirectory(data.path());
     }
     ~SdkWorld() {

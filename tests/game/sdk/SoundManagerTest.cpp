@@ -10,9 +10,11 @@ using game::SoundManager;
 namespace {
 
 struct GapCase {
+    const char* name;
     float gap;
     int plays;
 };
+void PrintTo(const GapCase& c, std::ostream* os) { *os << c.name; }
 
 class SdkSoundGap : public ::testing::TestWithParam<GapCase> {};
 
@@ -32,7 +34,9 @@ TEST_P(SdkSoundGap, SameKeyPlaysAtMostOncePerDelta) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SdkGaps, SdkSoundGap,
-                         ::testing::Values(GapCase{0, 1}, GapCase{0.02f, 1}, GapCase{0.05f, 2}));
+                         ::testing::Values(GapCase{"SameFrame", 0, 1}, GapCase{"After20ms", 0.02f, 1},
+                                           GapCase{"After50ms", 0.05f, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SdkSound, PositionalEffectMovesToNewestParentAndOutlivesTheOldOne) {
     sdktest::SdkWorld w;
@@ -112,6 +116,7 @@ struct MissingCase {
     bool music;
     const char* message;
 };
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << (c.music ? "music" : "effect"); }
 
 class SdkSoundMissing : public ::testing::TestWithParam<MissingCase> {};
 
@@ -133,6 +138,7 @@ TEST_P(SdkSoundMissing, MissingClipLogsOneLineAndPlaysNothing) {
 
 INSTANTIATE_TEST_SUITE_P(SdkClips, SdkSoundMissing,
                          ::testing::Values(MissingCase{false, "[SOUNDMANAGER] EFFECT NOT FOUND X"},
-                                           MissingCase{true, "[SOUNDMANAGER] MUSIC NOT FOUND X"}));
+                                           MissingCase{true, "[SOUNDMANAGER] MUSIC NOT FOUND X"}),
+                         [](const auto& info) { return std::string(info.param.music ? "Music" : "Effect"); });
 
 }  // namespace

@@ -16,8 +16,8 @@ namespace skilltest {
 /// Records what skills ask of a controller.
 class RecordingController : public game::BVBehaviour, public game::ISkilledCharacterController {
 public:
-    bool canMove() const override { return canMove_; }
-    void setCanMove(bool v) override { canMove_ = v; }
+    bool canMove() const override { return _canMove; }
+    void setCanMove(bool v) override { _canMove = v; }
     bool isInputEnabled() const override { return inputEnabled; }
     void setIsInputEnabled(bool v) override { inputEnabled = v; }
     void AddOneFrameVelocity(engine::Vector3 v) override { oneFrame += v; }
@@ -30,7 +30,7 @@ public:
     bool physics = false;
 
 private:
-    bool canMove_ = true;
+    bool _canMove = true;
 };
 
 /// A racer as skill owner: its parts are whatever the object carries.

@@ -91,8 +91,7 @@ struct ScreensWorld : sdktest::SdkWorld {
                 if (c["type"] == "AdNetwork") c["consentDialogApplies"] = true;
             content.Write("UI/AdCanvas.json", ad.dump());
         }
-        resources = std::make_unique<engine::Resources>(content.path());
-        scene->setResources(resources.get());
+        ReloadContent(content.path());
     }
 
     /// Boots the SDK, builds the game objects and the screens, runs the first frame (Home).
@@ -138,11 +137,7 @@ struct ScreensWorld : sdktest::SdkWorld {
         ASSERT_TRUE(c) << "no such button";
         Tap(c->object());
     }
-    std::string MapLevel() const {
-        game::Map* m = gameC->map();
-        if (!m || m->object().transform().childCount() == 0) return "";
-        return m->object().transform().GetChild(0)->object().name();
-    }
+    std::string MapLevel() const { return gametest::MapLevelName(*gameC); }
 };
 
 }  // namespace uitest

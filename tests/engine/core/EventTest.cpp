@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "support/TestComponents.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(Event, HandlersCanBeRemovedDuringInvoke) {
+    Event<int> e;
+    std::vector<int> seen;
+    ListenerId second = 0;
+    e.Add([&](int v) {
+        seen.push_back(v);
+        e.Remove(second);
+        e.Add([&](int w) { seen.push_back(100 + w); });  // first called next time
+    });
+    second = e.Add([&](int v) { seen.push_back(-v); });
+    e.Invoke(1);
+    EXPECT_EQ(seen, (std::vector<int>{1}));
+    seen.clear();
+    e.Invoke(2);
+    EXPECT_EQ(seen, (std::vector<int>{2, 102}));
+}
+
+TEST(Event, OwnedHandlersDieWithTheirOwner) {
+    Scene scene;
+    SceneObject* o = scene.CreateObject("A");
+    Action a;
+    int calls = 0;
+    a.Add(o, [&] { ++calls; });
+    a.Invoke();
+    scene.Destroy(o);
+    scene.Frame(0.016f);
+    a.Invoke();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(a.count(), 0u);
+}
+
+TEST(Event, HandlersOwnedByAComponentDieWithIt) {
+    Scene scene;
+    SceneObject* o = scene.CreateObject("A");
+    auto* probe = o->AddComponent<enginetest::Probe>();
+    Ref<SceneObject> object(o);
+    Action a;
+    int calls = 0;
+    a.Add(probe, [&] { ++calls; });
+    scene.Destroy(probe);
+    scene.Frame(0.016f);
+    a.Invoke();
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(object) << "only the component went";
+}
+
+}  // namespace
