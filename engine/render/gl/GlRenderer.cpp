@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -15,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameTimer.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/MeshFactory.h"
@@ -105,6 +107,10 @@ public:
     }
 
     ~GlRenderer() override {
+        if (frameTimer_.count() > 0) {
+            Log::Info("frame time: " + frameTimer_.Summary());
+            Log::Info("render time: " + renderTimer_.Summary());
+        }
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -197,7 +203,15 @@ private:
     std::vector<Canvas*> canvases_;
     std::vector<std::uint8_t> pixels_;
     Matrix4x4 lightViewProj_;
+    // Wall time from frame to frame, and of the drawing alone; the first frames load and are left out.
+    FrameTimer frameTimer_, renderTimer_;
+    static constexpr int kUntimedFrames = 10;
 };
+
+double WallMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
 
 void GlRenderer::CreateResources() {
     meshProgram_ = Program(gl::kMeshVS, gl::kMeshFS);
@@ -488,6 +502,8 @@ void GlRenderer::DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewPr
 }
 
 void GlRenderer::OnRender(Scene& scene) {
+    const double startMs = WallMs();
+    if (stats_.frames >= kUntimedFrames) frameTimer_.Mark(startMs / 1000.0);
     stats_.drawCalls = 0;
     ++stats_.frames;
     if (fbWidth_ <= 0) return;
@@ -604,6 +620,7 @@ void GlRenderer::OnRender(Scene& scene) {
         pendingScreenshot_.clear();
     }
     SDL_GL_SwapWindow(window_);
+    if (stats_.frames > kUntimedFrames) renderTimer_.Add(WallMs() - startMs);
 }
 
 }  // namespace
