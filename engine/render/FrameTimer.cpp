@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace engine {
 
@@ -32,6 +33,12 @@ std::string FrameTimer::Summary() const {
     std::snprintf(buf, sizeof buf, "%zu frames, median %.2f ms, p95 %.2f ms, max %.2f ms", samples_.size(),
                   Quantile(0.5), Quantile(0.95), Quantile(1.0));
     return buf;
+}
+
+double FrameTimer::ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 }  // namespace engine

@@ -22,6 +22,10 @@ public:
     /// "N frames, median X ms, p95 Y ms, max Z ms".
     std::string Summary() const;
 
+    /// CPU time of every thread of the process in milliseconds: a software renderer's raster
+    /// threads included, and far less swayed by a busy machine than the wall clock.
+    static double ProcessCpuMs();
+
 private:
     std::vector<double> samples_;
     mutable std::vector<double> sorted_;

@@ -1,5 +1,6 @@
 // The OpenGL 3.3 forward renderer behind an SDL window.
 #include <SDL.h>
+#include <sys/resource.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -110,6 +111,14 @@ public:
         if (frameTimer_.count() > 0) {
             Log::Info("frame time: " + frameTimer_.Summary());
             Log::Info("render time: " + renderTimer_.Summary());
+            // All threads (the software rasterizer's too) per timed frame, and the peak resident set.
+            double cpuMs = FrameTimer::ProcessCpuMs() - cpuStartMs_;
+            rusage ru{};
+            getrusage(RUSAGE_SELF, &ru);
+            char buf[128];
+            std::snprintf(buf, sizeof buf, "process CPU %.2f ms per frame, peak RSS %ld MB",
+                          cpuMs / static_cast<double>(frameTimer_.count()), ru.ru_maxrss / 1024);
+            Log::Info(buf);
         }
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
@@ -206,6 +215,7 @@ private:
     // Wall time from frame to frame, and of the drawing alone; the first frames load and are left out.
     FrameTimer frameTimer_, renderTimer_;
     static constexpr int kUntimedFrames = 10;
+    double cpuStartMs_ = 0;
 };
 
 double WallMs() {
@@ -504,6 +514,7 @@ void GlRenderer::DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewPr
 void GlRenderer::OnRender(Scene& scene) {
     const double startMs = WallMs();
     if (stats_.frames >= kUntimedFrames) frameTimer_.Mark(startMs / 1000.0);
+    if (stats_.frames == kUntimedFrames) cpuStartMs_ = FrameTimer::ProcessCpuMs();
     stats_.drawCalls = 0;
     ++stats_.frames;
     if (fbWidth_ <= 0) return;
