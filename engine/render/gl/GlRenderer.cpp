@@ -36,7 +36,7 @@ namespace engine {
 namespace {
 
 constexpr int kKinds = static_cast<int>(MeshKind::Count);
-constexpr int kShadowSize = 1024;
+constexpr int kShadowSize = 512;  // see Shadow() in the mesh shader
 constexpr std::size_t kMaxUiQuads = 16384;
 
 struct Instance {
@@ -396,17 +396,25 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam) {
         std::size_t at = r->transparent ? fill[kKinds + k]++ : (r->castShadows ? fillCaster[k]++ : fillOther[k]++);
         Put(instances_[at], r->meshToWorldMatrix(), r->color(), r->receiveShadows);
     }
-    // Transparent buckets back to front.
+    // Transparent buckets back to front; opaque ones front to back (casters and the rest apart, the
+    // shadow pass draws the casters' prefix) so the depth test rejects hidden pixels before they are shaded.
     Vector3 camPos = cam.transform().position();
+    auto dist = [&](const Instance& in) {
+        float dx = in.m[12] - camPos.x, dy = in.m[13] - camPos.y, dz = in.m[14] - camPos.z;
+        return dx * dx + dy * dy + dz * dz;
+    };
+    auto sortRange = [&](std::size_t b, std::size_t e, bool backToFront) {
+        if (e - b < 2) return;
+        auto first = instances_.begin() + static_cast<long>(b), last = instances_.begin() + static_cast<long>(e);
+        if (backToFront)
+            std::sort(first, last, [&](const Instance& x, const Instance& y) { return dist(x) > dist(y); });
+        else
+            std::sort(first, last, [&](const Instance& x, const Instance& y) { return dist(x) < dist(y); });
+    };
     for (int k = 0; k < kKinds; ++k) {
-        std::size_t b = bucketStart_[kKinds + k], e = bucketStart_[kKinds + k + 1];
-        if (e - b < 2) continue;
-        auto dist = [&](const Instance& in) {
-            float dx = in.m[12] - camPos.x, dy = in.m[13] - camPos.y, dz = in.m[14] - camPos.z;
-            return dx * dx + dy * dy + dz * dz;
-        };
-        std::sort(instances_.begin() + static_cast<long>(b), instances_.begin() + static_cast<long>(e),
-                  [&](const Instance& x, const Instance& y) { return dist(x) > dist(y); });
+        sortRange(bucketStart_[k], bucketStart_[k] + casters[k], false);
+        sortRange(bucketStart_[k] + casters[k], bucketStart_[k + 1], false);
+        sortRange(bucketStart_[kKinds + k], bucketStart_[kKinds + k + 1], true);
     }
     // Particles: tiny spinning cubes.
     std::size_t at = bucketStart_[2 * kKinds];
@@ -483,8 +491,8 @@ void GlRenderer::DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewPr
     }
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxUiQuads * 4 * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads * 4 * sizeof(UiVertex)), ui_.vertices.data());
+    // Orphan only what this frame uses: the whole 16k-quad store would be a fresh 4 MB every frame.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads * 4 * sizeof(UiVertex)), ui_.vertices.data(), GL_STREAM_DRAW);
     glUseProgram(uiProgram_);
     glUniform1i(glGetUniformLocation(uiProgram_, "uAtlas"), 0);
     glUniform1i(glGetUniformLocation(uiProgram_, "uSprite"), 1);
@@ -570,18 +578,6 @@ void GlRenderer::OnRender(Scene& scene) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glViewport(0, 0, fbWidth_, fbHeight_);
 
-        // Sky.
-        Matrix4x4 inv = viewProj.inverse();
-        glDepthMask(GL_FALSE);
-        glUseProgram(skyProgram_);
-        glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInvViewProj"), 1, GL_FALSE, &inv.m[0][0]);
-        glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), st.skyTop.r, st.skyTop.g, st.skyTop.b);
-        glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b);
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
-        glDepthMask(GL_TRUE);
-
         // Opaque meshes.
         GLuint p = meshProgram_;
         glUseProgram(p);
@@ -603,11 +599,25 @@ void GlRenderer::OnRender(Scene& scene) {
         Color ref = st.sunlitTopLight();
         glUniform3f(glGetUniformLocation(p, "uExposure"), ref.r > 0 ? 1 / ref.r : 1, ref.g > 0 ? 1 / ref.g : 1,
                     ref.b > 0 ? 1 / ref.b : 1);
-        glUniform1f(glGetUniformLocation(p, "uShadowTexel"), 1.0f / kShadowSize);
         glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         DrawBuckets(p, false, 0, kKinds);
+
+        // Sky on the far plane after the opaque meshes, so it is shaded only where they left the clear depth.
+        Matrix4x4 inv = viewProj.inverse();
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_LEQUAL);
+        glUseProgram(skyProgram_);
+        glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInvViewProj"), 1, GL_FALSE, &inv.m[0][0]);
+        glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), st.skyTop.r, st.skyTop.g, st.skyTop.b);
+        glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glUseProgram(p);
 
         // Transparent meshes and particles.
         glEnable(GL_BLEND);

@@ -22,8 +22,11 @@ out float vReceive;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
-    mat3 nm = transpose(inverse(mat3(m)));
-    vNormal = nm * aNormal;
+    // Rotation times scale: the inverse transpose is the same rotation over the squared
+    // scale, with no matrix inverse per vertex (the fragment shader normalizes).
+    mat3 r = mat3(m);
+    vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
+    vNormal = r * (aNormal / s2);
     vWorld = w.xyz;
     vColor = iColor;
     vLight = uLightViewProj * w;
@@ -49,19 +52,15 @@ uniform float uFogEnd;
 uniform float uShadowStrength;
 uniform float uRim;
 uniform float uFill;
-uniform float uShadowTexel;
 uniform vec3 uExposure;
 uniform sampler2DShadow uShadowMap;
 out vec4 oColor;
 float Shadow() {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float s = 0.0;
-    float bias = 0.0015;
-    for (int x = -1; x <= 1; x += 2)
-        for (int y = -1; y <= 1; y += 2)
-            s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 0.75, p.z - bias));
-    return s * 0.25;
+    // One hardware-filtered tap on a coarse map: the same soft edge, two texels wide, as four
+    // taps on a map twice as fine, for a quarter of the texture reads.
+    return texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
 }
 void main() {
     vec3 n = normalize(vNormal);
@@ -75,10 +74,12 @@ void main() {
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 base = vColor.rgb;
     // A soft fill from the viewer keeps faces turned to the camera away from the sun readable.
-    float fill = uFill * clamp(dot(n, v), 0.0, 1.0);
+    float facing = clamp(dot(n, v), 0.0, 1.0);
+    float fill = uFill * facing;
     // Exposure maps a sunlit, face-on top face to its authored colour, so nothing clips.
     vec3 c = base * (ambient + uLightColor * lit + vec3(fill)) * uExposure;
-    float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
+    float edge = 1.0 - facing;
+    float rim = edge * edge * edge;
     c += rim * uRim * mix(vec3(1.0), base, 0.3);
     float d = length(vWorld - uCameraPos);
     float fog = clamp((d - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
@@ -102,24 +103,27 @@ void main() {}
 )";
 
 inline const char* kSkyVS = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+// The near and far points under each corner; linear in screen space, so the
+// fragment shader only divides instead of unprojecting every pixel.
+noperspective out vec4 vNear;
+noperspective out vec4 vFar;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 0.999, 1.0);
+    vNear = uInvViewProj * vec4(p, -1.0, 1.0);
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn after the opaque meshes, only where they are not
 }
 )";
 
 inline const char* kSkyFS = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+noperspective in vec4 vNear;
+noperspective in vec4 vFar;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 out vec4 oColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
     float t = clamp(dir.y * 1.6 + 0.1, 0.0, 1.0);
     oColor = vec4(mix(uHorizon, uTop, sqrt(t)), 1.0);
 }
