@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -45,9 +46,14 @@ struct Instance {
     float flags[4];
 };
 
-GLuint Compile(GLenum type, const char* src) {
+/// `prefix` (a version line and defines) goes before `src` when given.
+GLuint Compile(GLenum type, const char* src, const char* prefix = nullptr) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[2] = {prefix, src};
+    if (prefix)
+        glShaderSource(s, 2, parts, nullptr);
+    else
+        glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -59,9 +65,9 @@ GLuint Compile(GLenum type, const char* src) {
     return s;
 }
 
-GLuint Program(const char* vs, const char* fs) {
+GLuint Program(const char* vs, const char* fs, const char* fsPrefix = nullptr) {
     GLuint p = glCreateProgram();
-    GLuint a = Compile(GL_VERTEX_SHADER, vs), b = Compile(GL_FRAGMENT_SHADER, fs);
+    GLuint a = Compile(GL_VERTEX_SHADER, vs), b = Compile(GL_FRAGMENT_SHADER, fs, fsPrefix);
     glAttachShader(p, a);
     glAttachShader(p, b);
     glLinkProgram(p);
@@ -187,7 +193,16 @@ private:
     SDL_Window* window_;
     SDL_GLContext context_;
 
-    GLuint meshProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0;
+    GLuint meshProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
+    // UI programs by the features a batch uses (bits of UiFeatures), built on first use.
+    struct UiProgram {
+        GLuint program = 0;
+        GLint atlas = -1, sprite = -1, screen = -1, viewProj = -1, world = -1;
+    };
+    static constexpr int kUiText = 1, kUiSprite = 2, kUiRounded = 4, kUiRadial = 8;
+    UiProgram uiPrograms_[16];
+    const UiProgram& UiProgramFor(int features);
+    int UiFeatures(const UiBatch& b, std::size_t quads) const;
     GLuint vao_[kKinds] = {}, vbo_[kKinds] = {}, ibo_[kKinds] = {};
     GLsizei indexCount_[kKinds] = {};
     GLuint instanceBuffer_ = 0;
@@ -227,7 +242,6 @@ void GlRenderer::CreateResources() {
     meshProgram_ = Program(gl::kMeshVS, gl::kMeshFS);
     shadowProgram_ = Program(gl::kShadowVS, gl::kShadowFS);
     skyProgram_ = Program(gl::kSkyVS, gl::kSkyFS);
-    uiProgram_ = Program(gl::kUiVS, gl::kUiFS);
 
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &emptyVao_);
@@ -471,6 +485,38 @@ void GlRenderer::DrawBuckets(GLuint, bool shadowPass, int from, int to) {
     }
 }
 
+int GlRenderer::UiFeatures(const UiBatch& b, std::size_t quads) const {
+    int f = 0;
+    std::size_t end = std::min<std::size_t>(b.firstQuad + b.quadCount, quads);
+    for (std::size_t q = b.firstQuad; q < end; ++q) {
+        const UiVertex& v = ui_.vertices[q * 4];
+        if (v.shade > 0.5f && v.shade < 1.5f) {
+            f |= kUiText;
+            continue;
+        }
+        if (v.shade > 1.5f) f |= kUiSprite;
+        if (v.radius > 0) f |= kUiRounded;
+        if (v.fill < 0.999f) f |= kUiRadial;
+    }
+    return f;
+}
+
+const GlRenderer::UiProgram& GlRenderer::UiProgramFor(int features) {
+    UiProgram& u = uiPrograms_[features & 15];
+    if (u.program) return u;
+    char prefix[128];
+    std::snprintf(prefix, sizeof prefix, "#version 330 core\n#define TEXT %d\n#define SPRITE %d\n#define ROUNDED %d\n#define RADIAL %d\n",
+                  features & kUiText ? 1 : 0, features & kUiSprite ? 1 : 0, features & kUiRounded ? 1 : 0,
+                  features & kUiRadial ? 1 : 0);
+    u.program = Program(gl::kUiVS, gl::kUiFS, prefix);
+    u.atlas = glGetUniformLocation(u.program, "uAtlas");
+    u.sprite = glGetUniformLocation(u.program, "uSprite");
+    u.screen = glGetUniformLocation(u.program, "uScreen");
+    u.viewProj = glGetUniformLocation(u.program, "uViewProj");
+    u.world = glGetUniformLocation(u.program, "uWorld");
+    return u;
+}
+
 void GlRenderer::DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewProj) {
     ui_.Clear();
     const auto& canvases = EventSystem::Of(scene).UpdateCanvases(scene);
@@ -496,12 +542,6 @@ void GlRenderer::DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewPr
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     // Orphan only what this frame uses: the whole 16k-quad store would be a fresh 4 MB every frame.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads * 4 * sizeof(UiVertex)), ui_.vertices.data(), GL_STREAM_DRAW);
-    glUseProgram(uiProgram_);
-    glUniform1i(glGetUniformLocation(uiProgram_, "uAtlas"), 0);
-    glUniform1i(glGetUniformLocation(uiProgram_, "uSprite"), 1);
-    glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(fbWidth_), static_cast<float>(fbHeight_));
-    glUniformMatrix4fv(glGetUniformLocation(uiProgram_, "uViewProj"), 1, GL_FALSE, &viewProj.m[0][0]);
-    GLint worldLoc = glGetUniformLocation(uiProgram_, "uWorld");
     glDisable(GL_CULL_FACE);  // world canvases can be seen from both sides
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -510,7 +550,13 @@ void GlRenderer::DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewPr
         if (b.firstQuad >= quads || b.quadCount == 0) continue;
         std::size_t n = std::min<std::size_t>(b.quadCount, quads - b.firstQuad);
         if (b.world) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
-        glUniform1i(worldLoc, b.world ? 1 : 0);
+        const UiProgram& up = UiProgramFor(UiFeatures(b, quads));
+        glUseProgram(up.program);
+        glUniform1i(up.atlas, 0);
+        glUniform1i(up.sprite, 1);
+        glUniform2f(up.screen, static_cast<float>(fbWidth_), static_cast<float>(fbHeight_));
+        glUniformMatrix4fv(up.viewProj, 1, GL_FALSE, &viewProj.m[0][0]);
+        glUniform1i(up.world, b.world ? 1 : 0);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, b.sprite ? SpriteTexture(scene, *b.sprite) : whiteTex_);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT,

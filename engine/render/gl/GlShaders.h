@@ -155,7 +155,10 @@ void main() {
 }
 )";
 
-inline const char* kUiFS = R"(#version 330 core
+// Built per batch with only the features its quads use (TEXT, SPRITE, ROUNDED, RADIAL
+// defined 0 or 1 after the version line): a software rasterizer runs both sides of every
+// branch, so unused paths would cost every UI pixel.
+inline const char* kUiFS = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
@@ -168,13 +171,19 @@ const float PI = 3.14159265;
 void main() {
     vec4 c = vColor;
     float shade = vShape.w;
+#if TEXT
     if (shade > 0.5 && shade < 1.5) {
         float d = texture(uAtlas, vUv).r;
         float w = max(fwidth(d), 1e-4) * 0.7;
         float edge = 0.5 - vFill.z;
         c.a *= smoothstep(edge - w, edge + w, d);
-    } else {
+    } else
+#endif
+    {
+#if SPRITE
         if (shade > 1.5) c *= texture(uSprite, vUv);
+#endif
+#if ROUNDED
         float r = vShape.z;
         if (r > 0.0) {
             vec2 q = abs(vLocal) - vShape.xy + vec2(r);
@@ -182,12 +191,15 @@ void main() {
             float aa = max(fwidth(dist), 1e-4);
             c.a *= clamp(0.5 - dist / aa, 0.0, 1.0);
         }
+#endif
+#if RADIAL
         if (vFill.x < 0.999) {
             // Radial fill from the top, clockwise when vFill.y > 0.
             float a = atan(vLocal.x * vFill.y, vLocal.y);
             if (a < 0.0) a += 2.0 * PI;
             if (a > vFill.x * 2.0 * PI) discard;
         }
+#endif
     }
     if (c.a <= 0.002) discard;
     oColor = c;
