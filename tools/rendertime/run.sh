@@ -3,8 +3,7 @@
 # Runs each given binary in turn (paired, so the machine's load hits both alike) on levels
 # 1, 3 and 5, and prints the median and p95 frame time, the CPU time per frame of all threads
 # (game and raster threads; steadier than wall time on a busy machine) and peak RSS of every
-# run, with the
-# race-start and mid-race screenshots in OUT/<binary index>/.
+# run, with the race-start and mid-race screenshots in OUT/<binary index>/level<N>/.
 #   tools/rendertime/run.sh [-r ROUNDS] [-o OUT] BINARY [BINARY...]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
