@@ -587,7 +587,8 @@ void GlRenderer::OnRender(Scene& scene) {
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glClearColor(st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // With a camera the sky covers every pixel the opaque meshes leave, so only depth needs clearing.
+    glClear(cam ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     Matrix4x4 viewProj;
     if (cam) {
@@ -653,7 +654,7 @@ void GlRenderer::OnRender(Scene& scene) {
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         DrawBuckets(p, false, 0, kKinds);
 
-        // Sky on the far plane after the opaque meshes, so it is shaded only where they left the clear depth.
+        // Sky just inside the far plane after the opaque meshes, so it is shaded only where they left the clear depth.
         Matrix4x4 inv = viewProj.inverse();
         glDepthMask(GL_FALSE);
         glDepthFunc(GL_LEQUAL);
@@ -662,7 +663,9 @@ void GlRenderer::OnRender(Scene& scene) {
         glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), st.skyTop.r, st.skyTop.g, st.skyTop.b);
         glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b);
         glBindVertexArray(emptyVao_);
+        glDisable(GL_CULL_FACE);  // the screen triangle winds the other way from our meshes
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        glEnable(GL_CULL_FACE);
         ++stats_.drawCalls;
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);

@@ -112,7 +112,10 @@ void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
     vNear = uInvViewProj * vec4(p, -1.0, 1.0);
     vFar = uInvViewProj * vec4(p, 1.0, 1.0);
-    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn after the opaque meshes, only where they are not
+    // Just inside the far plane (exactly on it the rasterizer may drop it): drawn after the opaque
+    // meshes, only where they left the clear depth; only meshes in the last few centimetres before
+    // the far plane could be overdrawn.
+    gl_Position = vec4(p, 0.999999, 1.0);
 }
 )";
 
