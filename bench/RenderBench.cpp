@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameTimer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
@@ -171,10 +172,12 @@ void BM_RenderRaceFrame(benchmark::State& state) {
     scene.RunFrames(30);  // warm up: glyphs, buffers, pools
     long allocationsBefore = static_cast<long>(support::AllocationCount());
     long frames = 0;
+    const double cpuBefore = FrameTimer::ProcessCpuMs();
     for (auto _ : state) {
         scene.Frame(1.0f / 60);
         ++frames;
     }
+    state.counters["cpuMsPerFrame"] = frames ? (FrameTimer::ProcessCpuMs() - cpuBefore) / static_cast<double>(frames) : 0;
     state.counters["drawCalls"] = renderer.stats().drawCalls;
     state.counters["instances"] = renderer.stats().meshInstances;
     state.counters["uiQuads"] = renderer.stats().uiQuads;

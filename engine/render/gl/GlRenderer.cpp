@@ -1,9 +1,12 @@
 // The OpenGL 3.3 forward renderer behind an SDL window.
 #include <SDL.h>
+#include <sys/resource.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -15,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameTimer.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/MeshFactory.h"
@@ -33,7 +37,7 @@ namespace engine {
 namespace {
 
 constexpr int kKinds = static_cast<int>(MeshKind::Count);
-constexpr int kShadowSize = 1024;
+constexpr int kShadowSize = 512;  // see Shadow() in the mesh shader
 constexpr std::size_t kMaxUiQuads = 16384;
 
 struct Instance {
@@ -42,9 +46,14 @@ struct Instance {
     float flags[4];
 };
 
-GLuint Compile(GLenum type, const char* src) {
+/// `prefix` (a version line and defines) goes before `src` when given.
+GLuint Compile(GLenum type, const char* src, const char* prefix = nullptr) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[2] = {prefix, src};
+    if (prefix)
+        glShaderSource(s, 2, parts, nullptr);
+    else
+        glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -56,9 +65,9 @@ GLuint Compile(GLenum type, const char* src) {
     return s;
 }
 
-GLuint Program(const char* vs, const char* fs) {
+GLuint Program(const char* vs, const char* fs, const char* fsPrefix = nullptr) {
     GLuint p = glCreateProgram();
-    GLuint a = Compile(GL_VERTEX_SHADER, vs), b = Compile(GL_FRAGMENT_SHADER, fs);
+    GLuint a = Compile(GL_VERTEX_SHADER, vs), b = Compile(GL_FRAGMENT_SHADER, fs, fsPrefix);
     glAttachShader(p, a);
     glAttachShader(p, b);
     glLinkProgram(p);
@@ -105,6 +114,18 @@ public:
     }
 
     ~GlRenderer() override {
+        if (frameTimer_.count() > 0) {
+            Log::Info("frame time: " + frameTimer_.Summary());
+            Log::Info("render time: " + renderTimer_.Summary());
+            // All threads (the software rasterizer's too) per timed frame, and the peak resident set.
+            double cpuMs = FrameTimer::ProcessCpuMs() - cpuStartMs_;
+            rusage ru{};
+            getrusage(RUSAGE_SELF, &ru);
+            char buf[128];
+            std::snprintf(buf, sizeof buf, "process CPU %.2f ms per frame, peak RSS %ld MB",
+                          cpuMs / static_cast<double>(frameTimer_.count()), ru.ru_maxrss / 1024);
+            Log::Info(buf);
+        }
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -172,7 +193,16 @@ private:
     SDL_Window* window_;
     SDL_GLContext context_;
 
-    GLuint meshProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0;
+    GLuint meshProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
+    // UI programs by the features a batch uses (bits of UiFeatures), built on first use.
+    struct UiProgram {
+        GLuint program = 0;
+        GLint atlas = -1, sprite = -1, screen = -1, viewProj = -1, world = -1;
+    };
+    static constexpr int kUiText = 1, kUiSprite = 2, kUiRounded = 4, kUiRadial = 8;
+    UiProgram uiPrograms_[16];
+    const UiProgram& UiProgramFor(int features);
+    int UiFeatures(const UiBatch& b, std::size_t quads) const;
     GLuint vao_[kKinds] = {}, vbo_[kKinds] = {}, ibo_[kKinds] = {};
     GLsizei indexCount_[kKinds] = {};
     GLuint instanceBuffer_ = 0;
@@ -197,13 +227,21 @@ private:
     std::vector<Canvas*> canvases_;
     std::vector<std::uint8_t> pixels_;
     Matrix4x4 lightViewProj_;
+    // Wall time from frame to frame, and of the drawing alone; the first frames load and are left out.
+    FrameTimer frameTimer_, renderTimer_;
+    static constexpr int kUntimedFrames = 10;
+    double cpuStartMs_ = 0;
 };
+
+double WallMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
 
 void GlRenderer::CreateResources() {
     meshProgram_ = Program(gl::kMeshVS, gl::kMeshFS);
     shadowProgram_ = Program(gl::kShadowVS, gl::kShadowFS);
     skyProgram_ = Program(gl::kSkyVS, gl::kSkyFS);
-    uiProgram_ = Program(gl::kUiVS, gl::kUiFS);
 
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &emptyVao_);
@@ -238,8 +276,11 @@ void GlRenderer::CreateResources() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Past its edge the map reads as the far plane, so the mesh shader needs no bounds test.
+    const float farDepth[4] = {1, 1, 1, 1};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farDepth);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &shadowFbo_);
@@ -372,17 +413,25 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam) {
         std::size_t at = r->transparent ? fill[kKinds + k]++ : (r->castShadows ? fillCaster[k]++ : fillOther[k]++);
         Put(instances_[at], r->meshToWorldMatrix(), r->color(), r->receiveShadows);
     }
-    // Transparent buckets back to front.
+    // Transparent buckets back to front; opaque ones front to back (casters and the rest apart, the
+    // shadow pass draws the casters' prefix) so the depth test rejects hidden pixels before they are shaded.
     Vector3 camPos = cam.transform().position();
+    auto dist = [&](const Instance& in) {
+        float dx = in.m[12] - camPos.x, dy = in.m[13] - camPos.y, dz = in.m[14] - camPos.z;
+        return dx * dx + dy * dy + dz * dz;
+    };
+    auto sortRange = [&](std::size_t b, std::size_t e, bool backToFront) {
+        if (e - b < 2) return;
+        auto first = instances_.begin() + static_cast<long>(b), last = instances_.begin() + static_cast<long>(e);
+        if (backToFront)
+            std::sort(first, last, [&](const Instance& x, const Instance& y) { return dist(x) > dist(y); });
+        else
+            std::sort(first, last, [&](const Instance& x, const Instance& y) { return dist(x) < dist(y); });
+    };
     for (int k = 0; k < kKinds; ++k) {
-        std::size_t b = bucketStart_[kKinds + k], e = bucketStart_[kKinds + k + 1];
-        if (e - b < 2) continue;
-        auto dist = [&](const Instance& in) {
-            float dx = in.m[12] - camPos.x, dy = in.m[13] - camPos.y, dz = in.m[14] - camPos.z;
-            return dx * dx + dy * dy + dz * dz;
-        };
-        std::sort(instances_.begin() + static_cast<long>(b), instances_.begin() + static_cast<long>(e),
-                  [&](const Instance& x, const Instance& y) { return dist(x) > dist(y); });
+        sortRange(bucketStart_[k], bucketStart_[k] + casters[k], false);
+        sortRange(bucketStart_[k] + casters[k], bucketStart_[k + 1], false);
+        sortRange(bucketStart_[kKinds + k], bucketStart_[kKinds + k + 1], true);
     }
     // Particles: tiny spinning cubes.
     std::size_t at = bucketStart_[2 * kKinds];
@@ -436,6 +485,38 @@ void GlRenderer::DrawBuckets(GLuint, bool shadowPass, int from, int to) {
     }
 }
 
+int GlRenderer::UiFeatures(const UiBatch& b, std::size_t quads) const {
+    int f = 0;
+    std::size_t end = std::min<std::size_t>(b.firstQuad + b.quadCount, quads);
+    for (std::size_t q = b.firstQuad; q < end; ++q) {
+        const UiVertex& v = ui_.vertices[q * 4];
+        if (v.shade > 0.5f && v.shade < 1.5f) {
+            f |= kUiText;
+            continue;
+        }
+        if (v.shade > 1.5f) f |= kUiSprite;
+        if (v.radius > 0) f |= kUiRounded;
+        if (v.fill < 0.999f) f |= kUiRadial;
+    }
+    return f;
+}
+
+const GlRenderer::UiProgram& GlRenderer::UiProgramFor(int features) {
+    UiProgram& u = uiPrograms_[features & 15];
+    if (u.program) return u;
+    char prefix[128];
+    std::snprintf(prefix, sizeof prefix, "#version 330 core\n#define TEXT %d\n#define SPRITE %d\n#define ROUNDED %d\n#define RADIAL %d\n",
+                  features & kUiText ? 1 : 0, features & kUiSprite ? 1 : 0, features & kUiRounded ? 1 : 0,
+                  features & kUiRadial ? 1 : 0);
+    u.program = Program(gl::kUiVS, gl::kUiFS, prefix);
+    u.atlas = glGetUniformLocation(u.program, "uAtlas");
+    u.sprite = glGetUniformLocation(u.program, "uSprite");
+    u.screen = glGetUniformLocation(u.program, "uScreen");
+    u.viewProj = glGetUniformLocation(u.program, "uViewProj");
+    u.world = glGetUniformLocation(u.program, "uWorld");
+    return u;
+}
+
 void GlRenderer::DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewProj) {
     ui_.Clear();
     const auto& canvases = EventSystem::Of(scene).UpdateCanvases(scene);
@@ -459,14 +540,8 @@ void GlRenderer::DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewPr
     }
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxUiQuads * 4 * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads * 4 * sizeof(UiVertex)), ui_.vertices.data());
-    glUseProgram(uiProgram_);
-    glUniform1i(glGetUniformLocation(uiProgram_, "uAtlas"), 0);
-    glUniform1i(glGetUniformLocation(uiProgram_, "uSprite"), 1);
-    glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(fbWidth_), static_cast<float>(fbHeight_));
-    glUniformMatrix4fv(glGetUniformLocation(uiProgram_, "uViewProj"), 1, GL_FALSE, &viewProj.m[0][0]);
-    GLint worldLoc = glGetUniformLocation(uiProgram_, "uWorld");
+    // Orphan only what this frame uses: the whole 16k-quad store would be a fresh 4 MB every frame.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads * 4 * sizeof(UiVertex)), ui_.vertices.data(), GL_STREAM_DRAW);
     glDisable(GL_CULL_FACE);  // world canvases can be seen from both sides
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -475,7 +550,13 @@ void GlRenderer::DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewPr
         if (b.firstQuad >= quads || b.quadCount == 0) continue;
         std::size_t n = std::min<std::size_t>(b.quadCount, quads - b.firstQuad);
         if (b.world) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
-        glUniform1i(worldLoc, b.world ? 1 : 0);
+        const UiProgram& up = UiProgramFor(UiFeatures(b, quads));
+        glUseProgram(up.program);
+        glUniform1i(up.atlas, 0);
+        glUniform1i(up.sprite, 1);
+        glUniform2f(up.screen, static_cast<float>(fbWidth_), static_cast<float>(fbHeight_));
+        glUniformMatrix4fv(up.viewProj, 1, GL_FALSE, &viewProj.m[0][0]);
+        glUniform1i(up.world, b.world ? 1 : 0);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, b.sprite ? SpriteTexture(scene, *b.sprite) : whiteTex_);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT,
@@ -488,6 +569,9 @@ void GlRenderer::DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewPr
 }
 
 void GlRenderer::OnRender(Scene& scene) {
+    const double startMs = WallMs();
+    if (stats_.frames >= kUntimedFrames) frameTimer_.Mark(startMs / 1000.0);
+    if (stats_.frames == kUntimedFrames) cpuStartMs_ = FrameTimer::ProcessCpuMs();
     stats_.drawCalls = 0;
     ++stats_.frames;
     if (fbWidth_ <= 0) return;
@@ -503,7 +587,8 @@ void GlRenderer::OnRender(Scene& scene) {
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glClearColor(st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // With a camera the sky covers every pixel the opaque meshes leave, so only depth needs clearing.
+    glClear(cam ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     Matrix4x4 viewProj;
     if (cam) {
@@ -543,18 +628,6 @@ void GlRenderer::OnRender(Scene& scene) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glViewport(0, 0, fbWidth_, fbHeight_);
 
-        // Sky.
-        Matrix4x4 inv = viewProj.inverse();
-        glDepthMask(GL_FALSE);
-        glUseProgram(skyProgram_);
-        glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInvViewProj"), 1, GL_FALSE, &inv.m[0][0]);
-        glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), st.skyTop.r, st.skyTop.g, st.skyTop.b);
-        glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b);
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
-        glDepthMask(GL_TRUE);
-
         // Opaque meshes.
         GLuint p = meshProgram_;
         glUseProgram(p);
@@ -576,11 +649,27 @@ void GlRenderer::OnRender(Scene& scene) {
         Color ref = st.sunlitTopLight();
         glUniform3f(glGetUniformLocation(p, "uExposure"), ref.r > 0 ? 1 / ref.r : 1, ref.g > 0 ? 1 / ref.g : 1,
                     ref.b > 0 ? 1 / ref.b : 1);
-        glUniform1f(glGetUniformLocation(p, "uShadowTexel"), 1.0f / kShadowSize);
         glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         DrawBuckets(p, false, 0, kKinds);
+
+        // Sky just inside the far plane after the opaque meshes, so it is shaded only where they left the clear depth.
+        Matrix4x4 inv = viewProj.inverse();
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_LEQUAL);
+        glUseProgram(skyProgram_);
+        glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInvViewProj"), 1, GL_FALSE, &inv.m[0][0]);
+        glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), st.skyTop.r, st.skyTop.g, st.skyTop.b);
+        glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b);
+        glBindVertexArray(emptyVao_);
+        glDisable(GL_CULL_FACE);  // the screen triangle winds the other way from our meshes
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glEnable(GL_CULL_FACE);
+        ++stats_.drawCalls;
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glUseProgram(p);
 
         // Transparent meshes and particles.
         glEnable(GL_BLEND);
@@ -604,6 +693,7 @@ void GlRenderer::OnRender(Scene& scene) {
         pendingScreenshot_.clear();
     }
     SDL_GL_SwapWindow(window_);
+    if (stats_.frames > kUntimedFrames) renderTimer_.Add(WallMs() - startMs);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 namespace engine::gl {
 
+// What depends only on the normal (ambient, wrapped diffuse, whether the face can be in
+// shadow) is lit per vertex: exact on flat faces, and the fragment shader is what a software
+// rasterizer spends its time on. What depends on the view (fill, rim, fog) stays per pixel.
 inline const char* kMeshVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -14,73 +17,71 @@ layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iFlags;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform vec3 uLightDir;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
+uniform float uShadowStrength;
 out vec3 vNormal;
-out vec3 vWorld;
+out vec3 vView;
 out vec4 vColor;
-out vec4 vLight;
-out float vReceive;
+out vec3 vLight;
+out vec3 vAmbient;
+out float vDiffuse;
+out float vShadowK;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
-    mat3 nm = transpose(inverse(mat3(m)));
-    vNormal = nm * aNormal;
-    vWorld = w.xyz;
+    // Rotation times scale: the inverse transpose is the same rotation over the squared
+    // scale, with no matrix inverse per vertex.
+    mat3 r = mat3(m);
+    vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
+    vec3 n = normalize(r * (aNormal / s2));
+    vNormal = n;
+    vView = uCameraPos - w.xyz;
     vColor = iColor;
-    vLight = uLightViewProj * w;
-    vReceive = iFlags.x;
+    // The light's projection is orthographic (w = 1): map to texture space here, linearly.
+    vLight = (uLightViewProj * w).xyz * 0.5 + 0.5;
+    float ndl = dot(n, -uLightDir);
+    vDiffuse = clamp(ndl * 0.7 + 0.3, 0.0, 1.0);   // wrapped, soft terminator (RenderSettings::kWrap)
+    vShadowK = iFlags.x > 0.5 && ndl > 0.0 ? uShadowStrength : 0.0;
+    vAmbient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     gl_Position = uViewProj * w;
 }
 )";
 
 inline const char* kMeshFS = R"(#version 330 core
 in vec3 vNormal;
-in vec3 vWorld;
+in vec3 vView;
 in vec4 vColor;
-in vec4 vLight;
-in float vReceive;
-uniform vec3 uLightDir;
+in vec3 vLight;
+in vec3 vAmbient;
+in float vDiffuse;
+in float vShadowK;
 uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
-uniform float uShadowStrength;
 uniform float uRim;
 uniform float uFill;
-uniform float uShadowTexel;
 uniform vec3 uExposure;
 uniform sampler2DShadow uShadowMap;
 out vec4 oColor;
-float Shadow() {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float s = 0.0;
-    float bias = 0.0015;
-    for (int x = -1; x <= 1; x += 2)
-        for (int y = -1; y <= 1; y += 2)
-            s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 0.75, p.z - bias));
-    return s * 0.25;
-}
 void main() {
+    // One hardware-filtered tap on a coarse map: the same soft edge, two texels wide, as four
+    // taps on a map twice as fine. Outside the map the border reads as lit.
+    float shadow = vLight.z >= 1.0 ? 1.0 : texture(uShadowMap, vec3(vLight.xy, vLight.z - 0.0015));
+    float lit = vDiffuse * (1.0 - vShadowK * (1.0 - shadow));
     vec3 n = normalize(vNormal);
-    vec3 l = -uLightDir;
-    vec3 v = normalize(uCameraPos - vWorld);
-    float ndl = dot(n, l);
-    float diffuse = clamp(ndl * 0.7 + 0.3, 0.0, 1.0);   // wrapped, soft terminator (RenderSettings::kWrap)
-    float shadow = vReceive > 0.5 ? Shadow() : 1.0;
-    if (ndl <= 0.0) shadow = 1.0;
-    float lit = diffuse * mix(1.0 - uShadowStrength, 1.0, shadow);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    float d = length(vView);
+    vec3 v = vView / d;
     vec3 base = vColor.rgb;
     // A soft fill from the viewer keeps faces turned to the camera away from the sun readable.
-    float fill = uFill * clamp(dot(n, v), 0.0, 1.0);
+    float facing = clamp(dot(n, v), 0.0, 1.0);
     // Exposure maps a sunlit, face-on top face to its authored colour, so nothing clips.
-    vec3 c = base * (ambient + uLightColor * lit + vec3(fill)) * uExposure;
-    float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
-    c += rim * uRim * mix(vec3(1.0), base, 0.3);
-    float d = length(vWorld - uCameraPos);
+    vec3 c = base * (vAmbient + uLightColor * lit + vec3(uFill * facing)) * uExposure;
+    float edge = 1.0 - facing;
+    c += edge * edge * edge * uRim * mix(vec3(1.0), base, 0.3);
     float fog = clamp((d - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
     c = mix(c, uFogColor, fog * fog);
     oColor = vec4(c, vColor.a);
@@ -102,24 +103,30 @@ void main() {}
 )";
 
 inline const char* kSkyVS = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+// The near and far points under each corner; linear in screen space, so the
+// fragment shader only divides instead of unprojecting every pixel.
+noperspective out vec4 vNear;
+noperspective out vec4 vFar;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 0.999, 1.0);
+    vNear = uInvViewProj * vec4(p, -1.0, 1.0);
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+    // Just inside the far plane (exactly on it the rasterizer may drop it): drawn after the opaque
+    // meshes, only where they left the clear depth; only meshes in the last few centimetres before
+    // the far plane could be overdrawn.
+    gl_Position = vec4(p, 0.999999, 1.0);
 }
 )";
 
 inline const char* kSkyFS = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+noperspective in vec4 vNear;
+noperspective in vec4 vFar;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 out vec4 oColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
     float t = clamp(dir.y * 1.6 + 0.1, 0.0, 1.0);
     oColor = vec4(mix(uHorizon, uTop, sqrt(t)), 1.0);
 }
@@ -151,7 +158,10 @@ void main() {
 }
 )";
 
-inline const char* kUiFS = R"(#version 330 core
+// Built per batch with only the features its quads use (TEXT, SPRITE, ROUNDED, RADIAL
+// defined 0 or 1 after the version line): a software rasterizer runs both sides of every
+// branch, so unused paths would cost every UI pixel.
+inline const char* kUiFS = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
@@ -164,13 +174,19 @@ const float PI = 3.14159265;
 void main() {
     vec4 c = vColor;
     float shade = vShape.w;
+#if TEXT
     if (shade > 0.5 && shade < 1.5) {
         float d = texture(uAtlas, vUv).r;
         float w = max(fwidth(d), 1e-4) * 0.7;
         float edge = 0.5 - vFill.z;
         c.a *= smoothstep(edge - w, edge + w, d);
-    } else {
+    } else
+#endif
+    {
+#if SPRITE
         if (shade > 1.5) c *= texture(uSprite, vUv);
+#endif
+#if ROUNDED
         float r = vShape.z;
         if (r > 0.0) {
             vec2 q = abs(vLocal) - vShape.xy + vec2(r);
@@ -178,12 +194,15 @@ void main() {
             float aa = max(fwidth(dist), 1e-4);
             c.a *= clamp(0.5 - dist / aa, 0.0, 1.0);
         }
+#endif
+#if RADIAL
         if (vFill.x < 0.999) {
             // Radial fill from the top, clockwise when vFill.y > 0.
             float a = atan(vLocal.x * vFill.y, vLocal.y);
             if (a < 0.0) a += 2.0 * PI;
             if (a > vFill.x * 2.0 * PI) discard;
         }
+#endif
     }
     if (c.a <= 0.002) discard;
     oColor = c;
