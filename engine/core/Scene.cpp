@@ -242,6 +242,12 @@ void Scene::AddToLists(Component& c) {
 }
 
 void Scene::RemoveFromLists(Component& c) {
+    if (shutdown_) {
+        // Shutdown drops the lists whole; searching the pending ones per component made
+        // tearing down a scene quadratic.
+        for (int k = 0; k < 3; ++k) c.inLists_ &= ~kWantBit[k];
+        return;
+    }
     for (int k = 0; k < 3; ++k) {
         if (!(c.inLists_ & kWantBit[k])) continue;
         c.inLists_ &= ~kWantBit[k];
@@ -258,26 +264,32 @@ void Scene::RemoveFromLists(Component& c) {
 
 void Scene::FlushPending(CallbackList& l, int k) {
     if (l.pending.empty()) return;
-    for (Component* c : l.pending) {
-        if (!c) continue;
+    // Newcomers go after every listed component of the same or a lower order and keep their
+    // arrival order among equals: sorted by insertion (stable, mostly in order already) and
+    // merged from the back in one pass. An insert and a re-index per component made a big
+    // batch, such as a whole map at start, quadratic.
+    std::size_t m = 0;
+    for (Component* c : l.pending)
+        if (c) l.pending[m++] = c;
+    l.pending.resize(m);
+    for (std::size_t i = 1; i < m; ++i) {
+        Component* c = l.pending[i];
         int order = c->executionOrder();
-        if (l.items.empty() || !l.items.back() || l.items.back()->executionOrder() <= order) {
-            // Common case: append (holes at the end are fine, compaction restores order).
-            if (!l.items.empty() && !l.items.back()) {
-                CompactList(l, k);
-            }
-            if (l.items.empty() || l.items.back()->executionOrder() <= order) {
-                c->listIndex_[k] = l.items.size();
-                l.items.push_back(c);
-                continue;
-            }
-        }
-        CompactList(l, k);
-        auto pos = std::upper_bound(l.items.begin(), l.items.end(), order,
-                                    [](int o, Component* x) { return o < x->executionOrder(); });
-        l.items.insert(pos, c);
-        for (std::size_t i = 0; i < l.items.size(); ++i) l.items[i]->listIndex_[k] = i;
+        std::size_t j = i;
+        for (; j > 0 && l.pending[j - 1]->executionOrder() > order; --j) l.pending[j] = l.pending[j - 1];
+        l.pending[j] = c;
     }
+    CompactList(l, k);
+    std::size_t old = l.items.size();
+    l.items.resize(old + m);
+    std::size_t i = old, j = m, w = old + m;
+    while (j > 0) {
+        if (i > 0 && l.items[i - 1]->executionOrder() > l.pending[j - 1]->executionOrder())
+            l.items[--w] = l.items[--i];
+        else
+            l.items[--w] = l.pending[--j];
+    }
+    for (std::size_t x = i; x < old + m; ++x) l.items[x]->listIndex_[k] = x;
     l.pending.clear();
 }
 
@@ -636,6 +648,11 @@ void Scene::Shutdown() {
             if (SceneObject* o = r.get()) DestroyNow(*o);
     }
     objects_.clear();
+    for (CallbackList& l : lists_) {
+        l.items.clear();
+        l.pending.clear();
+        l.holes = 0;
+    }
     for (auto& e : routines_)
         if (!e.dead && e.handle) Routine::Destroy(e.handle);
     routines_.clear();
