@@ -59,18 +59,30 @@ SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
 
 // ---- Instantiate ---------------------------------------------------------------------
 
-SceneObject* Scene::CloneTree(const SceneObject& original) {
+namespace {
+struct CloneItem {
+    const SceneObject* src;
+    SceneObject* dstParent;
+};
+/// Scratch reused by every clone on this thread (a clone runs no callbacks, so it never nests).
+struct CloneScratch {
     CloneContext ctx;
-    std::vector<std::pair<const SceneObject*, SceneObject*>> order;
+    std::vector<CloneItem> stack;
+    std::vector<std::pair<const Component*, Component*>> order;  // components in copy order
+};
+thread_local CloneScratch t_cloneScratch;
+}  // namespace
+
+SceneObject* Scene::CloneTree(const SceneObject& original) {
+    CloneContext& ctx = t_cloneScratch.ctx;
+    std::vector<CloneItem>& stack = t_cloneScratch.stack;
+    ctx.Clear();
+    stack.clear();
+    stack.push_back({&original, nullptr});
     // Pass 1: objects and empty components, keeping the hierarchy and local poses.
-    struct Item {
-        const SceneObject* src;
-        SceneObject* dstParent;
-    };
-    std::vector<Item> stack{{&original, nullptr}};
     SceneObject* root = nullptr;
     while (!stack.empty()) {
-        Item it = stack.back();
+        CloneItem it = stack.back();
         stack.pop_back();
         const SceneObject& s = *it.src;
         auto o = std::make_unique<SceneObject>(*this, s.name_);
@@ -90,8 +102,7 @@ SceneObject* Scene::CloneTree(const SceneObject& original) {
         } else {
             root = d;
         }
-        ctx.objects[&s] = d;
-        order.emplace_back(&s, d);
+        ctx.objects.emplace_back(&s, d);
         for (auto& c : s.components_) {
             std::unique_ptr<Component> copy = TypeRegistry::Get().CreateLike(*c);
             if (!copy) {
@@ -100,7 +111,7 @@ SceneObject* Scene::CloneTree(const SceneObject& original) {
             }
             copy->object_ = d;
             copy->enabled_ = c->enabled_;
-            ctx.components[c.get()] = copy.get();
+            ctx.components.emplace_back(c.get(), copy.get());
             d->components_.push_back(std::move(copy));
         }
         // Children in order: push reversed so the first child is copied first.
@@ -108,12 +119,10 @@ SceneObject* Scene::CloneTree(const SceneObject& original) {
         for (auto r = ch.rbegin(); r != ch.rend(); ++r) stack.push_back({&(*r)->object(), d});
     }
     // Pass 2: fields, with references into the subtree remapped to the copies.
-    for (auto& [src, dst] : order) {
-        for (auto& c : src->components_) {
-            auto it = ctx.components.find(c.get());
-            if (it != ctx.components.end()) TypeRegistry::Get().CopyFields(*c, *it->second, ctx);
-        }
-    }
+    std::vector<std::pair<const Component*, Component*>>& order = t_cloneScratch.order;
+    order.assign(ctx.components.begin(), ctx.components.end());
+    ctx.Sort();
+    for (auto [src, dst] : order) TypeRegistry::Get().CopyFields(*src, *dst, ctx);
     return root;
 }
 
