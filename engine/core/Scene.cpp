@@ -59,18 +59,30 @@ SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
 
 // ---- Instantiate ---------------------------------------------------------------------
 
-SceneObject* Scene::CloneTree(const SceneObject& original) {
+namespace {
+struct CloneItem {
+    const SceneObject* src;
+    SceneObject* dstParent;
+};
+/// Scratch reused by every clone on this thread (a clone runs no callbacks, so it never nests).
+struct CloneScratch {
     CloneContext ctx;
-    std::vector<std::pair<const SceneObject*, SceneObject*>> order;
+    std::vector<CloneItem> stack;
+    std::vector<std::pair<const Component*, Component*>> order;  // components in copy order
+};
+thread_local CloneScratch t_cloneScratch;
+}  // namespace
+
+SceneObject* Scene::CloneTree(const SceneObject& original) {
+    CloneContext& ctx = t_cloneScratch.ctx;
+    std::vector<CloneItem>& stack = t_cloneScratch.stack;
+    ctx.Clear();
+    stack.clear();
+    stack.push_back({&original, nullptr});
     // Pass 1: objects and empty components, keeping the hierarchy and local poses.
-    struct Item {
-        const SceneObject* src;
-        SceneObject* dstParent;
-    };
-    std::vector<Item> stack{{&original, nullptr}};
     SceneObject* root = nullptr;
     while (!stack.empty()) {
-        Item it = stack.back();
+        CloneItem it = stack.back();
         stack.pop_back();
         const SceneObject& s = *it.src;
         auto o = std::make_unique<SceneObject>(*this, s.name_);
@@ -90,8 +102,7 @@ SceneObject* Scene::CloneTree(const SceneObject& original) {
         } else {
             root = d;
         }
-        ctx.objects[&s] = d;
-        order.emplace_back(&s, d);
+        ctx.objects.emplace_back(&s, d);
         for (auto& c : s.components_) {
             std::unique_ptr<Component> copy = TypeRegistry::Get().CreateLike(*c);
             if (!copy) {
@@ -100,7 +111,7 @@ SceneObject* Scene::CloneTree(const SceneObject& original) {
             }
             copy->object_ = d;
             copy->enabled_ = c->enabled_;
-            ctx.components[c.get()] = copy.get();
+            ctx.components.emplace_back(c.get(), copy.get());
             d->components_.push_back(std::move(copy));
         }
         // Children in order: push reversed so the first child is copied first.
@@ -108,12 +119,10 @@ SceneObject* Scene::CloneTree(const SceneObject& original) {
         for (auto r = ch.rbegin(); r != ch.rend(); ++r) stack.push_back({&(*r)->object(), d});
     }
     // Pass 2: fields, with references into the subtree remapped to the copies.
-    for (auto& [src, dst] : order) {
-        for (auto& c : src->components_) {
-            auto it = ctx.components.find(c.get());
-            if (it != ctx.components.end()) TypeRegistry::Get().CopyFields(*c, *it->second, ctx);
-        }
-    }
+    std::vector<std::pair<const Component*, Component*>>& order = t_cloneScratch.order;
+    order.assign(ctx.components.begin(), ctx.components.end());
+    ctx.Sort();
+    for (auto [src, dst] : order) TypeRegistry::Get().CopyFields(*src, *dst, ctx);
     return root;
 }
 
@@ -242,6 +251,12 @@ void Scene::AddToLists(Component& c) {
 }
 
 void Scene::RemoveFromLists(Component& c) {
+    if (shutdown_) {
+        // Shutdown drops the lists whole; searching the pending ones per component made
+        // tearing down a scene quadratic.
+        for (int k = 0; k < 3; ++k) c.inLists_ &= ~kWantBit[k];
+        return;
+    }
     for (int k = 0; k < 3; ++k) {
         if (!(c.inLists_ & kWantBit[k])) continue;
         c.inLists_ &= ~kWantBit[k];
@@ -258,26 +273,32 @@ void Scene::RemoveFromLists(Component& c) {
 
 void Scene::FlushPending(CallbackList& l, int k) {
     if (l.pending.empty()) return;
-    for (Component* c : l.pending) {
-        if (!c) continue;
+    // Newcomers go after every listed component of the same or a lower order and keep their
+    // arrival order among equals: sorted by insertion (stable, mostly in order already) and
+    // merged from the back in one pass. An insert and a re-index per component made a big
+    // batch, such as a whole map at start, quadratic.
+    std::size_t m = 0;
+    for (Component* c : l.pending)
+        if (c) l.pending[m++] = c;
+    l.pending.resize(m);
+    for (std::size_t i = 1; i < m; ++i) {
+        Component* c = l.pending[i];
         int order = c->executionOrder();
-        if (l.items.empty() || !l.items.back() || l.items.back()->executionOrder() <= order) {
-            // Common case: append (holes at the end are fine, compaction restores order).
-            if (!l.items.empty() && !l.items.back()) {
-                CompactList(l, k);
-            }
-            if (l.items.empty() || l.items.back()->executionOrder() <= order) {
-                c->listIndex_[k] = l.items.size();
-                l.items.push_back(c);
-                continue;
-            }
-        }
-        CompactList(l, k);
-        auto pos = std::upper_bound(l.items.begin(), l.items.end(), order,
-                                    [](int o, Component* x) { return o < x->executionOrder(); });
-        l.items.insert(pos, c);
-        for (std::size_t i = 0; i < l.items.size(); ++i) l.items[i]->listIndex_[k] = i;
+        std::size_t j = i;
+        for (; j > 0 && l.pending[j - 1]->executionOrder() > order; --j) l.pending[j] = l.pending[j - 1];
+        l.pending[j] = c;
     }
+    CompactList(l, k);
+    std::size_t old = l.items.size();
+    l.items.resize(old + m);
+    std::size_t i = old, j = m, w = old + m;
+    while (j > 0) {
+        if (i > 0 && l.items[i - 1]->executionOrder() > l.pending[j - 1]->executionOrder())
+            l.items[--w] = l.items[--i];
+        else
+            l.items[--w] = l.pending[--j];
+    }
+    for (std::size_t x = i; x < old + m; ++x) l.items[x]->listIndex_[k] = x;
     l.pending.clear();
 }
 
@@ -636,6 +657,11 @@ void Scene::Shutdown() {
             if (SceneObject* o = r.get()) DestroyNow(*o);
     }
     objects_.clear();
+    for (CallbackList& l : lists_) {
+        l.items.clear();
+        l.pending.clear();
+        l.holes = 0;
+    }
     for (auto& e : routines_)
         if (!e.dead && e.handle) Routine::Destroy(e.handle);
     routines_.clear();

@@ -319,8 +319,8 @@ template <class T>
 struct RefTarget {
     static T* FromObject(SceneObject* o) { return o ? o->GetComponent<T>() : nullptr; }
     static T* Remap(T* p, CloneContext& ctx) {
-        auto it = ctx.components.find(p);
-        return it == ctx.components.end() ? p : static_cast<T*>(it->second);
+        Component* copy = ctx.CopyOf(p);
+        return copy ? static_cast<T*>(copy) : p;
     }
     static const char* Kind() { return "component"; }
 };
@@ -328,8 +328,8 @@ template <>
 struct RefTarget<SceneObject> {
     static SceneObject* FromObject(SceneObject* o) { return o; }
     static SceneObject* Remap(SceneObject* p, CloneContext& ctx) {
-        auto it = ctx.objects.find(p);
-        return it == ctx.objects.end() ? p : it->second;
+        SceneObject* copy = ctx.CopyOf(p);
+        return copy ? copy : p;
     }
     static const char* Kind() { return "object"; }
 };
@@ -337,8 +337,8 @@ template <>
 struct RefTarget<Transform> {
     static Transform* FromObject(SceneObject* o) { return o ? &o->transform() : nullptr; }
     static Transform* Remap(Transform* p, CloneContext& ctx) {
-        auto it = ctx.objects.find(&p->object());
-        return it == ctx.objects.end() ? p : &it->second->transform();
+        SceneObject* copy = ctx.CopyOf(&p->object());
+        return copy ? &copy->transform() : p;
     }
     static const char* Kind() { return "transform"; }
 };

@@ -53,7 +53,7 @@ void MoveTowardBridgeState::MoveTowardsBridge() {
     Vector3 at = c.transform().position();
     Vector3 bridge = _bridgePosition();
     Map* map = c.map();
-    auto path = map ? map->GetPath(at, bridge) : std::nullopt;
+    auto path = map ? map->GetPath(at, bridge) : nullptr;
     if (path && !path->empty()) {
         c.SetDestinationPath(*path, _moveSpeed, true);
         return;

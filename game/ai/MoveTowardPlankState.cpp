@@ -37,7 +37,7 @@ void MoveTowardPlankState::MoveTowardsPlank() {
     }
     Vector3 target = p->transform().position();
     Map* map = c.map();
-    auto path = map ? map->GetPath(c.transform().position(), target) : std::nullopt;
+    auto path = map ? map->GetPath(c.transform().position(), target) : nullptr;
     if (!path || path->empty()) {
         c.SetDestination(target, _moveSpeed, true);
         return;

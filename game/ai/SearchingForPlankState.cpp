@@ -126,8 +126,7 @@ void SearchingForPlankState::SetRandomDestination() {
     }
     Vector3 t = zone->GetRandomPositionInMapZone();
     Map* map = c.map();
-    std::optional<std::vector<Vector3>> path;
-    if (map) path = map->GetPath(c.transform().position(), t);
+    const std::vector<Vector3>* path = map ? map->GetPath(c.transform().position(), t) : nullptr;
     if (path && !path->empty()) {
         if (FlatDistance(path->back(), t) <= c.reachThreshold)
             c.SetDestinationPath(*path, _moveSpeed, true);

@@ -29,7 +29,8 @@ void KillZone::OnTriggerEnter(engine::Collider& other) {
 }
 
 void KillZone::SinkPlank(BridgePlank& plank) {
-    engine::Trace::Emit("sink", {{"plank", plank.object().name()}, {"team", TeamName(plank.team())}});
+    if (engine::Trace::enabled())
+        engine::Trace::Emit("sink", {{"plank", plank.object().name()}, {"team", TeamName(plank.team())}});
     if (engine::SceneObject* vfx = _onCollisionVFX.get()) {
         engine::Vector3 at = plank.transform().position();
         at.y = transform().position().y;

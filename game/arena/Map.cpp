@@ -35,16 +35,15 @@ std::string VectorText(engine::Vector3 v) {
 }
 }  // namespace
 
-std::optional<std::vector<engine::Vector3>> Map::GetPath(engine::Vector3 agentPosition,
-                                                         engine::Vector3 targetPosition) const {
+const std::vector<engine::Vector3>* Map::GetPath(engine::Vector3 agentPosition,
+                                                 engine::Vector3 targetPosition) const {
     engine::NavMeshHit hit;
     if (!engine::NavMesh::SamplePosition(scene(), targetPosition, hit, 5.0f)) {
         engine::Log::Info("NO PATH FOUND FOR " + VectorText(targetPosition));
-        return std::nullopt;
+        return nullptr;
     }
-    engine::NavMeshPath path;
-    engine::NavMesh::CalculatePath(scene(), agentPosition, hit.position, path);
-    return path.corners;
+    engine::NavMesh::CalculatePath(scene(), agentPosition, hit.position, _path);
+    return &_path.corners;
 }
 
 engine::Vector3 Map::GetClosestPoint(engine::Vector3 position) const {

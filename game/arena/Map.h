@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/math/Vector3.h"
+#include "engine/nav/NavMesh.h"
 #include "game/core/BVBehaviour.h"
 
 namespace game {
@@ -20,9 +21,10 @@ public:
     /// The first zone with that number; logs and returns none when there is none.
     MapZone* GetZoneByNumber(int zoneNumber) const;
     /// Path corners from the agent to the walkable point nearest the target (start first);
-    /// empty, with a log line, when the target is far from any walkable ground.
-    std::optional<std::vector<engine::Vector3>> GetPath(engine::Vector3 agentPosition,
-                                                        engine::Vector3 targetPosition) const;
+    /// null, with a log line, when the target is far from any walkable ground. The corners
+    /// live in the map's reused buffer and hold until the next call (AI queries every frame).
+    const std::vector<engine::Vector3>* GetPath(engine::Vector3 agentPosition,
+                                                engine::Vector3 targetPosition) const;
     /// Nearest walkable point within 20 units, or `position` itself.
     engine::Vector3 GetClosestPoint(engine::Vector3 position) const;
     void PlayMusic() const;
@@ -34,6 +36,9 @@ public:
         BVBehaviour::Reflect(r);
         r.Field("music", &Map::music);
     }
+
+private:
+    mutable engine::NavMeshPath _path;
 };
 
 }  // namespace game

@@ -61,9 +61,10 @@ void MapZone::AddPlankToList(BridgePlank* plank, int mapZoneNumber) {
     planks.emplace_back(plank);
     PlankListeners l;
     l.plank = plank;
-    engine::Ref<BridgePlank> keep(plank);
-    l.picked = plank->onPicked.Add([this, keep] { RemovePlankToList(keep.get()); });
-    l.placed = plank->onPlacedIntoBridge.Add([this, keep] { RemovePlankToList(keep.get()); });
+    // The plank raises these itself, so it is alive whenever they run, and this zone drops
+    // them when it goes: two plain pointers keep the handlers inside std::function.
+    l.picked = plank->onPicked.Add([this, plank] { RemovePlankToList(plank); });
+    l.placed = plank->onPlacedIntoBridge.Add([this, plank] { RemovePlankToList(plank); });
     _listeners.push_back(l);
 }
 

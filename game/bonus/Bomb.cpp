@@ -47,8 +47,9 @@ void Bomb::OnCollisionEnter(engine::Collider& other) {
     if (engine::Rigidbody* body = rb.get())
         body->AddForce(other.object().transform().forward() * kKickForce, engine::ForceMode::Force);
     _activated = true;
-    engine::Trace::Emit("bomb", {{"event", "arm"}, {"spawner", SpawnerName()}, {"racer", other.object().name()},
-                                 {"position", At(transform().position())}});
+    if (engine::Trace::enabled())
+        engine::Trace::Emit("bomb", {{"event", "arm"}, {"spawner", SpawnerName()}, {"racer", other.object().name()},
+                                     {"position", At(transform().position())}});
     Activation();
 }
 
@@ -88,8 +89,9 @@ void Bomb::Boom() {
     _exploded = true;
     if (BombSpawner* s = bombSpawner()) s->StartSpawn();
     PlaySound("Boom", 1);
-    engine::Trace::Emit("bomb", {{"event", "explode"}, {"spawner", SpawnerName()},
-                                 {"position", At(transform().position())}, {"radius", radius}});
+    if (engine::Trace::enabled())
+        engine::Trace::Emit("bomb", {{"event", "explode"}, {"spawner", SpawnerName()},
+                                     {"position", At(transform().position())}, {"radius", radius}});
     if (engine::Rigidbody* body = rb.get()) body->WakeUp();  // a resting body's trigger would sleep too
     engine::SphereCollider* blast = _collTrigger.get();
     if (blast) blast->setEnabled(true);

@@ -8,6 +8,14 @@ using enginetest::Probe;
 
 namespace {
 
+/// Logs its label on every update, with an order set per instance.
+class OrderedProbe : public Probe {
+public:
+    int order = 0;
+    int executionOrder() const override { return order; }
+    void Update() override { calls().push_back(label); }
+};
+
 struct SceneLifecycle : ::testing::Test {
     Scene scene;
     void SetUp() override { Probe::calls().clear(); }
@@ -104,6 +112,33 @@ TEST_F(SceneLifecycle, ExecutionOrderRunsEarlyTypesFirst) {
     for (auto& c : Probe::calls())
         if (c.find(":Start") != std::string::npos) starts.push_back(c);
     EXPECT_EQ(starts, (std::vector<std::string>{"early:Start", "late:Start"}));
+}
+
+TEST_F(SceneLifecycle, UpdatesRunByOrderThenArrivalWhenABatchJoinsARunningList) {
+    SceneObject* o = scene.CreateObject("A");
+    auto add = [&](const char* label, int order) {
+        auto* p = o->AddComponent<OrderedProbe>();
+        p->label = label;
+        p->order = order;
+        return p;
+    };
+    add("a0", 0);
+    add("b1", 1);
+    add("c0", 0);
+    scene.Frame(1.0f / 60);
+    // Newcomers below, between, equal to and above those listed; one leaves before it runs.
+    add("d1", 1);
+    add("e-1", -1);
+    OrderedProbe* gone = add("f0", 0);
+    add("g2", 2);
+    add("h0", 0);
+    gone->setEnabled(false);
+    Probe::calls().clear();
+    scene.Frame(1.0f / 60);
+    std::vector<std::string> updates;
+    for (auto& c : Probe::calls())
+        if (c.find(':') == std::string::npos) updates.push_back(c);
+    EXPECT_EQ(updates, (std::vector<std::string>{"e-1", "a0", "c0", "h0", "b1", "d1", "g2"}));
 }
 
 TEST_F(SceneLifecycle, DestroyComponentOnlyKeepsObject) {
