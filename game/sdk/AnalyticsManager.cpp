@@ -15,11 +15,7 @@ void AnalyticsManager::Awake() {
 }
 
 bool AnalyticsManager::Consent() const {
-    BVManager* m = bvManager();
-    BVDataManager* d = m ? m->dataManager() : nullptr;
-    // Nothing is written while the first-start consent panel waits for its answer.
-    if (GdprManager* g = m ? m->gdprManager() : nullptr; g && g->awaitingFirstChoice()) return false;
-    return !d || d->GetGdprAnalytics();
+    return GdprManager::AnalyticsAllowed(bvManager());
 }
 
 bool AnalyticsManager::Write(const nlohmann::json& line) { return Consent() && _log.Append(line); }

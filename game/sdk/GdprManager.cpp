@@ -49,6 +49,13 @@ void GdprManager::Start() {
 
 bool GdprManager::awaitingFirstChoice() const { return _open && _firstStart; }
 
+bool GdprManager::AnalyticsAllowed(const BVManager* root) {
+    if (!root) return true;
+    if (const GdprManager* g = root->gdprManager(); g && g->awaitingFirstChoice()) return false;
+    const BVDataManager* d = root->dataManager();
+    return !d || d->GetGdprAnalytics();
+}
+
 void GdprManager::Show(std::function<void()> action) {
     BVManager* m = bvManager();
     BVDataManager* d = m ? m->dataManager() : nullptr;

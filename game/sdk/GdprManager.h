@@ -9,6 +9,8 @@
 
 namespace game {
 
+class BVManager;
+
 /// The consent panel: a first step (accept everything, or choose) and a detailed step with
 /// an analytics toggle and an ads toggle over the stored consent flags. It opens by itself
 /// on the first start of a window build, and from the settings panel's privacy button.
@@ -21,6 +23,9 @@ public:
     /// True while the first-start panel waits for the user's first answer: analytics and
     /// attribution write nothing until then.
     bool awaitingFirstChoice() const;
+    /// Whether analytics and attribution may write now: the stored analytics consent,
+    /// and no first-start panel waiting for its answer. True without an SDK root.
+    static bool AnalyticsAllowed(const BVManager* root);
 
     /// Panel buttons: accept everything, show the detailed step, confirm the toggles as they are.
     void AcceptAll();

@@ -25,8 +25,7 @@ void MmpManager::SendEvent(const std::string& eventName) {
     engine::Trace::Emit("attribution", {{"event", eventName}});
     BVManager* m = bvManager();
     BVDataManager* d = m ? m->dataManager() : nullptr;
-    if (d && !d->GetGdprAnalytics()) return;
-    if (GdprManager* g = m ? m->gdprManager() : nullptr; g && g->awaitingFirstChoice()) return;
+    if (!GdprManager::AnalyticsAllowed(m)) return;
     _log.Append({{"event", eventName},
                  {"timestamp", BVDataManager::GetTimestamp()},
                  {"interstitials", d ? d->GetInterstitialsNb() : 0},
