@@ -102,16 +102,18 @@ SceneObject* Resources::LoadTemplateNested(const std::string& path, LoadContext*
         if (parent) parent->Error("no template at \"" + path + "\"");
         return nullptr;
     }
-    std::string text, readError;
-    if (!ReadBoundedFile(*file, FileLimits::kText, text, readError)) {
-        lastErrors_ = {fileName + ": " + readError};
+    // A file that cannot be read or parsed is reported once and not tried again.
+    auto refuse = [&](const std::string& why) -> SceneObject* {
+        lastErrors_ = {fileName + ": " + why};
         if (parent)
             parent->errors.push_back(lastErrors_.front());
         else
             Log::Error(lastErrors_.front());
         failed_.insert(path);
         return nullptr;
-    }
+    };
+    std::string text, readError;
+    if (!ReadBoundedFile(*file, FileLimits::kText, text, readError)) return refuse(readError);
     if (loading_.size() >= kMaxTemplateChain) {
         if (parent) parent->Error("templates nested more than " + std::to_string(kMaxTemplateChain) + " files deep");
         return nullptr;
@@ -126,13 +128,7 @@ SceneObject* Resources::LoadTemplateNested(const std::string& path, LoadContext*
         } catch (const std::exception& e) {
             why = e.what();
         }
-        lastErrors_ = {fileName + ": " + why};
-        if (parent)
-            parent->errors.push_back(lastErrors_.front());
-        else
-            Log::Error(lastErrors_.front());
-        failed_.insert(path);
-        return nullptr;
+        return refuse(why);
     }
     loading_.insert(path);
     LoadContext ctx;
