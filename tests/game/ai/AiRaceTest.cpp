@@ -2,9 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameRunner.h"
 #include "support/LogCapture.h"
-#include "support/TempDir.h"
+#include "support/RaceRun.h"
 
 namespace {
 
@@ -13,18 +12,11 @@ class AiRace : public ::testing::TestWithParam<int> {};
 // The whole program on each shipped map: the user's racer on autopilot against the three
 // AI racers; someone reaches the win zone and the summary says who.
 TEST_P(AiRace, AWholeAutopilotRaceEndsWithAWinner) {
-    enginetest::TempDir dir;
     enginetest::LogCapture quiet;
-    app::Options o;
-    o.headless = true;
-    o.autopilot = true;
-    o.level = GetParam();
-    o.seed = 7;
-    o.maxSeconds = 300;
-    o.dataDir = (dir.path() / "data").string();
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(app::RunGame(o), 0);
-    auto summary = nlohmann::json::parse(testing::internal::GetCapturedStdout());
+    enginetest::RaceRun run = enginetest::RunAutopilotRace(GetParam(), 7);
+    ASSERT_EQ(run.exitCode, 0);
+    const nlohmann::json& summary = run.summary;
+    ASSERT_FALSE(summary.is_discarded());
     EXPECT_TRUE(summary["result"] == "Win" || summary["result"] == "Lose") << summary.dump();
     EXPECT_FALSE(summary["winner"].get<std::string>().empty()) << summary.dump();
     EXPECT_EQ(summary["result"] == "Win", summary["winnerTeam"] == "Red") << summary.dump();
@@ -40,18 +32,8 @@ struct SkillStarts {
 };
 
 SkillStarts RaceSkillStarts(int level, int seed) {
-    enginetest::TempDir dir;
     enginetest::LogCapture log;
-    app::Options o;
-    o.headless = true;
-    o.autopilot = true;
-    o.level = level;
-    o.seed = seed;
-    o.maxSeconds = 300;
-    o.dataDir = (dir.path() / "data").string();
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(app::RunGame(o), 0);
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(enginetest::RunAutopilotRace(level, seed).exitCode, 0);
     SkillStarts n;
     for (auto& l : log.lines) {
         if (l.text.find("Start</color> skill") == std::string::npos) continue;

@@ -4,13 +4,12 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
-#include "app/GameRunner.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/bonus/Bomb.h"
 #include "game/bonus/BombSpawner.h"
 #include "support/ArenaFixture.h"
-#include "support/TempDir.h"
+#include "support/RaceRun.h"
 #include "support/TraceCapture.h"
 
 using namespace game;
@@ -193,23 +192,10 @@ TEST_P(BombRace, AutopilotRaceSetsBombsOff) {
     // seeds in a row must show it.
     int explosions = 0, lost = 0;
     for (std::uint64_t seed = 7; seed < 11 && (explosions == 0 || lost == 0); ++seed) {
-        enginetest::TempDir dir;
         enginetest::LogCapture quiet;
-        app::Options o;
-        o.headless = true;
-        o.autopilot = true;
-        o.level = GetParam();
-        o.seed = seed;
-        o.maxSeconds = 300;
-        o.dataDir = (dir.path() / "data").string();
-        o.traceFile = (dir.path() / "t.jsonl").string();
-        testing::internal::CaptureStdout();
-        ASSERT_EQ(app::RunGame(o), 0);
-        testing::internal::GetCapturedStdout();
-        std::ifstream in(o.traceFile);
-        std::string line;
-        while (std::getline(in, line)) {
-            auto j = nlohmann::json::parse(line);
+        enginetest::RaceRun run = enginetest::RunAutopilotRace(GetParam(), seed, true);
+        ASSERT_EQ(run.exitCode, 0);
+        for (const nlohmann::json& j : run.trace) {
             if (j["type"] != "bomb") continue;
             explosions += j["event"] == "explode";
             if (j["event"] == "blast") lost += j["planksLost"].get<int>();
