@@ -47,7 +47,7 @@ void Game::Start() {
 }
 
 void Game::OnDestroy() {
-    SceneInstanceSlot<Game>() = nullptr;
+    ReleaseSceneInstance(this);
     BVBehaviour::OnDestroy();
 }
 

@@ -91,6 +91,8 @@ TEST_F(GameState, SecondGameRemovesItselfButTakesTheRegistrySlot) {
     EXPECT_EQ(second->game(), second);
     scene->Frame(1.0f / 60);
     EXPECT_FALSE(r);
+    // The removed second must not empty the slot the first still holds.
+    EXPECT_EQ(Game::instance(), gameC);
     EXPECT_TRUE(engine::Ref<engine::SceneObject>(&scene->Find("Game2")->transform().object()));
 }
 
