@@ -3,9 +3,9 @@
 
 #include "support/AllocationCounter.h"
 
-#include "engine/app/Platform.h"
 #include "engine/core/Scene.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameTimer.h"
 #include "engine/render/MeshRenderer.h"

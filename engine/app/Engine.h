@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/Platform.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
 #include "engine/storage/Preferences.h"
 
 namespace engine {

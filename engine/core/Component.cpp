@@ -1,7 +1,7 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/Scene.h"
-#include "engine/reflect/TypeRegistry.h"
 
 namespace engine {
 
@@ -24,8 +24,9 @@ void Component::StopAllRoutines() { scene().StopRoutinesOf(*this); }
 
 const std::string& Component::typeName() const {
     static const std::string unknown = "Component";
-    const ComponentType* t = TypeRegistry::Get().TypeOf(*this);
-    return t ? t->name : unknown;
+    const ComponentTypes* types = ComponentTypes::Installed();
+    const std::string* name = types ? types->NameOf(*this) : nullptr;
+    return name ? *name : unknown;
 }
 
 }  // namespace engine

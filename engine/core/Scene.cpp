@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/CloneContext.h"
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/TypeRegistry.h"
 
 namespace engine {
 
@@ -74,6 +75,7 @@ thread_local CloneScratch t_cloneScratch;
 }  // namespace
 
 SceneObject* Scene::CloneTree(const SceneObject& original) {
+    const ComponentTypes* types = ComponentTypes::Installed();
     CloneContext& ctx = t_cloneScratch.ctx;
     std::vector<CloneItem>& stack = t_cloneScratch.stack;
     ctx.Clear();
@@ -104,7 +106,7 @@ SceneObject* Scene::CloneTree(const SceneObject& original) {
         }
         ctx.objects.emplace_back(&s, d);
         for (auto& c : s.components_) {
-            std::unique_ptr<Component> copy = TypeRegistry::Get().CreateLike(*c);
+            std::unique_ptr<Component> copy = types ? types->CreateLike(*c) : nullptr;
             if (!copy) {
                 Log::Error("Instantiate: component type not registered on \"" + s.name_ + "\"");
                 continue;
@@ -122,7 +124,7 @@ SceneObject* Scene::CloneTree(const SceneObject& original) {
     std::vector<std::pair<const Component*, Component*>>& order = t_cloneScratch.order;
     order.assign(ctx.components.begin(), ctx.components.end());
     ctx.Sort();
-    for (auto [src, dst] : order) TypeRegistry::Get().CopyFields(*src, *dst, ctx);
+    for (auto [src, dst] : order) types->CopyFields(*src, *dst, ctx);
     return root;
 }
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/KeyCode.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/math/Vector2.h"
+#include "engine/platform/KeyCode.h"
 
 namespace engine {
 

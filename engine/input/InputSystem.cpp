@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "engine/app/Platform.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/KeyboardBinding.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Joystick.h"
 

@@ -3,10 +3,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/app/KeyCode.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/input/GamepadButton.h"
 #include "engine/math/Vector2.h"
+#include "engine/platform/KeyCode.h"
 #include "engine/ui/EventSystem.h"
 
 namespace engine {

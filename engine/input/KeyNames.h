@@ -1,6 +1,6 @@
 #pragma once
 // Content names of the hardware keys ("Space", "Alpha1", "Escape"...).
-#include "engine/app/KeyCode.h"
+#include "engine/platform/KeyCode.h"
 #include "engine/reflect/FieldTraits.h"
 
 LUMBER_ENUM_NAMES(engine::KeyCode, {engine::KeyCode::None, "None"},

@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/app/KeyCode.h"
 #include "engine/core/Component.h"
 #include "engine/input/GamepadButton.h"
 #include "engine/input/KeyNames.h"
+#include "engine/platform/KeyCode.h"
 
 namespace engine {
 

@@ -28,6 +28,18 @@ void ParticleSystem::OnEnable() { RenderWorld::Of(scene()).Add(this); }
 
 void ParticleSystem::OnDisable() { RenderWorld::Of(scene()).Remove(this); }
 
+void ParticleSystem::AppendParticles(std::vector<ParticleDrawItem>& out) const {
+    bool local = simulationSpace == SimulationSpace::Local;
+    Matrix4x4 toWorld = local ? transform().localToWorldMatrix() : Matrix4x4{};
+    for (int i = 0; i < alive_; ++i) {
+        const Particle& q = pool_[static_cast<std::size_t>(i)];
+        float s = SizeOf(q);
+        Matrix4x4 m = Matrix4x4::TRS(q.position, Quaternion::AngleAxis(q.angle, q.spinAxis), {s, s, s});
+        if (local) m = toWorld * m;
+        out.push_back({m, ColorOf(q)});
+    }
+}
+
 void ParticleSystem::Play() {
     EnsurePool();
     emitting_ = true;

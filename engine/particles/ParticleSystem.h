@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/math/Color.h"
 #include "engine/reflect/FieldTraits.h"
+#include "engine/render/ParticleDrawSource.h"
 
 namespace engine {
 
@@ -29,7 +30,7 @@ struct Particle {
 /// instanced cubes. Particles live in a fixed pool made when the component wakes, so
 /// playing allocates nothing; the simulation runs headless too, so isPlaying() is right
 /// in tests. Cone and box shapes emit along the object's up axis.
-class ParticleSystem : public Component {
+class ParticleSystem : public Component, public ParticleDrawSource {
 public:
     /// Seconds of one emission cycle.
     float duration = 1;
@@ -117,6 +118,8 @@ public:
 
     /// Advances the simulation (Update calls it with the frame's game time).
     void Simulate(float deltaTime);
+    /// The live particles as tiny spinning cubes in world space.
+    void AppendParticles(std::vector<ParticleDrawItem>& out) const override;
 
     void Awake() override;
     void OnEnable() override;

@@ -8,6 +8,9 @@ namespace engine {
 
 TypeRegistry& TypeRegistry::Get() {
     static TypeRegistry registry;
+    // The scene names and copies components through the installed registry.
+    static const bool installed = (Install(&registry), true);
+    (void)installed;
     return registry;
 }
 
@@ -35,6 +38,11 @@ std::vector<std::string> TypeRegistry::names() const {
     std::vector<std::string> out;
     for (auto& t : types_) out.push_back(t.name);
     return out;
+}
+
+const std::string* TypeRegistry::NameOf(const Component& c) const {
+    const ComponentType* t = TypeOf(c);
+    return t ? &t->name : nullptr;
 }
 
 std::unique_ptr<Component> TypeRegistry::CreateLike(const Component& original) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentTypes.h"
 #include "engine/reflect/FieldTraits.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ struct ComponentType {
 };
 
 /// Every registered component type, by content name and by C++ type.
-class TypeRegistry {
+class TypeRegistry final : public ComponentTypes {
 public:
     static TypeRegistry& Get();
 
@@ -46,8 +47,9 @@ public:
     std::vector<std::string> names() const;
 
     /// New component of the same type with every registered field copied (references remapped).
-    std::unique_ptr<Component> CreateLike(const Component& original) const;
-    void CopyFields(const Component& src, Component& dst, CloneContext& ctx) const;
+    std::unique_ptr<Component> CreateLike(const Component& original) const override;
+    void CopyFields(const Component& src, Component& dst, CloneContext& ctx) const override;
+    const std::string* NameOf(const Component& c) const override;
     /// Reads the given JSON fields into `c`; `ignoredKeys` (like "type") are skipped.
     bool ReadFields(Component& c, const Json& j, LoadContext& ctx, const std::vector<std::string>& ignoredKeys) const;
 

@@ -1,7 +1,7 @@
 #include "engine/render/Screen.h"
 
-#include "engine/app/Platform.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 #include "engine/core/Scene.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderWorld.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -20,8 +20,8 @@ void Canvas::Awake() {
     graphics_.reserve(64);
 }
 
-void Canvas::OnEnable() { RenderWorld::Of(scene()).Add(this); }
-void Canvas::OnDisable() { RenderWorld::Of(scene()).Remove(this); }
+void Canvas::OnEnable() { EventSystem::Of(scene()).Add(this); }
+void Canvas::OnDisable() { EventSystem::Of(scene()).Remove(this); }
 
 Camera* Canvas::worldCamera() const {
     if (Camera* c = worldCamera_.get()) return c;

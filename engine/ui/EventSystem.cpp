@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/UiMesh.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -12,16 +13,36 @@ namespace engine {
 
 EventSystem& EventSystem::Of(Scene& scene) {
     if (auto* e = scene.GetSystem<EventSystem>()) return *e;
-    return scene.AddSystem<EventSystem>();
+    EventSystem& e = scene.AddSystem<EventSystem>();
+    RenderWorld::Of(scene).setUiSource(&e);
+    return e;
 }
 
-const std::vector<Canvas*>& EventSystem::UpdateCanvases(Scene& scene) {
+void EventSystem::Add(Canvas* c) {
+    if (std::find(registered_.begin(), registered_.end(), c) == registered_.end()) registered_.push_back(c);
+}
+
+void EventSystem::Remove(Canvas* c) {
+    auto it = std::find(registered_.begin(), registered_.end(), c);
+    if (it != registered_.end()) registered_.erase(it);
+}
+
+const std::vector<Canvas*>& EventSystem::UpdateCanvases(Scene&) {
     canvases_.clear();
-    for (Canvas* c : RenderWorld::Of(scene).canvases())
+    for (Canvas* c : registered_)
         if (c->isActiveAndEnabled() && c->isRootCanvas()) canvases_.push_back(c);
     SortCanvases(canvases_);
     for (Canvas* c : canvases_) c->UpdateLayout();
     return canvases_;
+}
+
+void EventSystem::FillUiMesh(Scene& scene, UiMesh& mesh, const Camera* camera) {
+    for (Canvas* c : UpdateCanvases(scene)) {
+        const Camera* wc = c->isWorldSpace() ? c->worldCamera() : nullptr;
+        if (c->isWorldSpace() && (!wc || wc != camera)) continue;
+        mesh.BeginSpace(c->isWorldSpace(), wc);
+        for (const Graphic* g : c->graphics()) g->PopulateMesh(mesh);
+    }
 }
 
 Graphic* EventSystem::Raycast(Scene& scene, Vector2 pos) {

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneSystem.h"
+#include "engine/render/UiDrawSource.h"
 #include "engine/ui/EventInterfaces.h"
 
 namespace engine {
@@ -19,8 +20,9 @@ enum class PointerPhase { Down, Move, Up, Cancel };
 
 /// Sends pointer events to the UI: the topmost raycast target under a pointer gets
 /// down, up, click, drag and enter/exit. A pressed pointer is captured by the element it
-/// went down on until it is released. Several pointers (fingers) work at once.
-class EventSystem : public SceneSystem {
+/// went down on until it is released. Several pointers (fingers) work at once. It keeps
+/// the enabled canvases and hands their quads to the renderer.
+class EventSystem : public SceneSystem, public UiDrawSource {
 public:
     static constexpr int kMaxPointers = 12;
     /// Pixels a pressed pointer must travel before a drag begins.
@@ -35,6 +37,11 @@ public:
     Graphic* Raycast(Scene& scene, Vector2 screenPosition);
     /// Lays out every canvas and returns them in drawing order.
     const std::vector<Canvas*>& UpdateCanvases(Scene& scene);
+    /// Enabled canvases (they register themselves), in registration order.
+    void Add(Canvas* c);
+    void Remove(Canvas* c);
+    /// Lays the canvases out and writes the quads of those seen through `camera`.
+    void FillUiMesh(Scene& scene, UiMesh& mesh, const Camera* camera) override;
     /// True while the pointer is held down over (or captured by) some element.
     bool IsPointerOverUI(int pointerId) const;
 
@@ -73,6 +80,7 @@ private:
     void SetEnter(Pointer& p, SceneObject* now);
 
     std::array<Pointer, kMaxPointers> pointers_{};
+    std::vector<Canvas*> registered_;  // registration order: canvases of one sorting order draw in it
     std::vector<Canvas*> canvases_;
     std::vector<Joystick*> joysticks_;
 };

@@ -9,8 +9,8 @@
 #include "engine/content/Resources.h"
 #include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
+#include "engine/render/UiAtlas.h"
 #include "engine/ui/FontCheck.h"
-#include "engine/ui/UiAtlas.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
-#include "engine/ui/UiMesh.h"
+#include "engine/render/UiMesh.h"
 
 namespace engine {
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
-#include "engine/app/KeyCode.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CharacterMotor.h"
+#include "engine/platform/KeyCode.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/arena/TeamPlayer.h"

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/app/Platform.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/platform/Platform.h"
 #include "game/sdk/SoundEffectSetup.h"
 
 namespace game {

@@ -1,9 +1,9 @@
 #include "game/sdk/AdsManager.h"
 
-#include "engine/app/Platform.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Quaternion.h"
+#include "engine/platform/Platform.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/sdk/AnalyticsManager.h"
 #include "game/sdk/BVConfig.h"

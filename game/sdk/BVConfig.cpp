@@ -1,8 +1,8 @@
 #include "game/sdk/BVConfig.h"
 
-#include "engine/app/Platform.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace game {

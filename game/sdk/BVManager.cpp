@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/Platform.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
+#include "engine/platform/Platform.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/sdk/AbTestingManager.h"
 #include "game/sdk/AnalyticsManager.h"

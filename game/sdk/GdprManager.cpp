@@ -1,8 +1,8 @@
 #include "game/sdk/GdprManager.h"
 
-#include "engine/app/Platform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
+#include "engine/platform/Platform.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/sdk/AdsManager.h"
 #include "game/sdk/BVDataManager.h"

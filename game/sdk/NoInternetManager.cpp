@@ -1,8 +1,8 @@
 #include "game/sdk/NoInternetManager.h"
 
-#include "engine/app/Platform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
+#include "engine/platform/Platform.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/sdk/BVManager.h"
 #include "game/util/ExtensionMethodAnimation.h"

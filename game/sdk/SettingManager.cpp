@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "engine/app/Platform.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"

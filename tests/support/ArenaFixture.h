@@ -3,12 +3,12 @@
 // and racers that are kinematic capsules moved by hand (no controller needed).
 #include <gtest/gtest.h>
 
-#include "engine/app/Platform.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Platform.h"
 #include "engine/storage/Preferences.h"
 #include "game/arena/Bridge.h"
 #include "game/arena/BridgePlank.h"

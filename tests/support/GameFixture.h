@@ -3,9 +3,9 @@
 // temporary content folder, on the simulated clock.
 #include <gtest/gtest.h>
 
-#include "engine/app/Platform.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
 #include "engine/storage/Preferences.h"
 #include "game/arena/Map.h"
 #include "game/control/PlayerTPS.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/Platform.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
 #include "engine/storage/Preferences.h"
 #include "game/arena/Map.h"
 #include "game/core/Game.h"

@@ -12,25 +12,23 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Platform.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/particles/ParticleSystem.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameTimer.h"
 #include "engine/render/ImageFile.h"
-#include "engine/render/SpriteLibrary.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleDrawSource.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/render/UiAtlas.h"
+#include "engine/render/UiDrawSource.h"
+#include "engine/render/UiMesh.h"
 #include "engine/render/gl/GlShaders.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/UiAtlas.h"
-#include "engine/ui/UiMesh.h"
 
 namespace engine {
 
@@ -223,8 +221,8 @@ private:
     // Buckets: [0, kKinds) opaque by kind, [kKinds, 2 kKinds) transparent, 2 kKinds particles.
     std::size_t bucketStart_[2 * kKinds + 2] = {};
     std::size_t bucketShadowCount_[kKinds] = {};
+    std::vector<ParticleDrawItem> particles_;
     UiMesh ui_;
-    std::vector<Canvas*> canvases_;
     std::vector<std::uint8_t> pixels_;
     Matrix4x4 lightViewProj_;
     // Wall time from frame to frame, and of the drawing alone; the first frames load and are left out.
@@ -345,7 +343,7 @@ void GlRenderer::CreateResources() {
     glBindTexture(GL_TEXTURE_2D, whiteTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
 
-    canvases_.reserve(16);
+    particles_.reserve(1024);
     sortKeys_.reserve(1024);
 }
 
@@ -390,8 +388,9 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam) {
             if (r->castShadows) ++casters[k];
         }
     }
-    std::size_t particleCount = 0;
-    for (const ParticleSystem* p : world.particleSystems()) particleCount += static_cast<std::size_t>(p->particleCount());
+    particles_.clear();
+    for (const ParticleDrawSource* p : world.particleSources()) p->AppendParticles(particles_);
+    const std::size_t particleCount = particles_.size();
     counts[2 * kKinds] = particleCount;
     std::size_t start = 0;
     for (int b = 0; b < 2 * kKinds + 1; ++b) {
@@ -435,18 +434,7 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam) {
     }
     // Particles: tiny spinning cubes.
     std::size_t at = bucketStart_[2 * kKinds];
-    for (const ParticleSystem* ps : world.particleSystems()) {
-        bool local = ps->simulationSpace == SimulationSpace::Local;
-        Matrix4x4 toWorld = local ? ps->transform().localToWorldMatrix() : Matrix4x4{};
-        const Particle* p = ps->particles();
-        for (int i = 0; i < ps->particleCount(); ++i) {
-            const Particle& q = p[i];
-            float s = ps->SizeOf(q);
-            Matrix4x4 m = Matrix4x4::TRS(q.position, Quaternion::AngleAxis(q.angle, q.spinAxis), {s, s, s});
-            if (local) m = toWorld * m;
-            Put(instances_[at++], m, ps->ColorOf(q), false);
-        }
-    }
+    for (const ParticleDrawItem& q : particles_) Put(instances_[at++], q.world, q.color, false);
     stats_.meshInstances = static_cast<int>(rs.size());
     stats_.particles = static_cast<int>(particleCount);
 
@@ -519,13 +507,7 @@ const GlRenderer::UiProgram& GlRenderer::UiProgramFor(int features) {
 
 void GlRenderer::DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewProj) {
     ui_.Clear();
-    const auto& canvases = EventSystem::Of(scene).UpdateCanvases(scene);
-    for (Canvas* c : canvases) {
-        const Camera* wc = c->isWorldSpace() ? c->worldCamera() : nullptr;
-        if (c->isWorldSpace() && (!wc || wc != cam)) continue;
-        ui_.BeginSpace(c->isWorldSpace(), wc);
-        for (const Graphic* g : c->graphics()) g->PopulateMesh(ui_);
-    }
+    if (UiDrawSource* source = RenderWorld::Of(scene).uiSource()) source->FillUiMesh(scene, ui_, cam);
     std::size_t quads = std::min(ui_.quadCount(), kMaxUiQuads);
     stats_.uiQuads = static_cast<int>(quads);
     if (quads == 0) return;

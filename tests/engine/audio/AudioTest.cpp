@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Platform.h"
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/WavReader.h"
 #include "engine/content/Resources.h"
+#include "engine/platform/Platform.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/app/Platform.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 
 using namespace engine;

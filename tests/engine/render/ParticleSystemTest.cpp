@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/RenderWorld.h"
 
 using namespace engine;
 
@@ -46,4 +47,44 @@ TEST(ParticleSystem, LoopingEmitsUntilStopped) {
     ps->Clear();
     EXPECT_TRUE(ps->isPlaying());
     EXPECT_EQ(ps->particleCount(), 0);
+}
+
+// What the renderer draws: one world-space cube per live particle, from a source that is
+// registered only while the system is enabled.
+TEST(ParticleSystem, DrawItemsAreTheLiveParticlesInWorldSpace) {
+    for (SimulationSpace space : {SimulationSpace::World, SimulationSpace::Local}) {
+        SCOPED_TRACE(space == SimulationSpace::World ? "world" : "local");
+        Scene scene;
+        SceneObject* o = scene.CreateObject("Poof");
+        o->transform().setPosition({2, 5, -1});
+        o->transform().setRotation(Quaternion::Euler(0, 90, 0));
+        auto* ps = o->AddComponent<ParticleSystem>();
+        ps->Stop(true);
+        ps->simulationSpace = space;
+        ps->burstCount = 7;
+        ps->emissionRate = 0;
+        ps->colorOverLifetime = true;
+        ps->endSizeFactor = 0.5f;
+        ps->Play();
+        scene.RunSeconds(0.2f);
+
+        RenderWorld& world = RenderWorld::Of(scene);
+        ASSERT_EQ(world.particleSources().size(), 1u);
+        std::vector<ParticleDrawItem> items;
+        world.particleSources()[0]->AppendParticles(items);
+        ASSERT_EQ(static_cast<int>(items.size()), ps->particleCount());
+        ASSERT_EQ(items.size(), 7u);
+        const Matrix4x4 toWorld = o->transform().localToWorldMatrix();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const Particle& p = ps->particles()[i];
+            Vector3 expected = space == SimulationSpace::Local ? toWorld.MultiplyPoint(p.position) : p.position;
+            Vector3 at = items[i].world.MultiplyPoint({0, 0, 0});
+            EXPECT_NEAR((at - expected).magnitude(), 0, 1e-4f);
+            EXPECT_NEAR(items[i].world.MultiplyVector({1, 0, 0}).magnitude(), ps->SizeOf(p), 1e-5f);
+            EXPECT_EQ(items[i].color, ps->ColorOf(p));
+        }
+
+        ps->setEnabled(false);
+        EXPECT_TRUE(world.particleSources().empty());
+    }
 }

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/UiMesh.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiFixture.h"
@@ -110,4 +113,50 @@ TEST_F(EventFixture, TwoFingersAtOnce) {
     ui.scene.RunFrames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"Front:down", "Back:down", "Front:up", "Front:click", "Back:up",
                                              "Back:click"}));
+}
+
+// The renderer draws the UI it is handed: the event system fills the frame's UI mesh with
+// the screen canvases and, beneath them, the world canvases seen through the camera drawn.
+TEST(UiDrawSource, EventSystemFillsTheMeshForTheDrawnCamera) {
+    uitest::UiScene ui;
+    ui.Box("Panel", nullptr, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    Camera* seen = ui.scene.CreateObject("Seen")->AddComponent<Camera>();
+    Camera* other = ui.scene.CreateObject("Other")->AddComponent<Camera>();
+    SceneObject* label = ui.scene.CreateObject("Label");
+    auto* world = label->AddComponent<Canvas>();
+    world->renderMode = RenderMode::WorldSpace;
+    world->setWorldCamera(seen);
+    ui.Box("Tag", &label->transform(), {0.5f, 0.5f}, {0, 0}, {1, 1});
+
+    UiDrawSource* source = RenderWorld::Of(ui.scene).uiSource();
+    ASSERT_EQ(source, &EventSystem::Of(ui.scene));
+    struct Case {
+        const char* what;
+        const Camera* camera;
+        std::vector<bool> batchesWorld;
+    };
+    const Case cases[] = {
+        {"no camera", nullptr, {false}},
+        {"the label's camera", seen, {true, false}},
+        {"another camera", other, {false}},
+    };
+    UiMesh mesh;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mesh.Clear();
+        source->FillUiMesh(ui.scene, mesh, c.camera);
+        std::vector<bool> worlds;
+        for (const UiBatch& b : mesh.batches) {
+            worlds.push_back(b.world);
+            EXPECT_EQ(b.quadCount, 1u);
+            EXPECT_EQ(b.camera, b.world ? c.camera : nullptr);
+        }
+        EXPECT_EQ(worlds, c.batchesWorld);
+    }
+
+    ui.canvas->setEnabled(false);
+    mesh.Clear();
+    source->FillUiMesh(ui.scene, mesh, seen);
+    ASSERT_EQ(mesh.batches.size(), 1u);
+    EXPECT_TRUE(mesh.batches[0].world);
 }

@@ -3,11 +3,11 @@
 // rig, the user's racer on map 0, touch input. Input goes through the input system.
 #include <gtest/gtest.h>
 
-#include "engine/app/Platform.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/CharacterMotor.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/storage/Preferences.h"

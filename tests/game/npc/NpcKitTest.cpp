@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
-#include "engine/app/Platform.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Button.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/app/NetworkProbe.h"
-#include "engine/app/Platform.h"
+#include "engine/platform/NetworkProbe.h"
+#include "engine/platform/Platform.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/ui/UiAtlas.h"
+#include "engine/render/UiAtlas.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "engine/app/NetworkProbe.h"
+#include "engine/platform/NetworkProbe.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,13 +1,13 @@
-#include "engine/app/Platform.h"
+#include "engine/platform/Platform.h"
 
 #include <sys/wait.h>
 
 #include <chrono>
 #include <unistd.h>
 
-#include "engine/app/NetworkProbe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/platform/NetworkProbe.h"
 #include <nlohmann/json.hpp>
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/app/KeyCode.h"
+#include "engine/platform/KeyCode.h"
 
 namespace engine {
 
