@@ -4,12 +4,13 @@
 
 #include "engine/core/Scene.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "game/arena/IUserRacerLink.h"
 #include "game/arena/Map.h"
 #include "game/arena/MapZone.h"
 #include "game/arena/PlankStack.h"
 #include "game/arena/TeamPlayer.h"
-#include "game/control/CamTPS.h"
 #include "game/core/Game.h"
+#include "game/core/Installed.h"
 
 namespace game {
 
@@ -24,7 +25,7 @@ void Killable::OnKill() {
     if (_isPlayer) {
         if (TeamPlayer* owner = _playerOwner.get()) {
             if (owner->isMainPlayer)
-                if (CamTPS* c = cam()) c->SetPlayerCamTargetToFollow(nullptr);
+                if (const IUserRacerLink* user = Installed<IUserRacerLink>()) user->FollowWithCamera(*this, nullptr);
             if (owner->stack) owner->stack->EjectAllPlanks();
             engine::Ref<Killable> self(this);
             InvokeCallback(2.0f, [self] {

@@ -6,10 +6,11 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "game/arena/Bridge.h"
 #include "game/arena/BridgePlank.h"
+#include "game/arena/IUserRacerLink.h"
 #include "game/arena/PlankSpawner.h"
 #include "game/arena/TeamPlayer.h"
-#include "game/control/CamTPS.h"
 #include "game/core/Game.h"
+#include "game/core/Installed.h"
 
 namespace game {
 
@@ -102,7 +103,7 @@ void MapZone::ApplyZone(TeamPlayer& player) {
         player.setCurrentMapZone(this);
         return;
     }
-    if (CamTPS* c = cam()) c->SetWinCamera(&player.transform());
+    if (const IUserRacerLink* user = Installed<IUserRacerLink>()) user->ShowWinCamera(*this, player.transform());
     player.PlayerWin();
     if (Game* g = game()) {
         if (player.isMainPlayer)

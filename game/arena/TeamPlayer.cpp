@@ -8,17 +8,15 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/physics/CharacterMotor.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "game/arena/Bridge.h"
+#include "game/arena/IUserRacerLink.h"
 #include "game/arena/Map.h"
 #include "game/arena/MapZone.h"
 #include "game/arena/PlankStack.h"
 #include "game/arena/TeamSetter.h"
-#include "game/control/CamTPS.h"
-#include "game/control/JoystickManagerTPS.h"
-#include "game/control/PlayerTPS.h"
+#include "game/core/Installed.h"
 #include "game/util/ExtensionMethods.h"
 
 namespace game {
@@ -88,11 +86,9 @@ void TeamPlayer::TeleportPlayer(Vector3 newPosition) {
     Quaternion facing = Quaternion::Euler(0, 180, 0);
     if (isMainPlayer) {
         PlaySoundEffect("PoofSoft");
-        if (CamTPS* c = cam()) c->SetPlayerCamTargetToFollow(&transform());
-        if (PlayerTPS* p = GetComponent<PlayerTPS>()) {
-            p->SetPosition(newPosition);
-            p->SetRotation(facing);
-            return;
+        if (const IUserRacerLink* user = Installed<IUserRacerLink>()) {
+            user->FollowWithCamera(*this, &transform());
+            if (user->Teleport(*this, newPosition, facing)) return;
         }
     }
     transform().setPosition(newPosition);
@@ -112,9 +108,7 @@ void TeamPlayer::PickUpPlank(BridgePlank* plank) {
 
 void TeamPlayer::PlayerWin() {
     if (isMainPlayer) {
-        if (JoystickManagerTPS* j = JoystickManagerTPS::Instance()) j->object().SetActive(false);
-        if (PlayerTPS* p = player())
-            if (engine::KinematicCharacterMotor* motor = p->Motor()) motor->setEnabled(false);
+        if (const IUserRacerLink* user = Installed<IUserRacerLink>()) user->StopUserInput(*this);
     } else {
         for (auto& c : object().components())
             if (auto* brain = dynamic_cast<IRaceStoppable*>(c.get())) brain->StopRacing();

@@ -5,7 +5,7 @@
 #include "game/arena/Map.h"
 #include "game/arena/MapZone.h"
 #include "game/bonus/BonusChest.h"
-#include "game/util/SceneSingleton.h"
+#include "game/core/SceneSingleton.h"
 
 namespace game {
 

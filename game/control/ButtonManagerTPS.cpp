@@ -6,7 +6,7 @@
 #include "game/control/ButtonEventHandler.h"
 #include "game/control/PlayerControllerTPS.h"
 #include "game/control/PlayerTPS.h"
-#include "game/util/SceneSingleton.h"
+#include "game/core/SceneSingleton.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Joystick.h"
 #include "game/control/CameraSwipeArea.h"
-#include "game/util/SceneSingleton.h"
 #include "game/core/Game.h"
+#include "game/core/SceneSingleton.h"
 
 namespace game {
 

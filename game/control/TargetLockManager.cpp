@@ -17,8 +17,8 @@
 #include "game/control/CameraSwipeArea.h"
 #include "game/control/JoystickManagerTPS.h"
 #include "game/control/PlayerTPS.h"
+#include "game/core/SceneSingleton.h"
 #include "game/util/ExtensionMethodAnimation.h"
-#include "game/util/SceneSingleton.h"
 
 namespace game {
 

@@ -1,15 +1,14 @@
 #include "game/core/AResourcesManager.h"
 
 #include "engine/core/Log.h"
-#include "game/sdk/BVConfig.h"
-#include "game/sdk/BVManager.h"
+#include "game/core/ISdkCalls.h"
+#include "game/core/Installed.h"
 
 namespace game {
 
 void AResourcesManager::DebugLog(const std::string& message) const {
-    BVManager* m = BVManager::instance();
-    BVConfig* c = m ? m->bvConfig.get() : nullptr;
-    if (c && (c->activeLogs & static_cast<int>(BVConfig::LogCategory::GUResourceLoad)))
+    const ISdkCalls* sdk = Installed<ISdkCalls>();
+    if (sdk && sdk->LogsResourceLoads())
         engine::Log::Info("[Tessun - Ressource Loader] " + message);
 }
 

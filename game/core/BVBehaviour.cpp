@@ -3,13 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "game/control/CamTPS.h"
-#include "game/control/PlayerTPS.h"
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
-#include "game/core/ResourcesManager.h"
-#include "game/sdk/BVManager.h"
-#include "game/sdk/SoundManager.h"
+#include "game/core/ISdkCalls.h"
+#include "game/core/Installed.h"
 
 namespace game {
 
@@ -17,13 +14,14 @@ namespace game {
 LUMBER_COMPONENT(BVBehaviour);
 
 namespace {
-// The service registry: one slot per service, shared by every component.
+// The service registry: one slot per service, shared by every component. The user's
+// racer is kept as the PlayerTPS its setter takes, so reading it needs no cast here.
 struct Registry {
     engine::Ref<Game> game;
     engine::Ref<DataManager> dataManager;
     engine::Ref<ResourcesManager> resourcesManager;
     engine::Ref<BVManager> bvManager;
-    engine::Ref<Player> player;
+    engine::Ref<PlayerTPS> player;
     engine::Ref<CamTPS> cam;
 };
 Registry& registry() {
@@ -33,39 +31,41 @@ Registry& registry() {
 }  // namespace
 
 Game* BVBehaviour::game() const { return registry().game.get(); }
-void BVBehaviour::setGame(Game* g) { registry().game = g; }
+void BVBehaviour::setGame(engine::Ref<Game> g) { registry().game = g; }
 DataManager* BVBehaviour::dataManager() const { return registry().dataManager.get(); }
-void BVBehaviour::setDataManager(DataManager* d) { registry().dataManager = d; }
+void BVBehaviour::setDataManager(engine::Ref<DataManager> d) { registry().dataManager = d; }
 ResourcesManager* BVBehaviour::resourcesManager() const { return registry().resourcesManager.get(); }
-void BVBehaviour::setResourcesManager(ResourcesManager* r) { registry().resourcesManager = r; }
+void BVBehaviour::setResourcesManager(engine::Ref<ResourcesManager> r) { registry().resourcesManager = r; }
 BVManager* BVBehaviour::bvManager() const { return registry().bvManager.get(); }
-PlayerTPS* BVBehaviour::player() const { return dynamic_cast<PlayerTPS*>(registry().player.get()); }
-void BVBehaviour::setPlayer(PlayerTPS* p) { registry().player = engine::Ref<Player>(p); }
+PlayerTPS* BVBehaviour::player() const { return registry().player.get(); }
+void BVBehaviour::setPlayer(engine::Ref<PlayerTPS> p) { registry().player = p; }
 CamTPS* BVBehaviour::cam() const { return registry().cam.get(); }
-void BVBehaviour::setCam(CamTPS* c) { registry().cam = c; }
+void BVBehaviour::setCam(engine::Ref<CamTPS> c) { registry().cam = c; }
 
 void BVBehaviour::PlaySoundEffect(const std::string& song, float volume, float pitch, engine::Transform* at,
                                   float maxDistance) const {
+    const ISdkCalls* sdk = Installed<ISdkCalls>();
     BVManager* m = bvManager();
-    SoundManager* sm = m ? m->soundManager() : nullptr;
-    if (!sm) return;
+    if (!sdk || !m || !sdk->CanPlayEffects(*m)) return;
     SoundEffectSetup s;
     s.volume = volume;
     s.pitch = pitch;
     s.spacialParent = at;
     s.spacialMaxDistance = maxDistance;
-    sm->PlayEffect(song, s);
+    sdk->PlayEffect(*m, song, s);
 }
 
 void BVBehaviour::PlaySoundEffect(const std::string& song, float volume, PitchRange pitch, engine::Transform* at,
                                   float maxDistance) {
+    const ISdkCalls* sdk = Installed<ISdkCalls>();
     BVManager* m = bvManager();
-    if (!m || !m->soundManager()) return;
+    if (!sdk || !m || !sdk->CanPlayEffects(*m)) return;
     PlaySoundEffect(song, volume, scene().random().Range(pitch.min, pitch.max), at, maxDistance);
 }
 
 void BVBehaviour::Awake() {
-    if (!registry().bvManager) registry().bvManager = BVManager::instance();
+    if (registry().bvManager) return;
+    if (const ISdkCalls* sdk = Installed<ISdkCalls>()) registry().bvManager = sdk->RootInstance();
 }
 
 void BVBehaviour::OnApplicationQuit() { isQuitting = true; }
@@ -117,7 +117,10 @@ float BVBehaviour::ScreenScaleH() const {
     return (p ? static_cast<float>(p->screenHeight) : 2688.0f) / 2688.0f;
 }
 
-bool BVBehaviour::IsTestBuild() { return BVManager::IsTestBuild(); }
+bool BVBehaviour::IsTestBuild() {
+    const ISdkCalls* sdk = Installed<ISdkCalls>();
+    return sdk && sdk->IsTestBuild();
+}
 
 void BVBehaviour::DebugLog(std::string_view message, const engine::Object*) {
     if (IsTestBuild()) engine::Log::Info(message);

@@ -7,7 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/platform/Platform.h"
-#include "game/sdk/SoundEffectSetup.h"
+#include "game/core/SoundEffectSetup.h"
 
 namespace game {
 
@@ -15,7 +15,6 @@ class Game;
 class DataManager;
 class ResourcesManager;
 class BVManager;
-class Player;
 class PlayerTPS;
 class CamTPS;
 
@@ -25,20 +24,21 @@ class BVBehaviour : public engine::Component {
 public:
     // Registry accessors. Slots hold weak handles: a destroyed service reads as none
     // until another instance takes its place.
+    // Setters take handles: services of the layers above core convert where their type is known.
     Game* game() const;
-    void setGame(Game* g);
+    void setGame(engine::Ref<Game> g);
     DataManager* dataManager() const;
-    void setDataManager(DataManager* d);
+    void setDataManager(engine::Ref<DataManager> d);
     ResourcesManager* resourcesManager() const;
-    void setResourcesManager(ResourcesManager* r);
+    void setResourcesManager(engine::Ref<ResourcesManager> r);
     BVManager* bvManager() const;
     /// The SDK root is registered by the creation hook only.
     void setBvManager(BVManager*) {}
     /// The registered racer when it is the user's racer, else none.
     PlayerTPS* player() const;
-    void setPlayer(PlayerTPS* p);
+    void setPlayer(engine::Ref<PlayerTPS> p);
     CamTPS* cam() const;
-    void setCam(CamTPS* c);
+    void setCam(engine::Ref<CamTPS> c);
 
     /// Plays an effect through the SDK's sound manager, when there is one (no key, 0.03 s
     /// between repeats). With `at` the effect follows it and fades out by `maxDistance`.

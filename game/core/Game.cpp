@@ -5,14 +5,11 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "game/arena/Map.h"
-#include "game/control/CamTPS.h"
-#include "game/control/JoystickManagerTPS.h"
-#include "game/control/PlayerTPS.h"
 #include "game/core/DataManager.h"
-#include "game/core/ResourcesManager.h"
-#include "game/sdk/BVManager.h"
-#include "game/util/SceneSingleton.h"
+#include "game/core/IGameStage.h"
+#include "game/core/ISdkCalls.h"
+#include "game/core/Installed.h"
+#include "game/core/SceneSingleton.h"
 
 namespace game {
 
@@ -31,7 +28,7 @@ const char* Game::StateName(States s) {
     return "None";
 }
 
-void Game::setMap(Map* m) { _map = m; }
+void Game::setMap(engine::Ref<Map> m) { _map = m; }
 
 void Game::Awake() {
     BVBehaviour::Awake();
@@ -56,32 +53,39 @@ void Game::setState(States v) {
     _state = v;
     engine::Trace::Emit("state", {{"state", StateName(v)}});
     _onStateChange.Invoke(v);
+    const IGameStage* stage = Installed<IGameStage>();
+    const ISdkCalls* sdk = Installed<ISdkCalls>();
     switch (v) {
         case States::Home: {
             HideAllMenus();
             if (menuHome) menuHome->Display();
-            if (CamTPS* c = cam(); c && c->previewCharaCam) c->previewCharaCam->SetActive(true);
-            if (JoystickManagerTPS* j = JoystickManagerTPS::Instance()) j->object().SetActive(false);
+            if (stage) {
+                stage->ShowCharacterPreview(*this, true);
+                stage->ShowTouchInput(false);
+            }
             Reset();
             break;
         }
         case States::Playing: {
-            if (CamTPS* c = cam(); c && c->previewCharaCam) c->previewCharaCam->SetActive(false);
-            if (JoystickManagerTPS* j = JoystickManagerTPS::Instance()) j->object().SetActive(true);
-            if (BVManager* m = bvManager()) m->OnGameStarted(dataManager() ? dataManager()->GetLevel() : 1);
+            if (stage) {
+                stage->ShowCharacterPreview(*this, false);
+                stage->ShowTouchInput(true);
+            }
+            if (BVManager* m = bvManager(); m && sdk)
+                sdk->OnGameStarted(*m, dataManager() ? dataManager()->GetLevel() : 1);
             HideAllMenus();
             if (menuGame) menuGame->Display();
             break;
         }
         case States::Lose: {
-            if (BVManager* m = bvManager()) m->OnGameFinished(false, 0);
+            if (BVManager* m = bvManager(); m && sdk) sdk->OnGameFinished(*m, false, 0);
             HideAllMenus();
             if (menuLose) menuLose->Display();
             break;
         }
         case States::Win: {
-            if (ResourcesManager* r = resourcesManager()) r->setMapLast(nullptr);
-            if (BVManager* m = bvManager()) m->OnGameFinished(true, 0);
+            if (stage) stage->ForgetLevelMap(*this);
+            if (BVManager* m = bvManager(); m && sdk) sdk->OnGameFinished(*m, true, 0);
             if (DataManager* d = dataManager()) d->NextLevel();
             HideAllMenus();
             if (menuWin) menuWin->Display();
@@ -92,14 +96,12 @@ void Game::setState(States v) {
 }
 
 void Game::Reset() {
-    if (Map* m = _map.get()) scene().Destroy(&m->object());
+    const IGameStage* stage = Installed<IGameStage>();
+    if (Map* m = _map.get(); m && stage) stage->DestroyMap(*m);
     _map = nullptr;
-    ResourcesManager* rm = resourcesManager();
-    if (rm) {
-        if (Map* proto = rm->GetMap()) _map = scene().Instantiate(*proto, &transform());
-        rm->UnloadUnusedAssets();
-    }
-    if (PlayerTPS* p = player()) p->ResetPlayer();
+    if (!stage) return;
+    _map = stage->InstantiateLevelMap(*this);
+    stage->ResetPlayer(*this);
 }
 
 void Game::HideAllMenus() {

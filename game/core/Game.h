@@ -25,7 +25,7 @@ public:
 
     /// The current level's map instance (a child of this object); none before the first Home.
     Map* map() const { return _map.get(); }
-    void setMap(Map* m);
+    void setMap(engine::Ref<Map> m);
 
     /// Called by the win zone: only while Playing.
     void Win();

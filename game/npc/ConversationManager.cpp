@@ -1,7 +1,7 @@
 #include "game/npc/ConversationManager.h"
 
 #include "engine/reflect/TypeRegistry.h"
-#include "game/util/SceneSingleton.h"
+#include "game/core/SceneSingleton.h"
 
 namespace game {
 

@@ -7,6 +7,7 @@
 #include "engine/core/Trace.h"
 #include "engine/platform/Platform.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "game/core/SceneSingleton.h"
 #include "game/sdk/AbTestingManager.h"
 #include "game/sdk/AnalyticsManager.h"
 #include "game/sdk/BVDataManager.h"
@@ -18,7 +19,6 @@
 #include "game/sdk/RateManager.h"
 #include "game/sdk/SoundManager.h"
 #include "game/sdk/VibrationManager.h"
-#include "game/util/SceneSingleton.h"
 
 namespace game {
 

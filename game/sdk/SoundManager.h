@@ -4,8 +4,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "game/core/SoundEffectSetup.h"
 #include "game/sdk/BaseManager.h"
-#include "game/sdk/SoundEffectSetup.h"
 #include "game/sdk/SoundElement.h"
 
 namespace game {

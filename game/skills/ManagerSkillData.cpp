@@ -4,8 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "game/core/SceneSingleton.h"
 #include "game/skills/SO_Skill.h"
-#include "game/util/SceneSingleton.h"
 
 namespace game {
 

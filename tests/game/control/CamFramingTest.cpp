@@ -9,17 +9,17 @@
 #include "engine/ui/Text.h"
 #include "game/arena/Bridge.h"
 #include "game/arena/BridgePlank.h"
-#include "game/arena/PlankStack.h"
 #include "game/arena/Map.h"
 #include "game/arena/MapZone.h"
 #include "game/arena/PlankSpawner.h"
+#include "game/arena/PlankStack.h"
+#include "game/arena/ResourcesManager.h"
 #include "game/arena/TeamPlayer.h"
 #include "game/arena/TeamSetter.h"
 #include "game/control/CamFraming.h"
-#include "game/core/DataManager.h"
-#include "game/core/ResourcesManager.h"
-#include "game/ui/StackCountLabel.h"
 #include "game/control/ControlSceneFixture.h"
+#include "game/core/DataManager.h"
+#include "game/ui/StackCountLabel.h"
 
 namespace controltest {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/core/ResourcesManager.h"
+#include "game/arena/ResourcesManager.h"
 
 #include <algorithm>
 
