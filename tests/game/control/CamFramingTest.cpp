@@ -181,20 +181,26 @@ TEST_F(RaceFraming, MovingOffEndsTheIslandViewEarly) {
     EXPECT_GT(framing()->closeness(), 0);
 }
 
-// The ease runs on game time: halfway in, the framing is the same at 30 and at 120 frames
-// a second.
+// The ease runs on game time: at any moment of the hold and the move in, the camera is
+// as far along at 30 as at 120 frames a second.
 TEST_F(RaceFraming, TheEaseIsTheSameAtAnyFrameRate) {
-    Vector3 offset[2];
     const float fps[2] = {30, 120};
+    const float at[3] = {0.5f, 1.1f, 1.5f};  // seconds of the hold and the ease (shipped: 1 s and 1 s)
+    float closeness[2][3];
     for (int k = 0; k < 2; ++k) {
         StartLevel(1, 540, 1168);
-        const float t = framing()->_establishTime + framing()->_easeInTime * 0.5f;
-        Step(static_cast<int>(std::lround(t * fps[k])), 1.0f / fps[k]);
-        EXPECT_GT(framing()->closeness(), 0.2f);
-        EXPECT_LT(framing()->closeness(), 0.8f);
-        offset[k] = rig->playerVCam->followOffset;
+        long done = 0;
+        for (int i = 0; i < 3; ++i) {
+            const long frame = std::lround(at[i] * fps[k]);
+            Step(static_cast<int>(frame - done), 1.0f / fps[k]);
+            done = frame;
+            closeness[k][i] = framing()->closeness();
+        }
     }
-    EXPECT_LT(Vector3::Distance(offset[0], offset[1]), 0.05f) << offset[0].z << " vs " << offset[1].z;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(closeness[0][i], closeness[1][i], 1e-3f) << at[i] << " s";
+    EXPECT_EQ(closeness[0][0], 0) << "still holding";
+    EXPECT_GT(closeness[0][2], 0.2f) << "easing in";
+    EXPECT_LT(closeness[0][2], 0.8f);
 }
 
 // The user's racer wins: it dances under confetti, and neither the win card nor anything
