@@ -100,12 +100,12 @@ public:
         r.Field("_maxFov", &CamFraming::_maxFov);
         r.Field("_minDistance", &CamFraming::_minDistance);
         r.Field("_maxDistance", &CamFraming::_maxDistance);
-        r.Field("_playDistance", &CamFraming::_playDistance);
-        r.Field("_establishTime", &CamFraming::_establishTime);
-        r.Field("_releaseDistance", &CamFraming::_releaseDistance);
-        r.Field("_islandHoldTime", &CamFraming::_islandHoldTime);
-        r.Field("_easeInTime", &CamFraming::_easeInTime);
-        r.Field("_easeOutTime", &CamFraming::_easeOutTime);
+        r.Field("_playDistance", &CamFraming::_playDistance, engine::kSizeRange);
+        r.Field("_establishTime", &CamFraming::_establishTime, engine::kSizeRange);
+        r.Field("_releaseDistance", &CamFraming::_releaseDistance, engine::kSizeRange);
+        r.Field("_islandHoldTime", &CamFraming::_islandHoldTime, engine::kSizeRange);
+        r.Field("_easeInTime", &CamFraming::_easeInTime, engine::kSizeRange);
+        r.Field("_easeOutTime", &CamFraming::_easeOutTime, engine::kSizeRange);
         r.Field("_ease", &CamFraming::_ease);
         r.Field("_resultViewBottom", &CamFraming::_resultViewBottom);
         r.Field("_resultViewTop", &CamFraming::_resultViewTop);
