@@ -51,8 +51,8 @@ void Revolve(Builder& b, const std::vector<Vector3>& profile, int segments) {
     for (std::uint32_t r = 0; r + 1 < profile.size(); ++r)
         for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
             std::uint32_t a = base + r * row + s, c = a + row;
-            b.Tri(a, a + 1, c + 1);
-            b.Tri(a, c + 1, c);
+            b.Tri(a, c + 1, a + 1);
+            b.Tri(a, c, c + 1);
         }
 }
 

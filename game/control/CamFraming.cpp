@@ -173,11 +173,11 @@ float CamFraming::ViewBottom() {
     return std::clamp(top / screen.y + 0.08f, _viewBottom, _viewTop - 0.3f);
 }
 
-void CamFraming::Reframe(bool snap) {
+bool CamFraming::ComputeOffsets() {
     CamTPS* rig = GetComponent<CamTPS>();
     PlayerTPS* p = player();
     MapZone* zone = ZoneOfRacer();
-    if (!rig || !rig->playerVCam || !p || !zone) return;
+    if (!rig || !rig->playerVCam || !p || !zone) return false;
     engine::VirtualCamera& vcam = *rig->playerVCam;
     const engine::Vector2 screen = engine::Screen::Size(scene());
     const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
@@ -188,11 +188,73 @@ void CamFraming::Reframe(bool snap) {
     CollectPoints(*zone);
     const Vector3 racer = p->transform().position();
     const Quaternion rot = vcam.transform().rotation();
-    Vector3 at = Fit(points_.data(), _pointCount, rot, fov, aspect, _viewLeft, _viewRight, ViewBottom(), _viewTop, racer,
-                     _minDistance, _maxDistance);
-    vcam.followOffset = at - racer;
+    const float bottom = ViewBottom();
+    _wideOffset = Fit(points_.data(), _pointCount, rot, fov, aspect, _viewLeft, _viewRight, bottom, _viewTop, racer,
+                      _minDistance, _maxDistance) -
+                  racer;
+    // Close in: only the racer and its tower have to fit, as low as the controls allow.
+    const Vector3 near[] = {racer, racer + Vector3{0, _stackHeight, 0}};
+    _playOffset = Fit(near, 2, rot, fov, aspect, _viewLeft, _viewRight, bottom, _viewTop, racer, _playDistance,
+                      _playDistance) -
+                  racer;
+    return true;
+}
+
+void CamFraming::ApplyOffset(bool snap) {
+    CamTPS* rig = GetComponent<CamTPS>();
+    PlayerTPS* p = player();
+    if (!rig || !rig->playerVCam || !p) return;
+    engine::VirtualCamera& vcam = *rig->playerVCam;
+    vcam.followOffset = Vector3::Lerp(_wideOffset, _playOffset, engine::EaseValue(_ease, _closeness));
     vcam.useFollowOffset = true;
-    if (snap) vcam.transform().setPosition(at);
+    if (snap) vcam.transform().setPosition(p->transform().position() + vcam.followOffset);
+}
+
+void CamFraming::Reframe(bool snap, float hold, bool releaseOnMove) {
+    if (!ComputeOffsets()) return;
+    if (snap) _closeness = 0;
+    _holdLeft = hold;
+    _releaseOnMove = releaseOnMove;
+    _holdFrom = player()->transform().position();
+    ApplyOffset(snap);
+}
+
+void CamFraming::Advance(float dt) {
+    if (_holdLeft > 0 && _releaseOnMove) {
+        Vector3 moved = player()->transform().position() - _holdFrom;
+        moved.y = 0;
+        if (moved.magnitude() > _releaseDistance) _holdLeft = 0;
+    }
+    // Time left over by one stage goes on to the next, so every frame rate takes the
+    // same path: back off to the island's view, hold it, then ease in.
+    for (float t = dt; t > 0;) {
+        if (_holdLeft > 0 && _closeness > 0) {
+            const float need = _closeness * _easeOutTime;
+            if (t >= need) {
+                t -= need;
+                _closeness = 0;
+            } else {
+                _closeness -= t / _easeOutTime;
+                t = 0;
+            }
+        } else if (_holdLeft > 0) {
+            const float use = std::min(t, _holdLeft);
+            _holdLeft -= use;
+            t -= use;
+        } else if (_closeness < 1) {
+            const float need = (1 - _closeness) * _easeInTime;
+            if (t >= need) {
+                t -= need;
+                _closeness = 1;
+            } else {
+                _closeness += t / _easeInTime;
+                t = 0;
+            }
+        } else {
+            break;
+        }
+    }
+    ApplyOffset(false);
 }
 
 void CamFraming::Start() {
@@ -229,20 +291,22 @@ void CamFraming::LateUpdate() {
     }
     if (_pending) {
         _pending = false;
-        Reframe(true);
+        Reframe(true, _establishTime, true);
         return;
     }
     Game* g = game();
-    if (!g || g->state() != Game::States::Playing) return;
+    if (!g || g->state() != Game::States::Playing || !player()) return;
     const engine::Vector2 screen = engine::Screen::Size(scene());
     const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
     if (std::fabs(aspect - _framedAspect) > 1e-3f) {
-        Reframe(true);
+        // A new window shape: the same moment of the ease, framed for the new screen.
+        if (ComputeOffsets()) ApplyOffset(true);
         return;
     }
     MapZone* zone = ZoneOfRacer();
-    // A new island: ease over to its framing (the win zone keeps the last one).
-    if (zone && zone != _framedZone.get() && !zone->isWinZone) Reframe(false);
+    // A new island: back off to show it (the win zone keeps the play framing).
+    if (zone && zone != _framedZone.get() && !zone->isWinZone) Reframe(false, _islandHoldTime, false);
+    Advance(scene().time().deltaTime());
 }
 
 }  // namespace game

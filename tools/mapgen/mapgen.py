@@ -244,10 +244,41 @@ def fences(width, depth, openings):
     left = -width / 2 - 0.5
     out = []
     for k, (a, b) in enumerate(fence_segments(left, -left, openings)):
-        out.append(wall(f"Fence{k}", [(a + b) / 2, y, near], [b - a, h, 0.2]))
+        piece = wall(f"Fence{k}", [(a + b) / 2, y, near], [b - a, h, 0.2])
+        piece["children"] = fence_look(b - a, True, [0, -y, 0])
+        out.append(piece)
     for side, sx in (("L", -1), ("R", 1)):
-        out.append(wall(f"Fence{side}", [sx * (width / 2 + 0.25), y, 0.0], [0.3, h, depth + 0.6]))
+        piece = wall(f"Fence{side}", [sx * (width / 2 + 0.25), y, 0.0], [0.3, h, depth + 0.6])
+        piece["children"] = fence_look(depth + 0.6, False, [-sx * 0.1, -y, 0])
+        out.append(piece)
     return out
+
+
+FENCE_RAIL = "#A9825A"   # muted wood: it marks the edge without drawing the eye
+FENCE_POST = "#7D5B3E"
+FENCE_POST_GAP = 2.2
+
+
+def fence_look(length, across, at):
+    """A low wooden fence (posts planted on the rim, two rails) along a fence piece's
+    invisible wall, so a racer sees where it cannot pass. `at` is the ground point under
+    the piece's centre in its own frame; `across` runs the rails along x, else along z."""
+    def spot(u, y):
+        p = [at[0] + (u if across else 0), at[1] + y, at[2] + (0 if across else u)]
+        return [round(c, 3) for c in p]
+
+    def size(u, h, t):
+        return [round(u, 3), h, t] if across else [t, h, round(u, 3)]
+
+    look = [{"name": f"Rail{k}", "position": spot(0, y),
+             "components": [mesh("box", size(length, 0.1, 0.08), FENCE_RAIL)]}
+            for k, y in enumerate((0.45, 0.85))]
+    posts = max(1, int(-(-length // FENCE_POST_GAP)))
+    for k in range(posts + 1):
+        u = -length / 2 + 0.1 + (length - 0.2) * k / posts
+        look.append({"name": f"Post{k}", "position": spot(u, 0.125),
+                     "components": [mesh("box", size(0.16, 1.75, 0.16), FENCE_POST)]})
+    return look
 
 
 def fence_segments(left, right, openings):

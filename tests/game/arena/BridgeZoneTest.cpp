@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/MeshRenderer.h"
+#include "game/arena/BridgeGate.h"
 #include "game/control/CamTPS.h"
 #include "support/ArenaFixture.h"
 #include "support/TraceCapture.h"
@@ -50,6 +51,11 @@ TEST_F(BridgesAndZones, ABridgeOfThreeFillsSlotByContactAndSwitchesOff) {
         EXPECT_NEAR(z + half, 7.5f, 1e-4f) << laidCount << " laid";
     };
     expectLane(0);
+    // Its far end is closed by a gate that shows until the bridge is full.
+    auto* gate = bridge->object().GetComponentInChildren<BridgeGate>();
+    ASSERT_NE(gate, nullptr);
+    EXPECT_NEAR(gate->transform().localPosition().z, 7.5f - gate->_inset, 1e-4f);
+    EXPECT_TRUE(gate->_look->activeInHierarchy());
     // Each walk forward into the unbuilt part is one new contact, one plank.
     const float stops[] = {-1.5f, 1.0f, 3.5f};
     for (float z : stops) {
@@ -60,6 +66,7 @@ TEST_F(BridgesAndZones, ABridgeOfThreeFillsSlotByContactAndSwitchesOff) {
         if (laid.size() < 3) expectLane(static_cast<int>(laid.size()));
     }
     EXPECT_FALSE(lane->enabled());  // a full bridge has no lane left
+    EXPECT_FALSE(gate->_look->activeSelf());  // nor a gate
     EXPECT_TRUE(bridge->IsFull());
     EXPECT_EQ(racer->stack->Count(), 2);
     EXPECT_NEAR(trig->localScale().z, 1.25f, 1e-5f);

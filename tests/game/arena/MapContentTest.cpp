@@ -5,6 +5,10 @@
 #include <set>
 
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/arena/BridgeGate.h"
+#include "game/arena/TeamSetter.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "game/arena/KillZone.h"
@@ -115,6 +119,61 @@ TEST_F(MapContent, EveryZoneKeepsPadsOfEveryColour) {
                 Step(static_cast<int>(sp->_timer * 60) + 2);
             }
         }
+        scene->Destroy(&level->object());
+        Step();
+    }
+}
+
+// The walls that stop racers are invisible and far higher than a leap; what a player sees
+// is a low wooden fence along every one of them, and across each unfinished bridge's far
+// end (the fence's opening) a bar in the bridge's colour.
+TEST_F(MapContent, FencesAndGatesShowWhereTheWayIsShut) {
+    Begin(Game::States::Home);
+    for (int m = 0; m < 5; ++m) {
+        SCOPED_TRACE("Maps/Map" + std::to_string(m));
+        Map* level = LoadMap(m);
+        ASSERT_NE(level, nullptr);
+        Step(40);  // team colours fade in
+        int fences = 0, gates = 0;
+        for (auto& zone : level->mapZones) {
+            for (int i = 0; i < zone->transform().childCount(); ++i) {
+                engine::SceneObject& piece = zone->transform().GetChild(i)->object();
+                if (piece.name().rfind("Fence", 0) != 0) continue;
+                ++fences;
+                auto* wall = piece.GetComponent<engine::BoxCollider>();
+                ASSERT_NE(wall, nullptr) << piece.name();
+                std::vector<engine::MeshRenderer*> look;
+                piece.GetComponentsInChildren(look);
+                ASSERT_GE(look.size(), 3u) << zone->object().name() << "/" << piece.name();
+                float longest = 0;
+                for (auto* r : look) {
+                    const float top = r->transform().position().y + r->size.y / 2;
+                    EXPECT_GT(top, 0.5f) << piece.name();
+                    EXPECT_LT(top, 1.5f) << piece.name() << ": low, whatever the wall's height";
+                    longest = std::max({longest, r->size.x, r->size.z});
+                }
+                EXPECT_GE(longest, 0.95f * std::max(wall->size().x, wall->size().z)) << piece.name() << " rails";
+            }
+            for (auto& b : zone->bridges()) {
+                ++gates;
+                auto* gate = b->object().GetComponentInChildren<BridgeGate>();
+                ASSERT_NE(gate, nullptr) << b->object().name();
+                EXPECT_TRUE(gate->shown());
+                ASSERT_TRUE(gate->_look);
+                EXPECT_TRUE(gate->_look->activeInHierarchy());
+                MapZone* next = level->GetZoneByNumber(zone->zoneNumber + 1);
+                ASSERT_NE(next, nullptr);
+                EXPECT_NEAR(gate->transform().position().z, next->zoneCenter().z - next->zoneDepth() / 2, 0.3f)
+                    << b->object().name() << " gate at the next island's edge";
+                std::vector<engine::MeshRenderer*> look;
+                gate->_look->GetComponentsInChildren(look);
+                bool teamColoured = false;
+                for (auto* r : look) teamColoured |= r->color() == kTeamColors[static_cast<std::size_t>(b->team())];
+                EXPECT_TRUE(teamColoured) << b->object().name();
+            }
+        }
+        EXPECT_GE(fences, 3 * (static_cast<int>(level->mapZones.size()) - 1));
+        EXPECT_GE(gates, 4);
         scene->Destroy(&level->object());
         Step();
     }

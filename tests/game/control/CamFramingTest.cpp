@@ -48,6 +48,15 @@ protected:
         gameC->setState(Game::States::Playing);
         Step();
     }
+    game::CamFraming* framing() const { return rig->GetComponent<game::CamFraming>(); }
+    /// Frames of the fixture's step that cover `seconds`.
+    static int Frames(float seconds) { return static_cast<int>(std::ceil(seconds * 50)); }
+    /// Height on a screen `h` pixels tall of the racer (1.8 m) from the camera's projection.
+    float RacerPixels(int h) const {
+        engine::Camera* cam = rig->sceneCamera();
+        const Vector3 at = racer->transform().position();
+        return (cam->WorldToViewportPoint(at + Vector3{0, 1.8f, 0}).y - cam->WorldToViewportPoint(at).y) * h;
+    }
     bool InView(Vector3 world) const {
         Vector3 v = rig->sceneCamera()->WorldToViewportPoint(world);
         return v.z > 0 && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
@@ -115,7 +124,7 @@ TEST_F(RaceFraming, ANewIslandIsFramedInItsTurn) {
     ASSERT_FALSE(next->isWinZone) << gameC->map()->object().name() << " zones " << gameC->map()->mapZones.size();
     const Vector3 c = next->zoneCenter();
     racer->SetPosition(c - Vector3{0, 0, next->zoneDepth() / 2 - 1.5f});
-    Step(90);
+    Step(45);
     ASSERT_EQ(racer->teamPlayer()->currentMapZone(), next);
     const Vector3 at = racer->transform().position();
     EXPECT_TRUE(InView({c.x - next->zoneWidth() / 2, 0, at.z}));
@@ -123,6 +132,75 @@ TEST_F(RaceFraming, ANewIslandIsFramedInItsTurn) {
     bool bridgeSeen = false;
     for (game::Bridge* b : next->GetBridgesByTeam(racer->teamPlayer()->team())) bridgeSeen |= InView(b->transform().position());
     EXPECT_TRUE(bridgeSeen);
+    EXPECT_EQ(framing()->closeness(), 0) << "still showing the new island";
+
+    // Then back in to play distance.
+    Step(Frames(framing()->_islandHoldTime + framing()->_easeInTime + 0.2f));
+    EXPECT_EQ(framing()->closeness(), 1);
+}
+
+// After the island's view the camera eases in until the racer and its tower read clearly
+// (at least 50 px tall on the screen), portrait and landscape, with the way ahead above it.
+TEST_F(RaceFraming, EasesInToPlayDistanceAfterTheIslandView) {
+    struct Screen {
+        int w, h;
+    };
+    for (Screen s : {Screen{540, 1168}, Screen{1280, 720}}) {
+        SCOPED_TRACE(testing::Message() << s.w << " x " << s.h);
+        StartLevel(1, s.w, s.h);
+        const float wide = RacerPixels(s.h);
+        EXPECT_EQ(framing()->closeness(), 0);
+        Step(Frames(framing()->_establishTime * 0.8f));
+        EXPECT_EQ(framing()->closeness(), 0) << "the island's view holds";
+
+        Step(Frames(framing()->_establishTime * 0.2f + framing()->_easeInTime + 0.5f));
+        EXPECT_EQ(framing()->closeness(), 1);
+        const float close = RacerPixels(s.h);
+        EXPECT_GE(close, 50) << "from " << wide << " px";
+        const Vector3 at = racer->transform().position();
+        EXPECT_TRUE(InView(at));
+        EXPECT_TRUE(InView(at + Vector3{0, framing()->_stackHeight, 0})) << "top of a carried stack";
+        // The racer sits low, clear of the joystick, so most of the screen looks ahead.
+        const float y = rig->sceneCamera()->WorldToViewportPoint(at).y;
+        EXPECT_GT(y, framing()->_viewBottom - 0.01f);
+        EXPECT_LT(y, 0.5f);
+        int seen = 0;
+        for (const auto& sp : gameC->map()->GetZoneByNumber(1)->plankSpawners())
+            if (sp->teamSetter()->team() == racer->teamPlayer()->team()) seen += InView(sp->transform().position());
+        EXPECT_GE(seen, 1) << "pads of the racer's colour ahead";
+    }
+}
+
+// Moving off at the start does not wait for the hold: the camera starts easing in.
+TEST_F(RaceFraming, MovingOffEndsTheIslandViewEarly) {
+    StartLevel(1, 540, 1168);
+    Step(5);
+    EXPECT_EQ(framing()->closeness(), 0);
+    racer->SetPosition(racer->transform().position() + Vector3{1, 0, 1});
+    Step(10);
+    EXPECT_GT(framing()->closeness(), 0);
+}
+
+// The ease runs on game time: at any moment of the hold and the move in, the camera is
+// as far along at 30 as at 120 frames a second.
+TEST_F(RaceFraming, TheEaseIsTheSameAtAnyFrameRate) {
+    const float fps[2] = {30, 120};
+    const float at[3] = {0.5f, 1.1f, 1.5f};  // seconds of the hold and the ease (shipped: 1 s and 1 s)
+    float closeness[2][3];
+    for (int k = 0; k < 2; ++k) {
+        StartLevel(1, 540, 1168);
+        long done = 0;
+        for (int i = 0; i < 3; ++i) {
+            const long frame = std::lround(at[i] * fps[k]);
+            Step(static_cast<int>(frame - done), 1.0f / fps[k]);
+            done = frame;
+            closeness[k][i] = framing()->closeness();
+        }
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(closeness[0][i], closeness[1][i], 1e-3f) << at[i] << " s";
+    EXPECT_EQ(closeness[0][0], 0) << "still holding";
+    EXPECT_GT(closeness[0][2], 0.2f) << "easing in";
+    EXPECT_LT(closeness[0][2], 0.8f);
 }
 
 // The user's racer wins: it dances under confetti, and neither the win card nor anything

@@ -1,4 +1,5 @@
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "game/control/ControlSceneFixture.h"
 
 namespace controltest {
@@ -40,6 +41,23 @@ TEST_F(ControlCamera, ViewsFollowTheGameState) {
     EXPECT_FALSE(rig->winVCamera->object().activeSelf());
     Step();
     EXPECT_EQ(brain->activeVirtualCamera(), rig->playerVCam.get());
+}
+
+// The sun falls on the side of the racer that the camera sees, on the home screen's close
+// view (which looks back towards the race's sun) as in the race.
+TEST_F(ControlCamera, TheRacerIsLitFromTheCamerasSideInEveryView) {
+    engine::Renderer& r = scene->AddSystem<engine::NullRenderer>();
+    const engine::Vector3 raceSun = r.settings().lightDirection;
+    Play();
+    gameC->setState(Game::States::Home);
+    Step();
+    ASSERT_TRUE(rig->previewCharaCam->activeSelf());
+    const engine::Vector3 homeSun = r.settings().lightDirection;
+    EXPECT_GT(engine::Vector3::Dot(homeSun, rig->previewCharaCam->transform().forward()), 0.3f);
+    EXPECT_LT(homeSun.y, -0.3f) << "from above";
+    Play();
+    EXPECT_EQ(r.settings().lightDirection, raceSun);
+    EXPECT_GT(engine::Vector3::Dot(raceSun, rig->sceneCamera()->transform().forward()), 0.3f);
 }
 
 TEST_F(ControlCamera, ShakesEndExactlyAtTheBasePosition) {
