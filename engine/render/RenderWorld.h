@@ -29,10 +29,13 @@ public:
 
     void Add(Camera* c) { AddTo(cameras_, c); }
     void Remove(Camera* c) { RemoveFrom(cameras_, c); }
-    void Add(MeshRenderer* r) { AddTo(renderers_, r); }
-    void Remove(MeshRenderer* r) { RemoveFrom(renderers_, r); }
-    void Add(ParticleSystem* p) { AddTo(particles_, p); }
-    void Remove(ParticleSystem* p) { RemoveFrom(particles_, p); }
+    // Renderers and particle systems come and go by the thousand (planks): constant time,
+    // and the order of the rest may change.
+    // `slot` is the caller's own field, kept by the render world while it is listed.
+    void Add(MeshRenderer* r, std::size_t& slot) { AddSlotted(renderers_, rendererSlots_, r, slot); }
+    void Remove(MeshRenderer* r, std::size_t& slot) { RemoveSlotted(renderers_, rendererSlots_, r, slot); }
+    void Add(ParticleSystem* p, std::size_t& slot) { AddSlotted(particles_, particleSlots_, p, slot); }
+    void Remove(ParticleSystem* p, std::size_t& slot) { RemoveSlotted(particles_, particleSlots_, p, slot); }
     void Add(Canvas* c) { AddTo(canvases_, c); }
     void Remove(Canvas* c) { RemoveFrom(canvases_, c); }
     void Add(VirtualCamera* c) { AddTo(virtualCameras_, c); }
@@ -46,6 +49,23 @@ private:
         if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
     }
     template <class T>
+    static void AddSlotted(std::vector<T*>& v, std::vector<std::size_t*>& slots, T* x, std::size_t& slot) {
+        if (slot < v.size() && v[slot] == x) return;
+        slot = v.size();
+        v.push_back(x);
+        slots.push_back(&slot);
+    }
+    template <class T>
+    static void RemoveSlotted(std::vector<T*>& v, std::vector<std::size_t*>& slots, T* x, std::size_t& slot) {
+        const std::size_t i = slot;
+        if (i >= v.size() || v[i] != x) return;
+        v[i] = v.back();
+        slots[i] = slots.back();
+        *slots[i] = i;
+        v.pop_back();
+        slots.pop_back();
+    }
+    template <class T>
     static void RemoveFrom(std::vector<T*>& v, T* x) {
         auto it = std::find(v.begin(), v.end(), x);
         if (it != v.end()) v.erase(it);  // keeps registration order (canvases tie-break on it)
@@ -53,7 +73,9 @@ private:
 
     std::vector<Camera*> cameras_;
     std::vector<MeshRenderer*> renderers_;
+    std::vector<std::size_t*> rendererSlots_;
     std::vector<ParticleSystem*> particles_;
+    std::vector<std::size_t*> particleSlots_;
     std::vector<Canvas*> canvases_;
     std::vector<VirtualCamera*> virtualCameras_;
 };
