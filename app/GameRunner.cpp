@@ -7,6 +7,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/core/WindowModule.h"
 #include "engine/input/InputScript.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
@@ -74,6 +75,14 @@ int RunGame(const Options& o) {
     if (!std::filesystem::is_directory(cfg.contentDir, ec)) {
         std::fprintf(stderr, "lumberlane: --content: \"%s\" is not a directory\n", cfg.contentDir.c_str());
         return 2;
+    }
+    if (!cfg.headless) {
+        // Without its module a window run cannot open a window: say so rather than run blind.
+        std::string why;
+        if (!engine::WindowModule::Load(why)) {
+            std::fprintf(stderr, "lumberlane: %s (run with --headless to play without a window)\n", why.c_str());
+            return 4;
+        }
     }
     if (!o.traceFile.empty()) {
         std::string why;

@@ -1,4 +1,4 @@
-// OpenAL Soft backend. Only this file sees AL types.
+// OpenAL Soft backend, part of the window module. Only this file sees AL types.
 #include <AL/al.h>
 #include <AL/alc.h>
 
@@ -115,10 +115,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> AudioDevice::OpenDefault(std::string& why) {
-    auto d = std::make_unique<OpenAlAudioDevice>();
-    if (!d->Open(why)) return nullptr;
-    return d;
-}
-
 }  // namespace engine
+
+/// The window module's audio entry: the default output device, or null with `why` set.
+/// The caller owns the device.
+extern "C" __attribute__((visibility("default"))) engine::AudioDevice* lumber_open_audio_device(std::string& why) {
+    auto d = std::make_unique<engine::OpenAlAudioDevice>();
+    if (!d->Open(why)) return nullptr;
+    return d.release();
+}

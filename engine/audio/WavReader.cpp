@@ -1,5 +1,6 @@
 #include "engine/audio/WavReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/FileBytes.h"
@@ -14,9 +15,16 @@ std::uint32_t U32(const std::uint8_t* p) {
 std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 constexpr std::uint16_t kPcm = 1, kFloat = 3, kExtensible = 0xFFFE;
-}  // namespace
 
-bool ParseWav(const std::uint8_t* b, std::size_t size, WavData& out, std::string& error, bool decode) {
+// `have` bytes of a file of `size` bytes are at `b`. Without decoding only the chunks up to
+// the data chunk's header are needed; `needMore` is set when they lie beyond `have`.
+bool Parse(const std::uint8_t* b, std::size_t have, std::size_t size, WavData& out, std::string& error, bool decode,
+           bool& needMore) {
+    needMore = false;
+    if (size >= 12 && have < 12) {
+        needMore = true;
+        return false;
+    }
     if (size < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) {
         error = "not a RIFF/WAVE file";
         return false;
@@ -26,11 +34,19 @@ bool ParseWav(const std::uint8_t* b, std::size_t size, WavData& out, std::string
     std::uint32_t rate = 0;
     std::size_t pos = 12;
     while (pos + 8 <= size) {
+        if (pos + 8 > have) {
+            needMore = true;
+            return false;
+        }
         const std::uint8_t* chunk = b + pos;
         std::uint32_t len = U32(chunk + 4);
         std::size_t body = pos + 8;
         std::size_t available = size - body;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (std::min<std::size_t>({len, available, 40}) > have - body) {
+                needMore = true;
+                return false;
+            }
             if (len < 16 || available < 16) {
                 error = "format chunk too short";
                 return false;
@@ -87,6 +103,10 @@ bool ParseWav(const std::uint8_t* b, std::size_t size, WavData& out, std::string
             out.bitsPerSample = bits;
             out.frames = frames;
             if (!decode) return true;
+            if (have < size) {
+                needMore = true;
+                return false;
+            }
             out.samples.resize(frames * channels);
             const std::uint8_t* d = b + body;
             if (bits == 8) {
@@ -104,8 +124,24 @@ bool ParseWav(const std::uint8_t* b, std::size_t size, WavData& out, std::string
     return false;
 }
 
+}  // namespace
+
+bool ParseWav(const std::uint8_t* b, std::size_t size, WavData& out, std::string& error, bool decode) {
+    bool needMore = false;
+    return Parse(b, size, size, out, error, decode, needMore);
+}
+
 bool ReadWavFile(const std::filesystem::path& file, WavData& out, std::string& error, bool decode) {
     std::vector<std::uint8_t> bytes;
+    if (!decode) {
+        // A check needs the chunks up to the samples and the file's size, not the samples.
+        constexpr std::size_t kHead = 4096;
+        std::size_t size = 0;
+        if (!ReadFileHead(file, bytes, kHead, size, FileLimits::kAudio, &error)) return false;
+        bool needMore = false;
+        bool ok = Parse(bytes.data(), bytes.size(), size, out, error, false, needMore);
+        if (!needMore) return ok;
+    }
     if (!ReadFileBytes(file, bytes, FileLimits::kAudio, &error)) return false;
     return ParseWav(bytes.data(), bytes.size(), out, error, decode);
 }

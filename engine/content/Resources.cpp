@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/content/TemplateBuilder.h"
+#include "engine/content/TemplateCache.h"
 #include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 
@@ -118,17 +119,25 @@ SceneObject* Resources::LoadTemplateNested(const std::string& path, LoadContext*
         if (parent) parent->Error("templates nested more than " + std::to_string(kMaxTemplateChain) + " files deep");
         return nullptr;
     }
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        // Re-parse with exceptions on to get the position.
-        std::string why = "not valid JSON";
-        try {
-            Json ignored = Json::parse(text);
-            (void)ignored;
-        } catch (const std::exception& e) {
-            why = e.what();
+    // The text is read either way: it is what tells whether the cached tree is still its own.
+    const TemplateCache cache(cacheDir_);
+    Json j;
+    if (std::optional<Json> cached = cache.Read(path, text)) {
+        j = std::move(*cached);
+    } else {
+        j = Json::parse(text, nullptr, false);
+        if (j.is_discarded()) {
+            // Re-parse with exceptions on to get the position.
+            std::string why = "not valid JSON";
+            try {
+                Json ignored = Json::parse(text);
+                (void)ignored;
+            } catch (const std::exception& e) {
+                why = e.what();
+            }
+            return refuse(why);
         }
-        return refuse(why);
+        cache.Write(path, text, j);
     }
     loading_.insert(path);
     LoadContext ctx;

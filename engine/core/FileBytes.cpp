@@ -1,5 +1,6 @@
 #include "engine/core/FileBytes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -8,7 +9,8 @@ namespace engine {
 namespace {
 
 template <class Buffer>
-bool ReadAll(const std::filesystem::path& file, Buffer& out, std::size_t maxBytes, std::string* error) {
+bool ReadAll(const std::filesystem::path& file, Buffer& out, std::size_t maxBytes, std::string* error,
+             std::size_t headBytes = FileLimits::kNone, std::size_t* fileSize = nullptr) {
     out.clear();
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
@@ -22,7 +24,8 @@ bool ReadAll(const std::filesystem::path& file, Buffer& out, std::size_t maxByte
         return fail("is " + std::to_string(size) + " bytes, more than the limit of " + std::to_string(maxBytes));
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(file.c_str(), "rb"), &std::fclose);
     if (!f) return fail("cannot be opened");
-    out.resize(static_cast<std::size_t>(size));
+    if (fileSize) *fileSize = static_cast<std::size_t>(size);
+    out.resize(std::min(static_cast<std::size_t>(size), headBytes));
     std::size_t got = size ? std::fread(out.data(), 1, out.size(), f.get()) : 0;
     // A file that changed size while being read keeps what was there.
     out.resize(got);
@@ -34,6 +37,11 @@ bool ReadAll(const std::filesystem::path& file, Buffer& out, std::size_t maxByte
 bool ReadFileBytes(const std::filesystem::path& file, std::vector<std::uint8_t>& out, std::size_t maxBytes,
                    std::string* error) {
     return ReadAll(file, out, maxBytes, error);
+}
+
+bool ReadFileHead(const std::filesystem::path& file, std::vector<std::uint8_t>& out, std::size_t headBytes,
+                  std::size_t& fileSize, std::size_t maxBytes, std::string* error) {
+    return ReadAll(file, out, maxBytes, error, headBytes, &fileSize);
 }
 
 bool ReadFileText(const std::filesystem::path& file, std::string& out, std::size_t maxBytes, std::string* error) {

@@ -22,6 +22,10 @@ struct FileLimits {
 /// "cannot be opened", "is 9000000 bytes, more than the limit of 8388608".
 bool ReadFileBytes(const std::filesystem::path& file, std::vector<std::uint8_t>& out,
                    std::size_t maxBytes = FileLimits::kNone, std::string* error = nullptr);
+/// Reads at most the first `headBytes` of the file (a header) and gives the whole file's
+/// size; refused like ReadFileBytes when the whole file is larger than `maxBytes`.
+bool ReadFileHead(const std::filesystem::path& file, std::vector<std::uint8_t>& out, std::size_t headBytes,
+                  std::size_t& fileSize, std::size_t maxBytes = FileLimits::kNone, std::string* error = nullptr);
 bool ReadFileText(const std::filesystem::path& file, std::string& out, std::size_t maxBytes = FileLimits::kNone,
                   std::string* error = nullptr);
 

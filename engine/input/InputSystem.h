@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace engine {
 
 class Scene;
 class KeyboardBinding;
+class InputDevices;
 
 /// Gathers the devices at the start of each frame and feeds the UI: the mouse acts as
 /// one finger, touch fingers as more (a joystick and a button at once), keys update the
@@ -49,8 +51,17 @@ public:
     /// Reads the window's events (keys, mouse, touch, controllers, window). Called by
     /// OnFrameBegin when the system runs with a window.
     void PollDevices(Scene& scene);
-    bool usesDevices() const { return devices_; }
+    bool usesDevices() const { return devices_ != nullptr; }
+    /// On: the window's devices (from the window module; a warning when it is missing).
     void setUsesDevices(bool on);
+
+    // Fed by the devices as their events arrive.
+    /// Left stick position from a controller, each axis -1..1 with y up.
+    void SetDeviceStick(Vector2 v) { stick_ = v; }
+    /// Every key up (the window lost focus).
+    void ReleaseKeys() { keys_.fill(false); }
+    /// Stick centred and buttons up (the controller went away).
+    void ReleaseGamepad();
 
     void Register(KeyboardBinding* b);
     void Unregister(KeyboardBinding* b);
@@ -81,8 +92,7 @@ private:
     std::vector<Ref<SceneObject>> pendingReleases_;
     std::vector<Ref<SceneObject>> releasesNow_;
     float lastRumble_ = 0;
-    bool devices_ = false;
-    void* controller_ = nullptr;
+    std::unique_ptr<InputDevices> devices_;
 };
 
 }  // namespace engine

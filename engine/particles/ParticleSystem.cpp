@@ -24,9 +24,9 @@ void ParticleSystem::Awake() {
     if (playOnAwake) Play();
 }
 
-void ParticleSystem::OnEnable() { RenderWorld::Of(scene()).Add(this); }
+void ParticleSystem::OnEnable() { RenderWorld::Of(scene()).Add(this, renderSlot_); }
 
-void ParticleSystem::OnDisable() { RenderWorld::Of(scene()).Remove(this); }
+void ParticleSystem::OnDisable() { RenderWorld::Of(scene()).Remove(this, renderSlot_); }
 
 void ParticleSystem::AppendParticles(std::vector<ParticleDrawItem>& out) const {
     bool local = simulationSpace == SimulationSpace::Local;

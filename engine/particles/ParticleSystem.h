@@ -136,6 +136,8 @@ private:
     float cycleTime_ = 0;
     float emitDebt_ = 0;
     Random random_;
+    /// Where the render world holds this system while it is enabled.
+    std::size_t renderSlot_ = 0;
 };
 
 }  // namespace engine

@@ -132,7 +132,15 @@ struct WorldImpl {
     ~WorldImpl();
 
     Scene* scene;
-    btDefaultCollisionConfiguration config;
+    // Bullet's default pools (4096 manifolds and algorithms, about 4 MB) are filled at
+    // start-up; a race uses a few hundred, and more are allocated when it needs them.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{PoolSizes()};
     PairDispatcher dispatcher{&config, *this};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

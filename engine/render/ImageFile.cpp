@@ -21,6 +21,17 @@ bool WritePng(const std::filesystem::path& file, int width, int height, const st
     return stbi_write_png(file.string().c_str(), width, height, 4, rgba, width * 4) != 0;
 }
 
+bool ReadImageSize(const std::filesystem::path& file, int& width, int& height) {
+    // The signature and the IHDR chunk are the first 33 bytes.
+    unsigned char head[64];
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    int n = 0;
+    return stbi_info_from_memory(head, static_cast<int>(in.gcount()), &width, &height, &n) != 0 && width > 0 &&
+           height > 0;
+}
+
 bool ReadImage(const std::filesystem::path& file, int& width, int& height, std::vector<std::uint8_t>& rgba) {
     std::vector<unsigned char> bytes;
     if (!ReadFileBytes(file, bytes)) return false;

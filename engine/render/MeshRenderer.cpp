@@ -13,7 +13,7 @@ Matrix4x4 MeshRenderer::meshToWorldMatrix() const {
     return transform().localToWorldMatrix() * local;
 }
 
-void MeshRenderer::OnEnable() { RenderWorld::Of(scene()).Add(this); }
-void MeshRenderer::OnDisable() { RenderWorld::Of(scene()).Remove(this); }
+void MeshRenderer::OnEnable() { RenderWorld::Of(scene()).Add(this, renderSlot_); }
+void MeshRenderer::OnDisable() { RenderWorld::Of(scene()).Remove(this, renderSlot_); }
 
 }  // namespace engine

@@ -48,6 +48,8 @@ public:
 
 private:
     Color color_ = Color::white();
+    /// Where the render world holds this renderer while it is enabled.
+    std::size_t renderSlot_ = 0;
 };
 
 }  // namespace engine

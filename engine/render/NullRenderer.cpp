@@ -4,8 +4,6 @@
 
 namespace engine {
 
-Renderer* Renderer::Of(const Scene& scene) { return scene.GetSystem<Renderer>(); }
-
 bool NullRenderer::SaveScreenshot(const std::filesystem::path& file) {
     Log::Warning("screenshot " + file.string() + " not written: no display (headless)");
     return false;

@@ -31,10 +31,13 @@ public:
 
     void Add(Camera* c) { AddTo(cameras_, c); }
     void Remove(Camera* c) { RemoveFrom(cameras_, c); }
-    void Add(MeshRenderer* r) { AddTo(renderers_, r); }
-    void Remove(MeshRenderer* r) { RemoveFrom(renderers_, r); }
-    void Add(const ParticleDrawSource* p) { AddTo(particles_, p); }
-    void Remove(const ParticleDrawSource* p) { RemoveFrom(particles_, p); }
+    // Renderers and particle sources come and go by the thousand (planks): constant time,
+    // and the order of the rest may change.
+    // `slot` is the caller's own field, kept by the render world while it is listed.
+    void Add(MeshRenderer* r, std::size_t& slot) { AddSlotted(renderers_, rendererSlots_, r, slot); }
+    void Remove(MeshRenderer* r, std::size_t& slot) { RemoveSlotted(renderers_, rendererSlots_, r, slot); }
+    void Add(const ParticleDrawSource* p, std::size_t& slot) { AddSlotted(particles_, particleSlots_, p, slot); }
+    void Remove(const ParticleDrawSource* p, std::size_t& slot) { RemoveSlotted(particles_, particleSlots_, p, slot); }
     void Add(VirtualCamera* c) { AddTo(virtualCameras_, c); }
     void Remove(VirtualCamera* c) { RemoveFrom(virtualCameras_, c); }
 
@@ -46,6 +49,23 @@ private:
         if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
     }
     template <class T>
+    static void AddSlotted(std::vector<T*>& v, std::vector<std::size_t*>& slots, T* x, std::size_t& slot) {
+        if (slot < v.size() && v[slot] == x) return;
+        slot = v.size();
+        v.push_back(x);
+        slots.push_back(&slot);
+    }
+    template <class T>
+    static void RemoveSlotted(std::vector<T*>& v, std::vector<std::size_t*>& slots, T* x, std::size_t& slot) {
+        const std::size_t i = slot;
+        if (i >= v.size() || v[i] != x) return;
+        v[i] = v.back();
+        slots[i] = slots.back();
+        *slots[i] = i;
+        v.pop_back();
+        slots.pop_back();
+    }
+    template <class T>
     static void RemoveFrom(std::vector<T*>& v, T* x) {
         auto it = std::find(v.begin(), v.end(), x);
         if (it != v.end()) v.erase(it);  // keeps registration order
@@ -53,7 +73,9 @@ private:
 
     std::vector<Camera*> cameras_;
     std::vector<MeshRenderer*> renderers_;
+    std::vector<std::size_t*> rendererSlots_;
     std::vector<const ParticleDrawSource*> particles_;
+    std::vector<std::size_t*> particleSlots_;
     UiDrawSource* ui_ = nullptr;
     std::vector<VirtualCamera*> virtualCameras_;
 };

@@ -111,7 +111,7 @@ int Preferences::OpenDatabase(const fs::path& file, std::string& error) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
-    for (const char* sql : {"PRAGMA synchronous=FULL", kSchema}) {
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema}) {
         char* msg = nullptr;
         rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
         if (rc != SQLITE_OK) {
@@ -205,12 +205,15 @@ int Preferences::LoadAll(std::string& error) {
 }
 
 void Preferences::Write(const std::string& key, const Value& v) {
+    // Storing the value the file already holds would cost a disk sync for nothing.
+    if (auto it = cache_.find(key); it != cache_.end() && it->second == v && !unsaved_.count(key)) return;
     cache_[key] = v;
     if (!db_) return;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", -1, &st,
                            nullptr) != SQLITE_OK) {
         Log::Error("preferences: cannot store \"" + key + "\": " + sqlite3_errmsg(db_));
+        unsaved_.insert(key);
         return;
     }
     sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -219,7 +222,12 @@ void Preferences::Write(const std::string& key, const Value& v) {
     if (auto* f = std::get_if<float>(&v)) sqlite3_bind_double(st, 3, static_cast<double>(*f));
     if (auto* s = std::get_if<std::string>(&v))
         sqlite3_bind_text(st, 3, s->c_str(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(st) != SQLITE_DONE) Log::Error("preferences: cannot store \"" + key + "\": " + sqlite3_errmsg(db_));
+    if (sqlite3_step(st) == SQLITE_DONE) {
+        unsaved_.erase(key);
+    } else {
+        Log::Error("preferences: cannot store \"" + key + "\": " + sqlite3_errmsg(db_));
+        unsaved_.insert(key);
+    }
     sqlite3_finalize(st);
 }
 

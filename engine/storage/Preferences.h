@@ -68,6 +68,8 @@ private:
     FileLock lock_;
     bool inUseElsewhere_ = false;
     mutable std::set<std::string> reportedKinds_;
+    /// Keys whose last write failed: held in memory only, so written again even when unchanged.
+    std::set<std::string> unsaved_;
 };
 
 }  // namespace engine

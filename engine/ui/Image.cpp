@@ -10,19 +10,20 @@ namespace engine {
 LUMBER_COMPONENT(Image);
 
 namespace {
-void Preload(Scene& scene, const std::string& sprite) {
-    if (!sprite.empty() && !scene.isAssetScene() && scene.resources()) SpriteLibrary::Of(scene).Get(scene, sprite);
+// A bad sprite file is named where it is set; the pixels are decoded when first drawn.
+void CheckSprite(Scene& scene, const std::string& sprite) {
+    if (!sprite.empty() && !scene.isAssetScene() && scene.resources()) SpriteLibrary::Of(scene).Check(scene, sprite);
 }
 }  // namespace
 
 void Image::Awake() {
     Graphic::Awake();
-    Preload(scene(), sprite_);
+    CheckSprite(scene(), sprite_);
 }
 
 void Image::setSprite(std::string path) {
     sprite_ = std::move(path);
-    Preload(scene(), sprite_);
+    CheckSprite(scene(), sprite_);
 }
 
 void Image::PopulateMesh(UiMesh& mesh) const {

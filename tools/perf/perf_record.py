@@ -5,12 +5,13 @@ Runs, interleaved so that the machine's drift hits every command alike:
   - our headless autopilot race on every level (whole process, start to summary);
   - the kart racer's headless race when the Debian package `supertuxkart` is installed
     (skipped otherwise; never installed by this script);
-  - start-up: the level-5 process up to its first frame;
+  - start-up: the level-5 process from its start to the summary after its first frame
+    (with --baseline OLD, an older build's lumberlane measured in turn, and the ratio);
 and from build/lumber_bench: the bare Bullet reference arena, our game step against the
 bare Bullet step of the same world, and heap allocations per steady race frame.
 Prints medians and the ratios against the goals.
 
-usage: tools/perf/perf_record.py [--build build] [--runs 5]
+usage: tools/perf/perf_record.py [--build build] [--runs 5] [--baseline OLD/lumberlane] [--instructions]
 """
 import argparse
 import json
@@ -32,35 +33,69 @@ def timed(cmd):
     return time.monotonic() - t0, out.stdout
 
 
+def print_startup(args, startup, base_startup, start, base_start):
+    s = statistics.median(startup)
+    print(f"start-up, level 5, process start to the summary after one frame: {s * 1000:.1f} ms "
+          f"(goal 25 ms -> {s * 1000 / 25:.2f}x)")
+    if base_start:
+        ratios = sorted(a / b for a, b in zip(startup, base_startup))
+        print(f"  baseline {args.baseline}: {statistics.median(base_startup) * 1000:.1f} ms; "
+              f"paired ratio {statistics.median(ratios):.2f} (median of {len(ratios)})")
+    if args.instructions and shutil.which("valgrind"):
+        for name, cmd in [("ours", start)] + ([("baseline", base_start)] if base_start else []):
+            out = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] + cmd,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=False).stderr
+            refs = [l.split()[-1] for l in out.splitlines() if "Collected" in l]
+            print(f"  instructions ({name}): {refs[-1] if refs else 'n/a'}")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--build", default="build", type=Path)
     ap.add_argument("--runs", default=5, type=int)
+    ap.add_argument("--baseline", type=Path, help="an older lumberlane whose start-up is measured beside ours")
+    ap.add_argument("--startup-only", action="store_true", help="measure start-up alone")
+    ap.add_argument("--instructions", action="store_true",
+                    help="also count start-up instructions under callgrind (repeatable on a busy machine; slow)")
     args = ap.parse_args()
     game = args.build / "lumberlane"
     bench = args.build / "lumber_bench"
     if not game.exists():
         sys.exit(f"perf_record: {game} not found (build first)")
     data = tempfile.mkdtemp(prefix="lumberlane-perf-")
-    race = lambda level: [str(game), "--headless", "--autopilot", "--level", str(level), "--seed", "1", "--data-dir", data]
+    base_data = tempfile.mkdtemp(prefix="lumberlane-perf-base-")
+    race = lambda level, exe=game, d=data: [str(exe), "--headless", "--autopilot", "--level", str(level), "--seed", "1",
+                                            "--data-dir", d]
     start = race(5) + ["--frames", "1"]
+    base_start = race(5, args.baseline, base_data) + ["--frames", "1"] if args.baseline else None
     kart = shutil.which(KART[0])
+    if base_start:
+        timed(base_start)  # its caches baked too
 
-    for level in LEVELS:  # warm-up: caches baked, files in the page cache
+    levels = [] if args.startup_only else LEVELS
+    timed(start)
+    for level in levels:  # warm-up: caches baked, files in the page cache
         timed(race(level))
     wall = {level: [] for level in LEVELS}
     game_seconds = {}
-    startup, kart_wall = [], []
+    startup, base_startup, kart_wall = [], [], []
     for _ in range(args.runs):
-        for level in LEVELS:
+        for level in levels:
             seconds, out = timed(race(level))
             wall[level].append(seconds)
             game_seconds[level] = json.loads(out.strip().splitlines()[-1])["gameTime"]
         for _ in range(3):
             startup.append(timed(start)[0])
-        if kart:
+            if base_start:
+                base_startup.append(timed(base_start)[0])
+        if kart and not args.startup_only:
             kart_wall.append(timed(KART)[0])
 
+    if args.startup_only:
+        print_startup(args, startup, base_startup, start, base_start)
+        shutil.rmtree(data, ignore_errors=True)
+        shutil.rmtree(base_data, ignore_errors=True)
+        return
     print("whole process, headless autopilot race, seed 1 (median of %d)" % args.runs)
     print("  level  game s   wall s   game s per wall s")
     rate = {}
@@ -74,11 +109,12 @@ def main():
         print(f"  kart racer headless race: {k:.3f} s wall; our level-5 race takes {statistics.median(wall[5]) / k:.2f} of it")
     else:
         print("  kart racer: not installed, skipped")
-    s = statistics.median(startup)
-    print(f"start-up to the first level-5 frame: {s * 1000:.1f} ms (goal 25 ms -> {s * 1000 / 25:.2f}x)")
+    print_startup(args, startup, base_startup, start, base_start)
 
     if not bench.exists():
         print("benchmarks: build/lumber_bench not built, skipped")
+        shutil.rmtree(data, ignore_errors=True)
+        shutil.rmtree(base_data, ignore_errors=True)
         return
     filt = "BM_BareBulletArena|BM_GameStepLargestMap|BM_BareBulletStepLargestMap|BM_SteadyRaceFrameAllocations"
     out = subprocess.run([str(bench), f"--benchmark_filter={filt}", "--benchmark_format=json"],
@@ -104,6 +140,7 @@ def main():
             print(f"allocations per steady race frame: {b['allocsPerFrame']:.2f} "
                   f"({b['framesAllocatingPct']:.1f} % of frames allocate; goal 0)")
     shutil.rmtree(data, ignore_errors=True)
+    shutil.rmtree(base_data, ignore_errors=True)
 
 
 if __name__ == "__main__":

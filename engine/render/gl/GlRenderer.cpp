@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
+#include "engine/core/WindowModule.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameTimer.h"
 #include "engine/render/ImageFile.h"
@@ -720,11 +721,16 @@ bool OpenWindow(const WindowOptions& options, SDL_Window*& window, SDL_GLContext
 }
 }  // namespace
 
-Renderer& InstallRenderer(Scene& scene, Platform& platform, const WindowOptions& options, bool window) {
+}  // namespace engine
+
+/// The window module's renderer entry: a window with its OpenGL renderer added to the
+/// scene, or null (warning logged) when no window or no suitable OpenGL could be had.
+extern "C" __attribute__((visibility("default"))) engine::Renderer* lumber_open_window_renderer(
+    engine::Scene& scene, engine::Platform& platform, const engine::WindowOptions& options) {
     SDL_Window* w = nullptr;
     SDL_GLContext ctx = nullptr;
-    if (window && OpenWindow(options, w, ctx)) return scene.AddSystem<GlRenderer>(platform, w, ctx);
-    return scene.AddSystem<NullRenderer>();
+    if (!engine::OpenWindow(options, w, ctx)) return nullptr;
+    return &scene.AddSystem<engine::GlRenderer>(platform, w, ctx);
 }
 
-}  // namespace engine
+extern "C" __attribute__((visibility("default"))) int lumber_window_module_abi() { return engine::WindowModule::kAbi; }

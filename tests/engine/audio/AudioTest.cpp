@@ -79,6 +79,37 @@ TEST(AudioWav, DecodesPcmAndNamesWhatItCannotRead) {
     }
 }
 
+// A check without decoding reads the file's head only, and judges every file exactly as
+// reading it whole does: long sample data, chunks that push the samples past the head,
+// damage and truncation alike.
+TEST(AudioWav, CheckingFromTheHeadAgreesWithTheWholeFile) {
+    enginetest::TempDir dir;
+    std::string long16 = Wav(22050, 2, 16, 40000);
+    std::string listFirst = long16;
+    std::string list = "LIST" + std::string("\x10\x27\0\0", 4) + std::string(10000, 'x');  // 10000-byte chunk
+    listFirst.insert(12, list);
+    std::string cut = long16.substr(0, long16.size() - 1001);
+    std::string bad = Wav(22050, 1, 24, 3000);
+    const std::string files[] = {long16, listFirst, cut, bad, Wav(22050, 1, 16, 100).substr(0, 45), "RIFF"};
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        SCOPED_TRACE(i);
+        const std::string& bytes = files[i];
+        dir.Write("w.wav", bytes);
+        WavData whole, head;
+        std::string wholeErr, headErr;
+        bool wholeOk = ParseWav(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), whole, wholeErr, false);
+        EXPECT_EQ(ReadWavFile(dir.path() / "w.wav", head, headErr, false), wholeOk);
+        EXPECT_EQ(headErr, wholeErr);
+        EXPECT_EQ(head.frames, whole.frames);
+        EXPECT_EQ(head.channels, whole.channels);
+        EXPECT_TRUE(head.samples.empty());
+    }
+    WavData d;
+    std::string err;
+    ASSERT_TRUE(ReadWavFile(dir.path() / "none.wav", d, err, false) == false);
+    EXPECT_NE(err.find("cannot be opened"), std::string::npos);
+}
+
 TEST(AudioClips, BrokenFileIsReportedOnceAndReadsAsMissing) {
     // Headless runs skip decoding the samples but check the files all the same.
     for (bool decode : {true, false}) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -38,6 +39,46 @@ TEST(Preferences, WritesAreDurableAndTyped) {
     Preferences reopened(file);
     EXPECT_TRUE(reopened.persistent());
     EXPECT_FALSE(reopened.HasKey("LEVEL1"));
+}
+
+// Storing what is stored already leaves the file alone (no transaction, no disk sync):
+// with another connection holding the write lock, such writes neither wait nor fail; a
+// new value or another kind of value under the key is written.
+TEST(Preferences, UnchangedValuesAreNotWrittenAgain) {
+    TempDir dir;
+    auto file = dir.path() / "p.db";
+    Preferences p(file);
+    p.SetInt("LEVEL1", 4);
+    p.SetFloat("VOL1", 0.5f);
+    p.SetString("NAME1", "Ann");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        LogCapture log;
+        auto t0 = std::chrono::steady_clock::now();
+        p.SetInt("LEVEL1", 4);
+        p.SetFloat("VOL1", 0.5f);
+        p.SetString("NAME1", "Ann");
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+        EXPECT_FALSE(log.Contains("cannot store"));
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    p.SetInt("LEVEL1", 5);
+    p.SetFloat("NAME1", 1.0f);
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &reader), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &st, nullptr), SQLITE_OK);
+    std::vector<std::string> rows;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        rows.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + "=" +
+                       std::to_string(sqlite3_column_int(st, 1)) + ":" +
+                       reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+    sqlite3_finalize(st);
+    sqlite3_close(reader);
+    EXPECT_EQ(rows, (std::vector<std::string>{"LEVEL1=0:5", "NAME1=1:1.0", "VOL1=1:0.5"}));
 }
 
 TEST(Preferences, CorruptDatabaseIsMovedAsideAndDefaultsUsed) {
