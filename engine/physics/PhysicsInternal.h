@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/content/LayerTable.h"
@@ -36,6 +37,9 @@ struct BodyProxy;
 // What a btCollisionObject's user pointer leads to.
 struct ObjectTag {
     enum class Type { Lone, Body } type;
+    // The step in which the object's bounds or world membership last changed while the
+    // world may not see it (asleep or static): its broad-phase pairs may have changed.
+    std::uint32_t touchedStep = 0;
 };
 
 // One enabled collider. A solid collider of a body is a child of the body's compound
@@ -158,11 +162,22 @@ struct WorldImpl {
     struct Pair {
         std::uint64_t key;  // low serial << 32 | high serial
         bool trigger;
+        // Both sides asleep and untouched before this step: the step leaves it as it is.
+        bool frozen;
+        ColliderProxy* low;  // the sides, in key order; pairs never outlive their proxies
+        ColliderProxy* high;
         bool operator<(const Pair& o) const { return key < o.key; }
         bool operator==(const Pair& o) const { return key == o.key; }
     };
-    std::vector<Pair> pairs, newPairs, enters, exits;
+    static Pair MakePair(ColliderProxy* a, ColliderProxy* b, bool trigger) {
+        if (a->serial > b->serial) std::swap(a, b);
+        return {(std::uint64_t{a->serial} << 32) | b->serial, trigger, false, a, b};
+    }
+    // `pairs` holds what touched after the last step; a step fills `newPairs` with what it
+    // saw touch (sleeping pairs are not looked at) and merges them into `merged`.
+    std::vector<Pair> pairs, newPairs, merged, enters, exits;
     bool delivering = false;
+    std::uint32_t stepSerial = 1;
 
     // Query helpers.
     btSphereShape querySphere{1.0f};
@@ -193,6 +208,11 @@ struct WorldImpl {
     btTransform ColliderPose(ColliderProxy& p) const;
     btTransform BodyPose(BodyProxy& b) const;
     void SyncBeforeStep();
+    void Touch(ObjectTag& t) { t.touchedStep = stepSerial; }
+    bool Untouched(const btCollisionObject* o) const;
+    bool Still(const ColliderProxy* p) const;
+    static const btCollisionObject* PlacedObject(const ColliderProxy* p);
+    void FreezeSleepingPairs();
     void WriteBack();
     bool SinglePart(const btCollisionObject* o) const;
     void CollectPairs();

@@ -80,6 +80,7 @@ WorldImpl::WorldImpl(Scene& s) : scene(&s) {
     bodies.reserve(256);
     pairs.reserve(512);
     newPairs.reserve(512);
+    merged.reserve(512);
     enters.reserve(64);
     exits.reserve(64);
 }
@@ -118,6 +119,9 @@ void WorldImpl::RemoveCollider(Collider& c) {
     if (!p) return;
     Detach(*p);
     if (p->dirty) dirtyColliders.erase(std::remove(dirtyColliders.begin(), dirtyColliders.end(), p), dirtyColliders.end());
+    // Its pairs go with it; neither side hears of them again (there is no collider to name).
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [p](const Pair& pr) { return pr.low == p || pr.high == p; }),
+                pairs.end());
     colliders[p->index] = colliders.back();
     colliders[p->index]->index = p->index;
     colliders.pop_back();
@@ -258,8 +262,10 @@ bool WorldImpl::UpdateShape(ColliderProxy& p) {
     if (p.body && p.childIndex >= 0 && p.body->inWorld) {
         p.body->compound->recalculateLocalAabb();
         world.updateSingleAabb(p.body->body.get());
+        Touch(*p.body);
     } else if (p.inWorld) {
         world.updateSingleAabb(p.object.get());
+        Touch(p);
     }
     return true;
 }
@@ -283,7 +289,10 @@ void WorldImpl::PlaceLone(ColliderProxy& p, bool teleport, bool updateBounds) {
     btTransform pose = ColliderPose(p);
     p.object->setWorldTransform(pose);
     if (teleport) p.object->setInterpolationWorldTransform(pose);
-    if (p.inWorld && updateBounds) world.updateSingleAabb(p.object.get());
+    if (p.inWorld && updateBounds) {
+        world.updateSingleAabb(p.object.get());
+        Touch(p);
+    }
     p.version = p.collider->transform().version();
 }
 
@@ -293,6 +302,7 @@ void WorldImpl::Detach(ColliderProxy& p) {
     if (p.inWorld) {
         world.removeCollisionObject(p.object.get());
         p.inWorld = false;
+        Touch(p);
     }
     if (BodyProxy* b = p.body) {
         if (p.childIndex >= 0) {
@@ -344,6 +354,7 @@ void WorldImpl::Attach(ColliderProxy& p) {
     world.addCollisionObject(p.object.get(), static_cast<int>(1u << (p.layer & 31)),
                              static_cast<int>(lt.CollisionMask(p.layer)));
     p.inWorld = true;
+    Touch(p);
 }
 
 bool WorldImpl::IsMotorDriven(const Rigidbody& rb) const {
@@ -362,6 +373,7 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
     if (b.inWorld) {
         world.removeRigidBody(body);
         b.inWorld = false;
+        Touch(b);
     }
     b.parked = false;
     if (!rb.isActiveAndEnabled()) return;
@@ -444,6 +456,7 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
     world.addRigidBody(body, static_cast<int>(group), static_cast<int>(mask));
     ApplyBodyGravity(b);
     b.inWorld = true;
+    Touch(b);
 }
 
 void WorldImpl::Flush() {
@@ -552,7 +565,10 @@ void WorldImpl::SyncBeforeStep() {
                 body->activate(true);
             }
         }
-        if (!body->isActive()) world.updateSingleAabb(body);
+        if (!body->isActive()) {
+            world.updateSingleAabb(body);
+            Touch(*b);
+        }
         b->version = t.version();
     }
 }
@@ -576,35 +592,19 @@ bool WorldImpl::SinglePart(const btCollisionObject* o) const {
 
 // Called from the broad phase during the step with a trigger and what it may touch; adds
 // the touching part pairs to `newPairs`. Two sleeping sides keep what they had, as a
-// sleeping pair keeps its contacts.
+// sleeping pair keeps its contacts: FreezeSleepingPairs carries them without a look. A
+// sleeper moved or re-added since the last step is tested like an awake one.
 void WorldImpl::TriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
     if (KindOf(o1) & kKindTrigger) std::swap(o0, o1);
     auto* trigger = static_cast<ColliderProxy*>(static_cast<ObjectTag*>(o0->getUserPointer()));
     auto* tag = static_cast<ObjectTag*>(o1->getUserPointer());
     if (!trigger || !tag) return;
-    bool awake = o0->isActive() || o1->isActive();
-    auto key = [&](const ColliderProxy* part) {
-        std::uint64_t lo = std::min(trigger->serial, part->serial), hi = std::max(trigger->serial, part->serial);
-        return Pair{(lo << 32) | hi, true};
-    };
-    if (!awake) {
-        // Nothing on either side moved since they fell asleep: keep what they had.
-        auto keep = [&](const ColliderProxy* part) {
-            if (!part || part == trigger) return;
-            Pair pr = key(part);
-            if (std::binary_search(pairs.begin(), pairs.end(), pr)) newPairs.push_back(pr);
-        };
-        if (tag->type == ObjectTag::Type::Lone)
-            keep(static_cast<ColliderProxy*>(tag));
-        else
-            for (const ColliderProxy* part : static_cast<BodyProxy*>(tag)->solids) keep(part);
-        return;
-    }
+    if (!o0->isActive() && !o1->isActive() && Untouched(o0) && Untouched(o1)) return;
     const btCollisionShape& triggerShape = *o0->getCollisionShape();
     const btTransform& triggerPose = o0->getWorldTransform();
     auto test = [&](ColliderProxy* part, const btCollisionShape& shape, const btTransform& pose) {
         if (!part || part == trigger) return;
-        if (ShapesOverlap(triggerShape, triggerPose, shape, pose)) newPairs.push_back(key(part));
+        if (ShapesOverlap(triggerShape, triggerPose, shape, pose)) newPairs.push_back(MakePair(trigger, part, true));
     };
     if (tag->type == ObjectTag::Type::Lone) {
         test(static_cast<ColliderProxy*>(tag), *o1->getCollisionShape(), o1->getWorldTransform());
@@ -649,30 +649,56 @@ void WorldImpl::CollectPairs() {
             ColliderProxy* a = Resolve(o0, pt.m_index0, &pt.m_positionWorldOnA);
             ColliderProxy* b = Resolve(o1, pt.m_index1, &pt.m_positionWorldOnB);
             if (!a || !b || a == b) continue;
-            std::uint64_t lo = std::min(a->serial, b->serial), hi = std::max(a->serial, b->serial);
-            newPairs.push_back({(lo << 32) | hi, trigger});
+            newPairs.push_back(MakePair(a, b, trigger));
             if (onePointEnough) break;
         }
     }
     std::sort(newPairs.begin(), newPairs.end());
     newPairs.erase(std::unique(newPairs.begin(), newPairs.end()), newPairs.end());
-    // Differences with the last step.
+    // Differences with the last step; frozen pairs stay without being seen.
     enters.clear();
     exits.clear();
+    merged.clear();
     std::size_t i = 0, j = 0;
     while (i < pairs.size() || j < newPairs.size()) {
         if (j == newPairs.size() || (i < pairs.size() && pairs[i].key < newPairs[j].key)) {
-            if (pairs[i].trigger) exits.push_back(pairs[i]);
+            if (pairs[i].frozen)
+                merged.push_back(pairs[i]);
+            else if (pairs[i].trigger)
+                exits.push_back(pairs[i]);
             ++i;
         } else if (i == pairs.size() || newPairs[j].key < pairs[i].key) {
             enters.push_back(newPairs[j]);
+            merged.push_back(newPairs[j]);
             ++j;
         } else {
+            merged.push_back(newPairs[j]);
             ++i;
             ++j;
         }
     }
-    pairs.swap(newPairs);
+    pairs.swap(merged);
+}
+
+bool WorldImpl::Untouched(const btCollisionObject* o) const {
+    return static_cast<const ObjectTag*>(o->getUserPointer())->touchedStep != stepSerial;
+}
+
+const btCollisionObject* WorldImpl::PlacedObject(const ColliderProxy* p) {
+    if (p->childIndex >= 0) return p->body && p->body->inWorld ? p->body->body.get() : nullptr;
+    return p->inWorld ? p->object.get() : nullptr;
+}
+
+// In the world, asleep (or static) and not moved nor re-added since the last step.
+bool WorldImpl::Still(const ColliderProxy* p) const {
+    const btCollisionObject* o = PlacedObject(p);
+    return o && !o->isActive() && Untouched(o);
+}
+
+// Before the Bullet step (activation as the broad phase will see it): trigger pairs whose
+// sides both sleep untouched keep their state, and the near callback skips them.
+void WorldImpl::FreezeSleepingPairs() {
+    for (Pair& pr : pairs) pr.frozen = pr.trigger && Still(pr.low) && Still(pr.high);
 }
 
 namespace {
@@ -740,8 +766,10 @@ void WorldImpl::Step(float dt) {
     StepMotors(dt);
     Flush();
     SyncBeforeStep();
+    FreezeSleepingPairs();
     newPairs.clear();
     world.stepSimulation(dt, 0, dt);
+    ++stepSerial;  // what changes from here on belongs to the next step
     WriteBack();
     CollectPairs();
     DeliverEvents();

@@ -106,6 +106,55 @@ TEST(PhysicsTrigger, DisabledOrDestroyedInsideGetsNoMoreCalls) {
     EXPECT_EQ(log->enters, 3);
 }
 
+// Two crates fall asleep inside a trigger zone, each sensing the other with a trigger of
+// its own: asleep they keep their contacts, and what changes around them still ends them.
+TEST(PhysicsTrigger, SleepingPairsHoldUntilSomethingChanges) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& zone, SceneObject& a, SceneObject& b)> change;
+        int zoneExits, senseExits;
+    };
+    const Case cases[] = {
+        {"nothing", [](SceneObject&, SceneObject&, SceneObject&) {}, 0, 0},
+        {"a sleeper woken in place", [](SceneObject&, SceneObject& a, SceneObject&) { a.GetComponent<Rigidbody>()->WakeUp(); }, 0, 0},
+        {"a sleeper moved out", [](SceneObject&, SceneObject&, SceneObject& b) { b.transform().setPosition({20, 0.5f, 0}); }, 1, 1},
+        {"the zone moved away", [](SceneObject& zone, SceneObject&, SceneObject&) { zone.transform().setPosition({0, 1, 30}); }, 2, 0},
+        {"the zone nudged, still around them", [](SceneObject& zone, SceneObject&, SceneObject&) { zone.transform().setPosition({0.5f, 1, 0}); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        AddGround(s);
+        BoxCollider* zone = AddBox(s, "Zone", {0, 1, 0}, {6, 2, 6}, true);
+        auto* zoneLog = zone->object().AddComponent<ContactRecorder>();
+        auto crate = [&](const char* name, float x) {
+            SceneObject* o = s.CreateObject(name);
+            o->transform().setPosition({x, 0.5f, 0});
+            o->AddComponent<BoxCollider>();
+            o->AddComponent<Rigidbody>();
+            SceneObject* sense = s.CreateObject("Sense", &o->transform());
+            auto* sphere = sense->AddComponent<SphereCollider>();
+            sphere->setRadius(1.0f);
+            sphere->setIsTrigger(true);
+            return o;
+        };
+        SceneObject* a = crate("A", 0);
+        SceneObject* b = crate("B", 1.2f);
+        auto* senseLog = a->transform().Find("Sense")->object().AddComponent<ContactRecorder>();
+        s.RunSeconds(4);
+        ASSERT_TRUE(a->GetComponent<Rigidbody>()->IsSleeping());
+        ASSERT_TRUE(b->GetComponent<Rigidbody>()->IsSleeping());
+        EXPECT_EQ(zoneLog->enters, 2);
+        EXPECT_EQ(senseLog->enters, 1);
+        c.change(zone->object(), *a, *b);
+        s.RunSeconds(1);
+        EXPECT_EQ(zoneLog->enters, 2);
+        EXPECT_EQ(senseLog->enters, 1);
+        EXPECT_EQ(zoneLog->exits, c.zoneExits);
+        EXPECT_EQ(senseLog->exits, c.senseExits);
+    }
+}
+
 TEST(PhysicsBody, ImpulseVelocityChangeAndForce) {
     Scene s;
     SceneObject* o = s.CreateObject("Body");
