@@ -209,9 +209,19 @@ struct WorldImpl {
     btTransform BodyPose(BodyProxy& b) const;
     void SyncBeforeStep();
     void Touch(ObjectTag& t) { t.touchedStep = stepSerial; }
-    bool Untouched(const btCollisionObject* o) const;
-    bool Still(const ColliderProxy* p) const;
-    static const btCollisionObject* PlacedObject(const ColliderProxy* p);
+    bool Untouched(const btCollisionObject* o) const {
+        return static_cast<const ObjectTag*>(o->getUserPointer())->touchedStep != stepSerial;
+    }
+    // In the world, asleep (or static) and not moved nor re-added since the last step.
+    bool Still(const ColliderProxy* p) const {
+        const btCollisionObject* o = nullptr;
+        if (p->childIndex >= 0) {
+            if (p->body && p->body->inWorld) o = p->body->body.get();
+        } else if (p->inWorld) {
+            o = p->object.get();
+        }
+        return o && !o->isActive() && Untouched(o);
+    }
     void FreezeSleepingPairs();
     void WriteBack();
     bool SinglePart(const btCollisionObject* o) const;

@@ -655,44 +655,43 @@ void WorldImpl::CollectPairs() {
     }
     std::sort(newPairs.begin(), newPairs.end());
     newPairs.erase(std::unique(newPairs.begin(), newPairs.end()), newPairs.end());
-    // Differences with the last step; frozen pairs stay without being seen.
+    // Differences with the last step; frozen pairs stay without being seen. `merged` only
+    // ever grows, so the merge writes in place.
     enters.clear();
     exits.clear();
-    merged.clear();
-    std::size_t i = 0, j = 0;
-    while (i < pairs.size() || j < newPairs.size()) {
-        if (j == newPairs.size() || (i < pairs.size() && pairs[i].key < newPairs[j].key)) {
-            if (pairs[i].frozen)
-                merged.push_back(pairs[i]);
-            else if (pairs[i].trigger)
-                exits.push_back(pairs[i]);
+    const std::size_t np = pairs.size(), nn = newPairs.size();
+    if (merged.size() < np + nn) merged.resize(np + nn);
+    const Pair* old = pairs.data();
+    const Pair* fresh = newPairs.data();
+    Pair* out = merged.data();
+    std::size_t i = 0, j = 0, k = 0;
+    while (i < np && j < nn) {
+        if (old[i].key < fresh[j].key) {
+            if (old[i].frozen)
+                out[k++] = old[i];
+            else if (old[i].trigger)
+                exits.push_back(old[i]);
             ++i;
-        } else if (i == pairs.size() || newPairs[j].key < pairs[i].key) {
-            enters.push_back(newPairs[j]);
-            merged.push_back(newPairs[j]);
-            ++j;
+        } else if (fresh[j].key < old[i].key) {
+            enters.push_back(fresh[j]);
+            out[k++] = fresh[j++];
         } else {
-            merged.push_back(newPairs[j]);
+            out[k++] = fresh[j++];
             ++i;
-            ++j;
         }
     }
+    for (; i < np; ++i) {
+        if (old[i].frozen)
+            out[k++] = old[i];
+        else if (old[i].trigger)
+            exits.push_back(old[i]);
+    }
+    for (; j < nn; ++j) {
+        enters.push_back(fresh[j]);
+        out[k++] = fresh[j];
+    }
     pairs.swap(merged);
-}
-
-bool WorldImpl::Untouched(const btCollisionObject* o) const {
-    return static_cast<const ObjectTag*>(o->getUserPointer())->touchedStep != stepSerial;
-}
-
-const btCollisionObject* WorldImpl::PlacedObject(const ColliderProxy* p) {
-    if (p->childIndex >= 0) return p->body && p->body->inWorld ? p->body->body.get() : nullptr;
-    return p->inWorld ? p->object.get() : nullptr;
-}
-
-// In the world, asleep (or static) and not moved nor re-added since the last step.
-bool WorldImpl::Still(const ColliderProxy* p) const {
-    const btCollisionObject* o = PlacedObject(p);
-    return o && !o->isActive() && Untouched(o);
+    pairs.resize(k);
 }
 
 // Before the Bullet step (activation as the broad phase will see it): trigger pairs whose
