@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/content/LayerTable.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/Collider.h"
@@ -33,19 +34,30 @@ constexpr int kKindDynamic = 2;  // a simulated body
 constexpr int kKindMoving = 4;   // kinematic: follows a transform, a body or a motor
 
 struct BodyProxy;
+struct WorldImpl;
 
-// What a btCollisionObject's user pointer leads to.
-struct ObjectTag {
+// What a btCollisionObject's user pointer leads to. It also watches its transform: the
+// proxies on one transform form a chain whose head is the transform's watcher, and a
+// change queues them all for the next step's sync.
+struct ObjectTag : TransformWatcher {
     enum class Type { Lone, Body } type;
+    explicit ObjectTag(Type t) : type(t) {}
+    ObjectTag(const ObjectTag&) = delete;
+    ObjectTag& operator=(const ObjectTag&) = delete;
     // The step in which the object's bounds or world membership last changed while the
     // world may not see it (asleep or static): its broad-phase pairs may have changed.
     std::uint32_t touchedStep = 0;
+    WorldImpl* world = nullptr;
+    Transform* watched = nullptr;
+    ObjectTag* nextWatch = nullptr;
+    bool moveQueued = false;
+    void OnTransformChanged(Transform&) override;
 };
 
 // One enabled collider. A solid collider of a body is a child of the body's compound
 // shape; every other collider (static, trigger, motor capsule) has its own object.
-struct ColliderProxy : ObjectTag {
-    ColliderProxy() : ObjectTag{Type::Lone} {}
+struct ColliderProxy final : ObjectTag {
+    ColliderProxy() : ObjectTag(Type::Lone) {}
     Collider* collider = nullptr;
     std::uint32_t serial = 0;
     std::size_t index = 0;  // in WorldImpl::colliders
@@ -65,8 +77,8 @@ struct ColliderProxy : ObjectTag {
     std::uint32_t queryStamp = 0;
 };
 
-struct BodyProxy : ObjectTag {
-    BodyProxy() : ObjectTag{Type::Body} {}
+struct BodyProxy final : ObjectTag {
+    BodyProxy() : ObjectTag(Type::Body) {}
     Rigidbody* rb = nullptr;
     std::size_t index = 0;
     std::unique_ptr<btRigidBody> body;
@@ -79,6 +91,7 @@ struct BodyProxy : ObjectTag {
     bool parked = false;
     bool dirty = false;
     bool kinematic = false;
+    bool followersAwake = true;  // the activation last given to the followers
     std::uint32_t version = 0xffffffffu;
 };
 
@@ -150,6 +163,9 @@ struct WorldImpl {
     std::vector<BodyProxy*> bodies;
     std::vector<ColliderProxy*> dirtyColliders;
     std::vector<BodyProxy*> dirtyBodies;
+    // Moved since the last sync (their transform told us); a body also when a solid moved.
+    std::vector<ColliderProxy*> movedColliders;
+    std::vector<BodyProxy*> movedBodies;
     std::vector<Collider*> subtreeColliders;
     std::unordered_map<std::uint32_t, ColliderProxy*> byId;
     std::uint32_t nextSerial = 1;
@@ -190,6 +206,10 @@ struct WorldImpl {
     void RemoveCollider(Collider& c);
     void MarkDirty(ColliderProxy& p);
     void MarkDirty(BodyProxy& b);
+    void Watch(ObjectTag& tag, Transform& t);
+    void Unwatch(ObjectTag& tag);
+    void QueueMove(ObjectTag& tag);
+    void SyncBody(BodyProxy& b);
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
     void MarkSubtreeDirty(SceneObject& root);

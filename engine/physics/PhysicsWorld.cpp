@@ -78,6 +78,8 @@ WorldImpl::WorldImpl(Scene& s) : scene(&s) {
     queryObject.setCollisionShape(&querySphere);
     colliders.reserve(256);
     bodies.reserve(256);
+    movedColliders.reserve(256);
+    movedBodies.reserve(256);
     pairs.reserve(512);
     newPairs.reserve(512);
     merged.reserve(512);
@@ -87,11 +89,13 @@ WorldImpl::WorldImpl(Scene& s) : scene(&s) {
 
 WorldImpl::~WorldImpl() {
     for (ColliderProxy* p : colliders) {
+        Unwatch(*p);
         if (p->inWorld) world.removeCollisionObject(p->object.get());
         if (p->collider) p->collider->proxy_ = nullptr;
         delete p;
     }
     for (BodyProxy* b : bodies) {
+        Unwatch(*b);
         if (b->inWorld) world.removeRigidBody(b->body.get());
         if (b->rb) b->rb->proxy_ = nullptr;
         delete b;
@@ -111,6 +115,7 @@ void WorldImpl::AddCollider(Collider& c) {
     colliders.push_back(p);
     byId[p->serial] = p;
     c.proxy_ = p;
+    Watch(*p, c.transform());
     MarkDirty(*p);
 }
 
@@ -118,7 +123,9 @@ void WorldImpl::RemoveCollider(Collider& c) {
     ColliderProxy* p = c.proxy_;
     if (!p) return;
     Detach(*p);
+    Unwatch(*p);
     if (p->dirty) dirtyColliders.erase(std::remove(dirtyColliders.begin(), dirtyColliders.end(), p), dirtyColliders.end());
+    if (p->moveQueued) movedColliders.erase(std::remove(movedColliders.begin(), movedColliders.end(), p), movedColliders.end());
     // Its pairs go with it; neither side hears of them again (there is no collider to name).
     pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [p](const Pair& pr) { return pr.low == p || pr.high == p; }),
                 pairs.end());
@@ -142,6 +149,42 @@ void WorldImpl::MarkDirty(BodyProxy& b) {
     dirtyBodies.push_back(&b);
 }
 
+void ObjectTag::OnTransformChanged(Transform&) {
+    for (ObjectTag* t = this; t; t = t->nextWatch) world->QueueMove(*t);
+}
+
+void WorldImpl::QueueMove(ObjectTag& tag) {
+    if (tag.moveQueued) return;
+    tag.moveQueued = true;
+    if (tag.type == ObjectTag::Type::Lone)
+        movedColliders.push_back(static_cast<ColliderProxy*>(&tag));
+    else
+        movedBodies.push_back(static_cast<BodyProxy*>(&tag));
+}
+
+void WorldImpl::Watch(ObjectTag& tag, Transform& t) {
+    tag.world = this;
+    tag.watched = &t;
+    tag.nextWatch = static_cast<ObjectTag*>(t.watcher());
+    t.setWatcher(&tag);
+}
+
+void WorldImpl::Unwatch(ObjectTag& tag) {
+    Transform* t = tag.watched;
+    if (!t) return;
+    if (t->watcher() == &tag) {
+        t->setWatcher(tag.nextWatch);
+    } else {
+        for (auto* n = static_cast<ObjectTag*>(t->watcher()); n; n = n->nextWatch)
+            if (n->nextWatch == &tag) {
+                n->nextWatch = tag.nextWatch;
+                break;
+            }
+    }
+    tag.watched = nullptr;
+    tag.nextWatch = nullptr;
+}
+
 void WorldImpl::MarkSubtreeDirty(SceneObject& root) {
     std::vector<Collider*>& found = subtreeColliders;  // reused: reparenting a plank allocates nothing
     found.clear();
@@ -163,6 +206,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     b->body->setLinearVelocity(ToBt(rb.velocity_));
     b->body->setAngularVelocity(ToBt(rb.angularVelocity_));
     rb.proxy_ = b;
+    Watch(*b, rb.transform());
     MarkDirty(*b);
     MarkSubtreeDirty(rb.object());
 }
@@ -181,6 +225,8 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
         MarkDirty(*p);
     }
     if (b->dirty) dirtyBodies.erase(std::remove(dirtyBodies.begin(), dirtyBodies.end(), b), dirtyBodies.end());
+    if (b->moveQueued) movedBodies.erase(std::remove(movedBodies.begin(), movedBodies.end(), b), movedBodies.end());
+    Unwatch(*b);
     bodies[b->index] = bodies.back();
     bodies[b->index]->index = b->index;
     bodies.pop_back();
@@ -336,7 +382,10 @@ void WorldImpl::Attach(ColliderProxy& p) {
         MarkDirty(*body);
         return;
     }
-    if (body) body->followers.push_back(&p);
+    if (body) {
+        body->followers.push_back(&p);
+        body->followersAwake = true;  // attached awake: the next sync puts it to sleep with its body
+    }
     p.moving = body != nullptr || c.motor_ != nullptr;
     if (!p.object) {
         p.object = std::make_unique<btCollisionObject>();
@@ -509,68 +558,91 @@ ColliderProxy* WorldImpl::Resolve(const btCollisionObject* o, int childIndex, co
 // ---- stepping ------------------------------------------------------------------------
 
 void WorldImpl::SyncBeforeStep() {
-    // Bounds of objects that are awake are refreshed by the step itself; only sleeping
-    // ones that moved need it here.
-    for (ColliderProxy* p : colliders) {
-        if (!p->inWorld) continue;
-        // A trigger on a sleeping body sleeps with it: its contacts stay as they are.
-        if (BodyProxy* b = p->body; b && b->inWorld) {
-            int want = b->body->isActive() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
-            if (p->object->getActivationState() != want) p->object->forceActivationState(want);
-        }
-        if (p->collider->transform().version() != p->version) PlaceLone(*p, false, !p->object->isActive());
-    }
+    // A trigger on a sleeping body sleeps with it: its contacts stay as they are.
     for (BodyProxy* b : bodies) {
-        if (b->parked) {
-            Transform& t = b->rb->transform();
-            if (t.version() == b->version) continue;
-            btTransform pose = BodyPose(*b);
-            btRigidBody* body = b->body.get();
-            // The velocity Bullet would give a kinematic body, kept for when it becomes dynamic.
-            bool jump = (pose.getOrigin() - body->getWorldTransform().getOrigin()).length() > kTeleportDistance;
-            body->setWorldTransform(pose);
-            if (jump) body->setInterpolationWorldTransform(pose);
-            body->saveKinematicState(fixedDt);
-            b->version = t.version();
+        if (!b->inWorld || b->followers.empty()) continue;
+        bool awake = b->body->isActive();
+        if (awake == b->followersAwake) continue;
+        b->followersAwake = awake;
+        for (ColliderProxy* p : b->followers)
+            if (p->inWorld) p->object->forceActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    }
+    // Only what moved since the last sync, in registration order (a sleeper's new bounds
+    // add its broad-phase pairs at once, and their order is the solver's). Bounds of objects
+    // that are awake are refreshed by the step itself; only sleeping ones need it here.
+    auto byIndex = [](const auto* x, const auto* y) { return x->index < y->index; };
+    std::sort(movedColliders.begin(), movedColliders.end(), byIndex);
+    for (std::size_t i = 0; i < movedColliders.size(); ++i) {
+        ColliderProxy* p = movedColliders[i];
+        p->moveQueued = false;
+        if (p->body && p->childIndex >= 0) {
+            QueueMove(*p->body);
             continue;
         }
-        if (!b->inWorld) continue;
+        if (!p->inWorld) continue;
+        if (p->collider->transform().version() != p->version) PlaceLone(*p, false, !p->object->isActive());
+    }
+    movedColliders.clear();
+    std::sort(movedBodies.begin(), movedBodies.end(), byIndex);
+    for (std::size_t i = 0; i < movedBodies.size(); ++i) {
+        BodyProxy* b = movedBodies[i];
+        b->moveQueued = false;
+        SyncBody(*b);
+    }
+    movedBodies.clear();
+}
+
+void WorldImpl::SyncBody(BodyProxy& bp) {
+    BodyProxy* b = &bp;
+    if (b->parked) {
         Transform& t = b->rb->transform();
-        bool moved = t.version() != b->version;
-        bool childMoved = false;
-        for (ColliderProxy* p : b->solids)
-            if (p->collider->transform().version() != p->version) childMoved = true;
-        if (!moved && !childMoved) continue;
+        if (t.version() == b->version) return;
         btTransform pose = BodyPose(*b);
         btRigidBody* body = b->body.get();
-        if (childMoved) {
-            btTransform inv = pose.inverse();
-            for (ColliderProxy* p : b->solids) {
-                Vector3 scale = Abs(p->collider->transform().lossyScale());
-                if (!(scale == p->scale)) UpdateShape(*p);
-                b->compound->updateChildTransform(p->childIndex, inv * ColliderPose(*p), false);
-                p->version = p->collider->transform().version();
-            }
-            b->compound->recalculateLocalAabb();
-        }
-        if (moved) {
-            if (b->kinematic) {
-                float jump = (pose.getOrigin() - body->getWorldTransform().getOrigin()).length();
-                body->setWorldTransform(pose);
-                if (jump > kTeleportDistance) body->setInterpolationWorldTransform(pose);
-                body->activate(true);
-            } else {
-                body->setWorldTransform(pose);
-                body->setInterpolationWorldTransform(pose);
-                body->activate(true);
-            }
-        }
-        if (!body->isActive()) {
-            world.updateSingleAabb(body);
-            Touch(*b);
-        }
+        // The velocity Bullet would give a kinematic body, kept for when it becomes dynamic.
+        bool jump = (pose.getOrigin() - body->getWorldTransform().getOrigin()).length() > kTeleportDistance;
+        body->setWorldTransform(pose);
+        if (jump) body->setInterpolationWorldTransform(pose);
+        body->saveKinematicState(fixedDt);
         b->version = t.version();
+        return;
     }
+    if (!b->inWorld) return;
+    Transform& t = b->rb->transform();
+    bool moved = t.version() != b->version;
+    bool childMoved = false;
+    for (ColliderProxy* p : b->solids)
+        if (p->collider->transform().version() != p->version) childMoved = true;
+    if (!moved && !childMoved) return;
+    btTransform pose = BodyPose(*b);
+    btRigidBody* body = b->body.get();
+    if (childMoved) {
+        btTransform inv = pose.inverse();
+        for (ColliderProxy* p : b->solids) {
+            Vector3 scale = Abs(p->collider->transform().lossyScale());
+            if (!(scale == p->scale)) UpdateShape(*p);
+            b->compound->updateChildTransform(p->childIndex, inv * ColliderPose(*p), false);
+            p->version = p->collider->transform().version();
+        }
+        b->compound->recalculateLocalAabb();
+    }
+    if (moved) {
+        if (b->kinematic) {
+            float jump = (pose.getOrigin() - body->getWorldTransform().getOrigin()).length();
+            body->setWorldTransform(pose);
+            if (jump > kTeleportDistance) body->setInterpolationWorldTransform(pose);
+            body->activate(true);
+        } else {
+            body->setWorldTransform(pose);
+            body->setInterpolationWorldTransform(pose);
+            body->activate(true);
+        }
+    }
+    if (!body->isActive()) {
+        world.updateSingleAabb(body);
+        Touch(*b);
+    }
+    b->version = t.version();
 }
 
 void WorldImpl::WriteBack() {
