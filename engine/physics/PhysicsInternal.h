@@ -230,7 +230,8 @@ struct WorldImpl {
     void SyncBeforeStep();
     void Touch(ObjectTag& t) { t.touchedStep = stepSerial; }
     bool Untouched(const btCollisionObject* o) const {
-        return static_cast<const ObjectTag*>(o->getUserPointer())->touchedStep != stepSerial;
+        auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
+        return tag && tag->touchedStep != stepSerial;
     }
     // In the world, asleep (or static) and not moved nor re-added since the last step.
     bool Still(const ColliderProxy* p) const {

@@ -65,10 +65,14 @@ void PairDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher&
                                   const btDispatcherInfo& info) {
     auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if ((KindOf(o0) | KindOf(o1)) & kKindTrigger)
-        static_cast<PairDispatcher&>(dispatcher).owner.TriggerPair(o0, o1);
-    else
+    if ((KindOf(o0) | KindOf(o1)) & kKindTrigger) {
+        WorldImpl& w = static_cast<PairDispatcher&>(dispatcher).owner;
+        // Most trigger pairs are two sleepers nobody moved: FreezeSleepingPairs keeps them.
+        if (!o0->isActive() && !o1->isActive() && w.Untouched(o0) && w.Untouched(o1)) return;
+        w.TriggerPair(o0, o1);
+    } else {
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
 }
 
 WorldImpl::WorldImpl(Scene& s) : scene(&s) {
@@ -664,14 +668,14 @@ bool WorldImpl::SinglePart(const btCollisionObject* o) const {
 
 // Called from the broad phase during the step with a trigger and what it may touch; adds
 // the touching part pairs to `newPairs`. Two sleeping sides keep what they had, as a
-// sleeping pair keeps its contacts: FreezeSleepingPairs carries them without a look. A
-// sleeper moved or re-added since the last step is tested like an awake one.
+// sleeping pair keeps its contacts: FreezeSleepingPairs carries them without a look and
+// the near callback does not call here. A sleeper moved or re-added since the last step is
+// tested like an awake one.
 void WorldImpl::TriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
     if (KindOf(o1) & kKindTrigger) std::swap(o0, o1);
     auto* trigger = static_cast<ColliderProxy*>(static_cast<ObjectTag*>(o0->getUserPointer()));
     auto* tag = static_cast<ObjectTag*>(o1->getUserPointer());
     if (!trigger || !tag) return;
-    if (!o0->isActive() && !o1->isActive() && Untouched(o0) && Untouched(o1)) return;
     const btCollisionShape& triggerShape = *o0->getCollisionShape();
     const btTransform& triggerPose = o0->getWorldTransform();
     auto test = [&](ColliderProxy* part, const btCollisionShape& shape, const btTransform& pose) {
