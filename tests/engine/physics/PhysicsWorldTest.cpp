@@ -380,6 +380,52 @@ TEST(PhysicsQuery, FindsTheRightPartOfABody) {
     EXPECT_EQ(Physics::OverlapSphere(s, {-2, 0.9f, 10}, 0.5f, out), 1);
 }
 
+// A static wall follows its transform however it is moved (the step syncs only what told
+// it that it moved); its neighbour stays where it was.
+TEST(PhysicsQuery, MovedStaticCollidersAreFoundWhereTheyAre) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& holder, SceneObject& wall)> move;
+    };
+    const Case cases[] = {
+        {"its own transform", [](SceneObject&, SceneObject& wall) { wall.transform().setPosition({0, 0, 8}); }},
+        {"its parent's transform", [](SceneObject& holder, SceneObject&) { holder.transform().setPosition({0, 0, 3}); }},
+        {"moved twice before a step", [](SceneObject&, SceneObject& wall) {
+             wall.transform().setPosition({0, 0, 20});
+             wall.transform().setPosition({0, 0, 8});
+         }},
+        {"moved while disabled, then enabled", [](SceneObject&, SceneObject& wall) {
+             wall.GetComponent<BoxCollider>()->setEnabled(false);
+             wall.transform().setPosition({0, 0, 8});
+             wall.GetComponent<BoxCollider>()->setEnabled(true);
+         }},
+        {"moved, then disabled and enabled in the same frame", [](SceneObject&, SceneObject& wall) {
+             wall.transform().setPosition({0, 0, 8});
+             wall.GetComponent<BoxCollider>()->setEnabled(false);
+             wall.GetComponent<BoxCollider>()->setEnabled(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        SceneObject* holder = s.CreateObject("Holder");
+        SceneObject* wall = s.CreateObject("Wall", &holder->transform());
+        wall->transform().setLocalPosition({0, 0, 5});
+        wall->AddComponent<BoxCollider>()->setSize({4, 4, 1});
+        AddBox(s, "Post", {10, 0, 5}, {1, 4, 1});
+        s.RunFrames(2);
+        c.move(*holder, *wall);
+        s.RunFrames(1);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 30, &hit));
+        EXPECT_EQ(hit.collider->object().name(), "Wall");
+        EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+        ASSERT_TRUE(Physics::Raycast(s, {10, 0, 0}, {0, 0, 1}, 30, &hit));
+        EXPECT_EQ(hit.collider->object().name(), "Post");
+        EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    }
+}
+
 TEST(PhysicsQuery, ShapeSizeChangesAtOnce) {
     Scene s;
     SceneObject* bomb = s.CreateObject("Bomb");
