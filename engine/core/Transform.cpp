@@ -14,6 +14,7 @@ void Transform::MarkDirty() {
     if (dirty_) return;
     dirty_ = true;
     ++version_;
+    if (watcher_) watcher_->OnTransformChanged(*this);
     for (Transform* c : children_) c->MarkDirty();
 }
 

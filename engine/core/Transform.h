@@ -15,6 +15,18 @@ struct Life;
 
 enum class Space { World, Self };
 
+class Transform;
+
+/// Told each time a watched transform's `version()` moves on, so a system can keep a list
+/// of what moved instead of comparing versions of everything it holds.
+class TransformWatcher {
+public:
+    virtual void OnTransformChanged(Transform& t) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 /// Position, rotation and scale of a scene object in its parent's space, with the
 /// hierarchy. World values are cached and recomputed lazily after a change.
 class Transform {
@@ -82,6 +94,9 @@ public:
     /// Changes when the world pose changes (also through a parent); several moves between
     /// two reads of the pose may count once.
     std::uint32_t version() const { return version_; }
+    /// The one watcher of this transform (the physics world's), or null.
+    TransformWatcher* watcher() const { return watcher_; }
+    void setWatcher(TransformWatcher* w) { watcher_ = w; }
 
 private:
     friend class SceneObject;
@@ -103,6 +118,7 @@ private:
     // subtree below it.
     mutable bool dirty_ = false;
     std::uint32_t version_ = 0;
+    TransformWatcher* watcher_ = nullptr;
 };
 
 }  // namespace engine

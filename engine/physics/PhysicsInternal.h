@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/content/LayerTable.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/Collider.h"
@@ -32,16 +34,30 @@ constexpr int kKindDynamic = 2;  // a simulated body
 constexpr int kKindMoving = 4;   // kinematic: follows a transform, a body or a motor
 
 struct BodyProxy;
+struct WorldImpl;
 
-// What a btCollisionObject's user pointer leads to.
-struct ObjectTag {
+// What a btCollisionObject's user pointer leads to. It also watches its transform: the
+// proxies on one transform form a chain whose head is the transform's watcher, and a
+// change queues them all for the next step's sync.
+struct ObjectTag : TransformWatcher {
     enum class Type { Lone, Body } type;
+    explicit ObjectTag(Type t) : type(t) {}
+    ObjectTag(const ObjectTag&) = delete;
+    ObjectTag& operator=(const ObjectTag&) = delete;
+    // The step in which the object's bounds or world membership last changed while the
+    // world may not see it (asleep or static): its broad-phase pairs may have changed.
+    std::uint32_t touchedStep = 0;
+    WorldImpl* world = nullptr;
+    Transform* watched = nullptr;
+    ObjectTag* nextWatch = nullptr;
+    bool moveQueued = false;
+    void OnTransformChanged(Transform&) override;
 };
 
 // One enabled collider. A solid collider of a body is a child of the body's compound
 // shape; every other collider (static, trigger, motor capsule) has its own object.
-struct ColliderProxy : ObjectTag {
-    ColliderProxy() : ObjectTag{Type::Lone} {}
+struct ColliderProxy final : ObjectTag {
+    ColliderProxy() : ObjectTag(Type::Lone) {}
     Collider* collider = nullptr;
     std::uint32_t serial = 0;
     std::size_t index = 0;  // in WorldImpl::colliders
@@ -61,8 +77,8 @@ struct ColliderProxy : ObjectTag {
     std::uint32_t queryStamp = 0;
 };
 
-struct BodyProxy : ObjectTag {
-    BodyProxy() : ObjectTag{Type::Body} {}
+struct BodyProxy final : ObjectTag {
+    BodyProxy() : ObjectTag(Type::Body) {}
     Rigidbody* rb = nullptr;
     std::size_t index = 0;
     std::unique_ptr<btRigidBody> body;
@@ -75,6 +91,7 @@ struct BodyProxy : ObjectTag {
     bool parked = false;
     bool dirty = false;
     bool kinematic = false;
+    bool followersAwake = true;  // the activation last given to the followers
     std::uint32_t version = 0xffffffffu;
 };
 
@@ -154,6 +171,9 @@ struct WorldImpl {
     std::vector<BodyProxy*> bodies;
     std::vector<ColliderProxy*> dirtyColliders;
     std::vector<BodyProxy*> dirtyBodies;
+    // Moved since the last sync (their transform told us); a body also when a solid moved.
+    std::vector<ColliderProxy*> movedColliders;
+    std::vector<BodyProxy*> movedBodies;
     std::vector<Collider*> subtreeColliders;
     std::unordered_map<std::uint32_t, ColliderProxy*> byId;
     std::uint32_t nextSerial = 1;
@@ -166,11 +186,22 @@ struct WorldImpl {
     struct Pair {
         std::uint64_t key;  // low serial << 32 | high serial
         bool trigger;
+        // Both sides asleep and untouched before this step: the step leaves it as it is.
+        bool frozen;
+        ColliderProxy* low;  // the sides, in key order; pairs never outlive their proxies
+        ColliderProxy* high;
         bool operator<(const Pair& o) const { return key < o.key; }
         bool operator==(const Pair& o) const { return key == o.key; }
     };
-    std::vector<Pair> pairs, newPairs, enters, exits;
+    static Pair MakePair(ColliderProxy* a, ColliderProxy* b, bool trigger) {
+        if (a->serial > b->serial) std::swap(a, b);
+        return {(std::uint64_t{a->serial} << 32) | b->serial, trigger, false, a, b};
+    }
+    // `pairs` holds what touched after the last step; a step fills `newPairs` with what it
+    // saw touch (sleeping pairs are not looked at) and merges them into `merged`.
+    std::vector<Pair> pairs, newPairs, merged, enters, exits;
     bool delivering = false;
+    std::uint32_t stepSerial = 1;
 
     // Query helpers.
     btSphereShape querySphere{1.0f};
@@ -183,6 +214,10 @@ struct WorldImpl {
     void RemoveCollider(Collider& c);
     void MarkDirty(ColliderProxy& p);
     void MarkDirty(BodyProxy& b);
+    void Watch(ObjectTag& tag, Transform& t);
+    void Unwatch(ObjectTag& tag);
+    void QueueMove(ObjectTag& tag);
+    void SyncBody(BodyProxy& b);
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
     void MarkSubtreeDirty(SceneObject& root);
@@ -201,6 +236,22 @@ struct WorldImpl {
     btTransform ColliderPose(ColliderProxy& p) const;
     btTransform BodyPose(BodyProxy& b) const;
     void SyncBeforeStep();
+    void Touch(ObjectTag& t) { t.touchedStep = stepSerial; }
+    bool Untouched(const btCollisionObject* o) const {
+        auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
+        return tag && tag->touchedStep != stepSerial;
+    }
+    // In the world, asleep (or static) and not moved nor re-added since the last step.
+    bool Still(const ColliderProxy* p) const {
+        const btCollisionObject* o = nullptr;
+        if (p->childIndex >= 0) {
+            if (p->body && p->body->inWorld) o = p->body->body.get();
+        } else if (p->inWorld) {
+            o = p->object.get();
+        }
+        return o && !o->isActive() && Untouched(o);
+    }
+    void FreezeSleepingPairs();
     void WriteBack();
     bool SinglePart(const btCollisionObject* o) const;
     void CollectPairs();

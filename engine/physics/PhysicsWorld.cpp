@@ -65,10 +65,14 @@ void PairDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher&
                                   const btDispatcherInfo& info) {
     auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if ((KindOf(o0) | KindOf(o1)) & kKindTrigger)
-        static_cast<PairDispatcher&>(dispatcher).owner.TriggerPair(o0, o1);
-    else
+    if ((KindOf(o0) | KindOf(o1)) & kKindTrigger) {
+        WorldImpl& w = static_cast<PairDispatcher&>(dispatcher).owner;
+        // Most trigger pairs are two sleepers nobody moved: FreezeSleepingPairs keeps them.
+        if (!o0->isActive() && !o1->isActive() && w.Untouched(o0) && w.Untouched(o1)) return;
+        w.TriggerPair(o0, o1);
+    } else {
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
 }
 
 WorldImpl::WorldImpl(Scene& s) : scene(&s) {
@@ -78,19 +82,24 @@ WorldImpl::WorldImpl(Scene& s) : scene(&s) {
     queryObject.setCollisionShape(&querySphere);
     colliders.reserve(256);
     bodies.reserve(256);
+    movedColliders.reserve(256);
+    movedBodies.reserve(256);
     pairs.reserve(512);
     newPairs.reserve(512);
+    merged.reserve(512);
     enters.reserve(64);
     exits.reserve(64);
 }
 
 WorldImpl::~WorldImpl() {
     for (ColliderProxy* p : colliders) {
+        Unwatch(*p);
         if (p->inWorld) world.removeCollisionObject(p->object.get());
         if (p->collider) p->collider->proxy_ = nullptr;
         delete p;
     }
     for (BodyProxy* b : bodies) {
+        Unwatch(*b);
         if (b->inWorld) world.removeRigidBody(b->body.get());
         if (b->rb) b->rb->proxy_ = nullptr;
         delete b;
@@ -110,6 +119,7 @@ void WorldImpl::AddCollider(Collider& c) {
     colliders.push_back(p);
     byId[p->serial] = p;
     c.proxy_ = p;
+    Watch(*p, c.transform());
     MarkDirty(*p);
 }
 
@@ -117,7 +127,12 @@ void WorldImpl::RemoveCollider(Collider& c) {
     ColliderProxy* p = c.proxy_;
     if (!p) return;
     Detach(*p);
+    Unwatch(*p);
     if (p->dirty) dirtyColliders.erase(std::remove(dirtyColliders.begin(), dirtyColliders.end(), p), dirtyColliders.end());
+    if (p->moveQueued) movedColliders.erase(std::remove(movedColliders.begin(), movedColliders.end(), p), movedColliders.end());
+    // Its pairs go with it; neither side hears of them again (there is no collider to name).
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [p](const Pair& pr) { return pr.low == p || pr.high == p; }),
+                pairs.end());
     colliders[p->index] = colliders.back();
     colliders[p->index]->index = p->index;
     colliders.pop_back();
@@ -136,6 +151,42 @@ void WorldImpl::MarkDirty(BodyProxy& b) {
     if (b.dirty) return;
     b.dirty = true;
     dirtyBodies.push_back(&b);
+}
+
+void ObjectTag::OnTransformChanged(Transform&) {
+    for (ObjectTag* t = this; t; t = t->nextWatch) world->QueueMove(*t);
+}
+
+void WorldImpl::QueueMove(ObjectTag& tag) {
+    if (tag.moveQueued) return;
+    tag.moveQueued = true;
+    if (tag.type == ObjectTag::Type::Lone)
+        movedColliders.push_back(static_cast<ColliderProxy*>(&tag));
+    else
+        movedBodies.push_back(static_cast<BodyProxy*>(&tag));
+}
+
+void WorldImpl::Watch(ObjectTag& tag, Transform& t) {
+    tag.world = this;
+    tag.watched = &t;
+    tag.nextWatch = static_cast<ObjectTag*>(t.watcher());
+    t.setWatcher(&tag);
+}
+
+void WorldImpl::Unwatch(ObjectTag& tag) {
+    Transform* t = tag.watched;
+    if (!t) return;
+    if (t->watcher() == &tag) {
+        t->setWatcher(tag.nextWatch);
+    } else {
+        for (auto* n = static_cast<ObjectTag*>(t->watcher()); n; n = n->nextWatch)
+            if (n->nextWatch == &tag) {
+                n->nextWatch = tag.nextWatch;
+                break;
+            }
+    }
+    tag.watched = nullptr;
+    tag.nextWatch = nullptr;
 }
 
 void WorldImpl::MarkSubtreeDirty(SceneObject& root) {
@@ -159,6 +210,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     b->body->setLinearVelocity(ToBt(rb.velocity_));
     b->body->setAngularVelocity(ToBt(rb.angularVelocity_));
     rb.proxy_ = b;
+    Watch(*b, rb.transform());
     MarkDirty(*b);
     MarkSubtreeDirty(rb.object());
 }
@@ -177,6 +229,8 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
         MarkDirty(*p);
     }
     if (b->dirty) dirtyBodies.erase(std::remove(dirtyBodies.begin(), dirtyBodies.end(), b), dirtyBodies.end());
+    if (b->moveQueued) movedBodies.erase(std::remove(movedBodies.begin(), movedBodies.end(), b), movedBodies.end());
+    Unwatch(*b);
     bodies[b->index] = bodies.back();
     bodies[b->index]->index = b->index;
     bodies.pop_back();
@@ -258,8 +312,10 @@ bool WorldImpl::UpdateShape(ColliderProxy& p) {
     if (p.body && p.childIndex >= 0 && p.body->inWorld) {
         p.body->compound->recalculateLocalAabb();
         world.updateSingleAabb(p.body->body.get());
+        Touch(*p.body);
     } else if (p.inWorld) {
         world.updateSingleAabb(p.object.get());
+        Touch(p);
     }
     return true;
 }
@@ -283,7 +339,10 @@ void WorldImpl::PlaceLone(ColliderProxy& p, bool teleport, bool updateBounds) {
     btTransform pose = ColliderPose(p);
     p.object->setWorldTransform(pose);
     if (teleport) p.object->setInterpolationWorldTransform(pose);
-    if (p.inWorld && updateBounds) world.updateSingleAabb(p.object.get());
+    if (p.inWorld && updateBounds) {
+        world.updateSingleAabb(p.object.get());
+        Touch(p);
+    }
     p.version = p.collider->transform().version();
 }
 
@@ -293,6 +352,7 @@ void WorldImpl::Detach(ColliderProxy& p) {
     if (p.inWorld) {
         world.removeCollisionObject(p.object.get());
         p.inWorld = false;
+        Touch(p);
     }
     if (BodyProxy* b = p.body) {
         if (p.childIndex >= 0) {
@@ -326,7 +386,10 @@ void WorldImpl::Attach(ColliderProxy& p) {
         MarkDirty(*body);
         return;
     }
-    if (body) body->followers.push_back(&p);
+    if (body) {
+        body->followers.push_back(&p);
+        body->followersAwake = true;  // attached awake: the next sync puts it to sleep with its body
+    }
     p.moving = body != nullptr || c.motor_ != nullptr;
     if (!p.object) {
         p.object = std::make_unique<btCollisionObject>();
@@ -344,6 +407,7 @@ void WorldImpl::Attach(ColliderProxy& p) {
     world.addCollisionObject(p.object.get(), static_cast<int>(1u << (p.layer & 31)),
                              static_cast<int>(lt.CollisionMask(p.layer)));
     p.inWorld = true;
+    Touch(p);
 }
 
 bool WorldImpl::IsMotorDriven(const Rigidbody& rb) const {
@@ -362,6 +426,7 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
     if (b.inWorld) {
         world.removeRigidBody(body);
         b.inWorld = false;
+        Touch(b);
     }
     b.parked = false;
     if (!rb.isActiveAndEnabled()) return;
@@ -444,6 +509,7 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
     world.addRigidBody(body, static_cast<int>(group), static_cast<int>(mask));
     ApplyBodyGravity(b);
     b.inWorld = true;
+    Touch(b);
 }
 
 void WorldImpl::Flush() {
@@ -496,65 +562,91 @@ ColliderProxy* WorldImpl::Resolve(const btCollisionObject* o, int childIndex, co
 // ---- stepping ------------------------------------------------------------------------
 
 void WorldImpl::SyncBeforeStep() {
-    // Bounds of objects that are awake are refreshed by the step itself; only sleeping
-    // ones that moved need it here.
-    for (ColliderProxy* p : colliders) {
-        if (!p->inWorld) continue;
-        // A trigger on a sleeping body sleeps with it: its contacts stay as they are.
-        if (BodyProxy* b = p->body; b && b->inWorld) {
-            int want = b->body->isActive() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
-            if (p->object->getActivationState() != want) p->object->forceActivationState(want);
-        }
-        if (p->collider->transform().version() != p->version) PlaceLone(*p, false, !p->object->isActive());
-    }
+    // A trigger on a sleeping body sleeps with it: its contacts stay as they are.
     for (BodyProxy* b : bodies) {
-        if (b->parked) {
-            Transform& t = b->rb->transform();
-            if (t.version() == b->version) continue;
-            btTransform pose = BodyPose(*b);
-            btRigidBody* body = b->body.get();
-            // The velocity Bullet would give a kinematic body, kept for when it becomes dynamic.
-            bool jump = (pose.getOrigin() - body->getWorldTransform().getOrigin()).length() > kTeleportDistance;
-            body->setWorldTransform(pose);
-            if (jump) body->setInterpolationWorldTransform(pose);
-            body->saveKinematicState(fixedDt);
-            b->version = t.version();
+        if (!b->inWorld || b->followers.empty()) continue;
+        bool awake = b->body->isActive();
+        if (awake == b->followersAwake) continue;
+        b->followersAwake = awake;
+        for (ColliderProxy* p : b->followers)
+            if (p->inWorld) p->object->forceActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    }
+    // Only what moved since the last sync, in registration order (a sleeper's new bounds
+    // add its broad-phase pairs at once, and their order is the solver's). Bounds of objects
+    // that are awake are refreshed by the step itself; only sleeping ones need it here.
+    auto byIndex = [](const auto* x, const auto* y) { return x->index < y->index; };
+    std::sort(movedColliders.begin(), movedColliders.end(), byIndex);
+    for (std::size_t i = 0; i < movedColliders.size(); ++i) {
+        ColliderProxy* p = movedColliders[i];
+        p->moveQueued = false;
+        if (p->body && p->childIndex >= 0) {
+            QueueMove(*p->body);
             continue;
         }
-        if (!b->inWorld) continue;
+        if (!p->inWorld) continue;
+        if (p->collider->transform().version() != p->version) PlaceLone(*p, false, !p->object->isActive());
+    }
+    movedColliders.clear();
+    std::sort(movedBodies.begin(), movedBodies.end(), byIndex);
+    for (std::size_t i = 0; i < movedBodies.size(); ++i) {
+        BodyProxy* b = movedBodies[i];
+        b->moveQueued = false;
+        SyncBody(*b);
+    }
+    movedBodies.clear();
+}
+
+void WorldImpl::SyncBody(BodyProxy& bp) {
+    BodyProxy* b = &bp;
+    if (b->parked) {
         Transform& t = b->rb->transform();
-        bool moved = t.version() != b->version;
-        bool childMoved = false;
-        for (ColliderProxy* p : b->solids)
-            if (p->collider->transform().version() != p->version) childMoved = true;
-        if (!moved && !childMoved) continue;
+        if (t.version() == b->version) return;
         btTransform pose = BodyPose(*b);
         btRigidBody* body = b->body.get();
-        if (childMoved) {
-            btTransform inv = pose.inverse();
-            for (ColliderProxy* p : b->solids) {
-                Vector3 scale = Abs(p->collider->transform().lossyScale());
-                if (!(scale == p->scale)) UpdateShape(*p);
-                b->compound->updateChildTransform(p->childIndex, inv * ColliderPose(*p), false);
-                p->version = p->collider->transform().version();
-            }
-            b->compound->recalculateLocalAabb();
-        }
-        if (moved) {
-            if (b->kinematic) {
-                float jump = (pose.getOrigin() - body->getWorldTransform().getOrigin()).length();
-                body->setWorldTransform(pose);
-                if (jump > kTeleportDistance) body->setInterpolationWorldTransform(pose);
-                body->activate(true);
-            } else {
-                body->setWorldTransform(pose);
-                body->setInterpolationWorldTransform(pose);
-                body->activate(true);
-            }
-        }
-        if (!body->isActive()) world.updateSingleAabb(body);
+        // The velocity Bullet would give a kinematic body, kept for when it becomes dynamic.
+        bool jump = (pose.getOrigin() - body->getWorldTransform().getOrigin()).length() > kTeleportDistance;
+        body->setWorldTransform(pose);
+        if (jump) body->setInterpolationWorldTransform(pose);
+        body->saveKinematicState(fixedDt);
         b->version = t.version();
+        return;
     }
+    if (!b->inWorld) return;
+    Transform& t = b->rb->transform();
+    bool moved = t.version() != b->version;
+    bool childMoved = false;
+    for (ColliderProxy* p : b->solids)
+        if (p->collider->transform().version() != p->version) childMoved = true;
+    if (!moved && !childMoved) return;
+    btTransform pose = BodyPose(*b);
+    btRigidBody* body = b->body.get();
+    if (childMoved) {
+        btTransform inv = pose.inverse();
+        for (ColliderProxy* p : b->solids) {
+            Vector3 scale = Abs(p->collider->transform().lossyScale());
+            if (!(scale == p->scale)) UpdateShape(*p);
+            b->compound->updateChildTransform(p->childIndex, inv * ColliderPose(*p), false);
+            p->version = p->collider->transform().version();
+        }
+        b->compound->recalculateLocalAabb();
+    }
+    if (moved) {
+        if (b->kinematic) {
+            float jump = (pose.getOrigin() - body->getWorldTransform().getOrigin()).length();
+            body->setWorldTransform(pose);
+            if (jump > kTeleportDistance) body->setInterpolationWorldTransform(pose);
+            body->activate(true);
+        } else {
+            body->setWorldTransform(pose);
+            body->setInterpolationWorldTransform(pose);
+            body->activate(true);
+        }
+    }
+    if (!body->isActive()) {
+        world.updateSingleAabb(body);
+        Touch(*b);
+    }
+    b->version = t.version();
 }
 
 void WorldImpl::WriteBack() {
@@ -576,35 +668,19 @@ bool WorldImpl::SinglePart(const btCollisionObject* o) const {
 
 // Called from the broad phase during the step with a trigger and what it may touch; adds
 // the touching part pairs to `newPairs`. Two sleeping sides keep what they had, as a
-// sleeping pair keeps its contacts.
+// sleeping pair keeps its contacts: FreezeSleepingPairs carries them without a look and
+// the near callback does not call here. A sleeper moved or re-added since the last step is
+// tested like an awake one.
 void WorldImpl::TriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
     if (KindOf(o1) & kKindTrigger) std::swap(o0, o1);
     auto* trigger = static_cast<ColliderProxy*>(static_cast<ObjectTag*>(o0->getUserPointer()));
     auto* tag = static_cast<ObjectTag*>(o1->getUserPointer());
     if (!trigger || !tag) return;
-    bool awake = o0->isActive() || o1->isActive();
-    auto key = [&](const ColliderProxy* part) {
-        std::uint64_t lo = std::min(trigger->serial, part->serial), hi = std::max(trigger->serial, part->serial);
-        return Pair{(lo << 32) | hi, true};
-    };
-    if (!awake) {
-        // Nothing on either side moved since they fell asleep: keep what they had.
-        auto keep = [&](const ColliderProxy* part) {
-            if (!part || part == trigger) return;
-            Pair pr = key(part);
-            if (std::binary_search(pairs.begin(), pairs.end(), pr)) newPairs.push_back(pr);
-        };
-        if (tag->type == ObjectTag::Type::Lone)
-            keep(static_cast<ColliderProxy*>(tag));
-        else
-            for (const ColliderProxy* part : static_cast<BodyProxy*>(tag)->solids) keep(part);
-        return;
-    }
     const btCollisionShape& triggerShape = *o0->getCollisionShape();
     const btTransform& triggerPose = o0->getWorldTransform();
     auto test = [&](ColliderProxy* part, const btCollisionShape& shape, const btTransform& pose) {
         if (!part || part == trigger) return;
-        if (ShapesOverlap(triggerShape, triggerPose, shape, pose)) newPairs.push_back(key(part));
+        if (ShapesOverlap(triggerShape, triggerPose, shape, pose)) newPairs.push_back(MakePair(trigger, part, true));
     };
     if (tag->type == ObjectTag::Type::Lone) {
         test(static_cast<ColliderProxy*>(tag), *o1->getCollisionShape(), o1->getWorldTransform());
@@ -649,30 +725,55 @@ void WorldImpl::CollectPairs() {
             ColliderProxy* a = Resolve(o0, pt.m_index0, &pt.m_positionWorldOnA);
             ColliderProxy* b = Resolve(o1, pt.m_index1, &pt.m_positionWorldOnB);
             if (!a || !b || a == b) continue;
-            std::uint64_t lo = std::min(a->serial, b->serial), hi = std::max(a->serial, b->serial);
-            newPairs.push_back({(lo << 32) | hi, trigger});
+            newPairs.push_back(MakePair(a, b, trigger));
             if (onePointEnough) break;
         }
     }
     std::sort(newPairs.begin(), newPairs.end());
     newPairs.erase(std::unique(newPairs.begin(), newPairs.end()), newPairs.end());
-    // Differences with the last step.
+    // Differences with the last step; frozen pairs stay without being seen. `merged` only
+    // ever grows, so the merge writes in place.
     enters.clear();
     exits.clear();
-    std::size_t i = 0, j = 0;
-    while (i < pairs.size() || j < newPairs.size()) {
-        if (j == newPairs.size() || (i < pairs.size() && pairs[i].key < newPairs[j].key)) {
-            if (pairs[i].trigger) exits.push_back(pairs[i]);
+    const std::size_t np = pairs.size(), nn = newPairs.size();
+    if (merged.size() < np + nn) merged.resize(np + nn);
+    const Pair* old = pairs.data();
+    const Pair* fresh = newPairs.data();
+    Pair* out = merged.data();
+    std::size_t i = 0, j = 0, k = 0;
+    while (i < np && j < nn) {
+        if (old[i].key < fresh[j].key) {
+            if (old[i].frozen)
+                out[k++] = old[i];
+            else if (old[i].trigger)
+                exits.push_back(old[i]);
             ++i;
-        } else if (i == pairs.size() || newPairs[j].key < pairs[i].key) {
-            enters.push_back(newPairs[j]);
-            ++j;
+        } else if (fresh[j].key < old[i].key) {
+            enters.push_back(fresh[j]);
+            out[k++] = fresh[j++];
         } else {
+            out[k++] = fresh[j++];
             ++i;
-            ++j;
         }
     }
-    pairs.swap(newPairs);
+    for (; i < np; ++i) {
+        if (old[i].frozen)
+            out[k++] = old[i];
+        else if (old[i].trigger)
+            exits.push_back(old[i]);
+    }
+    for (; j < nn; ++j) {
+        enters.push_back(fresh[j]);
+        out[k++] = fresh[j];
+    }
+    pairs.swap(merged);
+    pairs.resize(k);
+}
+
+// Before the Bullet step (activation as the broad phase will see it): trigger pairs whose
+// sides both sleep untouched keep their state, and the near callback skips them.
+void WorldImpl::FreezeSleepingPairs() {
+    for (Pair& pr : pairs) pr.frozen = pr.trigger && Still(pr.low) && Still(pr.high);
 }
 
 namespace {
@@ -740,8 +841,10 @@ void WorldImpl::Step(float dt) {
     StepMotors(dt);
     Flush();
     SyncBeforeStep();
+    FreezeSleepingPairs();
     newPairs.clear();
     world.stepSimulation(dt, 0, dt);
+    ++stepSerial;  // what changes from here on belongs to the next step
     WriteBack();
     CollectPairs();
     DeliverEvents();

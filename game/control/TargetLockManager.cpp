@@ -124,15 +124,15 @@ ITargetLockable* TargetLockManager::FindBestLockTarget(const TargetLockableList&
             continue;
         }
         Vector3 aim = anchor->position();
-        if (engine::Physics::Linecast(scene(), eye, aim, nullptr, blockingLayers, engine::QueryTriggers::Ignore))
-            continue;
         Vector3 v = camera->WorldToViewportPoint(aim);
         if (v.z <= 0 || v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1) continue;
         float score = (v.x - 0.5f) * (v.x - 0.5f) + (v.y - 0.5f) * (v.y - 0.5f);
-        if (score < bestScore) {
-            bestScore = score;
-            best = entity;
-        }
+        if (score >= bestScore) continue;
+        // The line of sight last: it is the dear test, and most targets are off screen or worse.
+        if (engine::Physics::Linecast(scene(), eye, aim, nullptr, blockingLayers, engine::QueryTriggers::Ignore))
+            continue;
+        bestScore = score;
+        best = entity;
     }
     return best;
 }

@@ -106,6 +106,55 @@ TEST(PhysicsTrigger, DisabledOrDestroyedInsideGetsNoMoreCalls) {
     EXPECT_EQ(log->enters, 3);
 }
 
+// Two crates fall asleep inside a trigger zone, each sensing the other with a trigger of
+// its own: asleep they keep their contacts, and what changes around them still ends them.
+TEST(PhysicsTrigger, SleepingPairsHoldUntilSomethingChanges) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& zone, SceneObject& a, SceneObject& b)> change;
+        int zoneExits, senseExits;
+    };
+    const Case cases[] = {
+        {"nothing", [](SceneObject&, SceneObject&, SceneObject&) {}, 0, 0},
+        {"a sleeper woken in place", [](SceneObject&, SceneObject& a, SceneObject&) { a.GetComponent<Rigidbody>()->WakeUp(); }, 0, 0},
+        {"a sleeper moved out", [](SceneObject&, SceneObject&, SceneObject& b) { b.transform().setPosition({20, 0.5f, 0}); }, 1, 1},
+        {"the zone moved away", [](SceneObject& zone, SceneObject&, SceneObject&) { zone.transform().setPosition({0, 1, 30}); }, 2, 0},
+        {"the zone nudged, still around them", [](SceneObject& zone, SceneObject&, SceneObject&) { zone.transform().setPosition({0.5f, 1, 0}); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        AddGround(s);
+        BoxCollider* zone = AddBox(s, "Zone", {0, 1, 0}, {6, 2, 6}, true);
+        auto* zoneLog = zone->object().AddComponent<ContactRecorder>();
+        auto crate = [&](const char* name, float x) {
+            SceneObject* o = s.CreateObject(name);
+            o->transform().setPosition({x, 0.5f, 0});
+            o->AddComponent<BoxCollider>();
+            o->AddComponent<Rigidbody>();
+            SceneObject* sense = s.CreateObject("Sense", &o->transform());
+            auto* sphere = sense->AddComponent<SphereCollider>();
+            sphere->setRadius(1.0f);
+            sphere->setIsTrigger(true);
+            return o;
+        };
+        SceneObject* a = crate("A", 0);
+        SceneObject* b = crate("B", 1.2f);
+        auto* senseLog = a->transform().Find("Sense")->object().AddComponent<ContactRecorder>();
+        s.RunSeconds(4);
+        ASSERT_TRUE(a->GetComponent<Rigidbody>()->IsSleeping());
+        ASSERT_TRUE(b->GetComponent<Rigidbody>()->IsSleeping());
+        EXPECT_EQ(zoneLog->enters, 2);
+        EXPECT_EQ(senseLog->enters, 1);
+        c.change(zone->object(), *a, *b);
+        s.RunSeconds(1);
+        EXPECT_EQ(zoneLog->enters, 2);
+        EXPECT_EQ(senseLog->enters, 1);
+        EXPECT_EQ(zoneLog->exits, c.zoneExits);
+        EXPECT_EQ(senseLog->exits, c.senseExits);
+    }
+}
+
 TEST(PhysicsBody, ImpulseVelocityChangeAndForce) {
     Scene s;
     SceneObject* o = s.CreateObject("Body");
@@ -329,6 +378,52 @@ TEST(PhysicsQuery, FindsTheRightPartOfABody) {
     s.RunFrames(3);
     EXPECT_EQ(Physics::OverlapSphere(s, {-2, 0.9f, 0}, 0.5f, out), 0);
     EXPECT_EQ(Physics::OverlapSphere(s, {-2, 0.9f, 10}, 0.5f, out), 1);
+}
+
+// A static wall follows its transform however it is moved (the step syncs only what told
+// it that it moved); its neighbour stays where it was.
+TEST(PhysicsQuery, MovedStaticCollidersAreFoundWhereTheyAre) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& holder, SceneObject& wall)> move;
+    };
+    const Case cases[] = {
+        {"its own transform", [](SceneObject&, SceneObject& wall) { wall.transform().setPosition({0, 0, 8}); }},
+        {"its parent's transform", [](SceneObject& holder, SceneObject&) { holder.transform().setPosition({0, 0, 3}); }},
+        {"moved twice before a step", [](SceneObject&, SceneObject& wall) {
+             wall.transform().setPosition({0, 0, 20});
+             wall.transform().setPosition({0, 0, 8});
+         }},
+        {"moved while disabled, then enabled", [](SceneObject&, SceneObject& wall) {
+             wall.GetComponent<BoxCollider>()->setEnabled(false);
+             wall.transform().setPosition({0, 0, 8});
+             wall.GetComponent<BoxCollider>()->setEnabled(true);
+         }},
+        {"moved, then disabled and enabled in the same frame", [](SceneObject&, SceneObject& wall) {
+             wall.transform().setPosition({0, 0, 8});
+             wall.GetComponent<BoxCollider>()->setEnabled(false);
+             wall.GetComponent<BoxCollider>()->setEnabled(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        SceneObject* holder = s.CreateObject("Holder");
+        SceneObject* wall = s.CreateObject("Wall", &holder->transform());
+        wall->transform().setLocalPosition({0, 0, 5});
+        wall->AddComponent<BoxCollider>()->setSize({4, 4, 1});
+        AddBox(s, "Post", {10, 0, 5}, {1, 4, 1});
+        s.RunFrames(2);
+        c.move(*holder, *wall);
+        s.RunFrames(1);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 30, &hit));
+        EXPECT_EQ(hit.collider->object().name(), "Wall");
+        EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+        ASSERT_TRUE(Physics::Raycast(s, {10, 0, 0}, {0, 0, 1}, 30, &hit));
+        EXPECT_EQ(hit.collider->object().name(), "Post");
+        EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    }
 }
 
 TEST(PhysicsQuery, ShapeSizeChangesAtOnce) {
