@@ -29,7 +29,7 @@ public:
     /// Share of the AI's walking speed the stick asks for: the user's controller turns on
     /// the spot where an AI body swings round, so at full speed the autopilot would
     /// outrun the AI racers it is measured against.
-    float speedScale = 0.9f;
+    float speedScale = 1.0f;
 
     /// The state controller driving the racer now.
     StateController* brain() const { return _brain.get(); }
