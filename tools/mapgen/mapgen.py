@@ -54,7 +54,7 @@ LAYOUTS = [
     {"music": "Map1", "zones": [(26, 18, "Snow"), (26, 18, "Snow"), (26, 18, "Grass"), (26, 18, "Sand"), (26, 18, "Sand"), (22, 14, "Wood")],
      "bridges": [1, 1, 1, 1, 1], "length": [8, 8, 8, 9, 9], "seed": 34},
     {"music": "Map3", "zones": [(26, 18, "Grass"), (26, 18, "Sand"), (26, 18, "Snow"), (26, 18, "Grass"), (26, 18, "Sand"), (26, 18, "Wood"), (20, 14, "Wood")],
-     "bridges": [1, 1, 1, 1, 1, 1], "length": [8, 8, 9, 9, 10, 10], "seed": 35},
+     "bridges": [1, 1, 1, 1, 1, 1], "length": [8, 8, 8, 9, 9, 9], "seed": 38},
 ]
 
 
