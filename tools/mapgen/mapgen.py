@@ -48,7 +48,7 @@ LAYOUTS = [
     {"music": "Map1", "zones": [(26, 18, "Grass"), (26, 18, "Grass"), (26, 16, "Grass")], "bridges": [1, 1],
      "length": [8, 8], "seed": 31},
     {"music": "Map2", "zones": [(26, 18, "Grass"), (26, 18, "Sand"), (26, 18, "Sand"), (26, 16, "Sand")],
-     "bridges": [1, 1, 1], "length": [7, 8, 8], "seed": 52},
+     "bridges": [1, 1, 1], "length": [7, 8, 8], "seed": 58},
     {"music": "Map3", "zones": [(26, 18, "Sand"), (26, 18, "Grass"), (26, 18, "Snow"), (26, 18, "Snow"), (24, 14, "Snow")],
      "bridges": [1, 1, 1, 1], "length": [7, 8, 8, 9], "seed": 133},
     {"music": "Map1", "zones": [(26, 18, "Snow"), (26, 18, "Snow"), (26, 18, "Grass"), (26, 18, "Sand"), (26, 18, "Sand"), (22, 14, "Wood")],
