@@ -463,6 +463,10 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
             placeholder.calculateLocalInertia(mass, inertia);
     }
     body->setMassProps(b.kinematic ? 0.0f : mass, inertia);
+    // Bullet keeps the world inverse inertia of the old mass until told: a plank that fell
+    // as a dynamic body and was laid into a bridge would still spin in the solver, and the
+    // racers standing on it would slide down through it.
+    body->updateInertiaTensor();
     int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body->setCollisionFlags(flags);

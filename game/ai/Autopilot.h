@@ -26,10 +26,10 @@ public:
     /// Adds (or returns) the autopilot on the user's racer of `scene`; none without one.
     static Autopilot* Attach(engine::Scene& scene);
 
-    /// Share of the AI's walking speed the stick asks for: the user's controller turns on
-    /// the spot where an AI body swings round, so at full speed the autopilot would
-    /// outrun the AI racers it is measured against.
-    float speedScale = 0.9f;
+    /// Share of the AI's walking speed the stick asks for. At full speed the autopilot's
+    /// team wins about as often as each AI team over a hundred races per shipped map
+    /// (tools/racequality); lower it if the user's controller ever outruns the AI bodies.
+    float speedScale = 1.0f;
 
     /// The state controller driving the racer now.
     StateController* brain() const { return _brain.get(); }

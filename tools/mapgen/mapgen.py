@@ -48,13 +48,13 @@ LAYOUTS = [
     {"music": "Map1", "zones": [(26, 18, "Grass"), (26, 18, "Grass"), (26, 16, "Grass")], "bridges": [1, 1],
      "length": [8, 8], "seed": 31},
     {"music": "Map2", "zones": [(26, 18, "Grass"), (26, 18, "Sand"), (26, 18, "Sand"), (26, 16, "Sand")],
-     "bridges": [1, 1, 1], "length": [7, 8, 8], "seed": 52},
+     "bridges": [1, 1, 1], "length": [7, 8, 8], "seed": 58},
     {"music": "Map3", "zones": [(26, 18, "Sand"), (26, 18, "Grass"), (26, 18, "Snow"), (26, 18, "Snow"), (24, 14, "Snow")],
      "bridges": [1, 1, 1, 1], "length": [7, 8, 8, 9], "seed": 133},
     {"music": "Map1", "zones": [(26, 18, "Snow"), (26, 18, "Snow"), (26, 18, "Grass"), (26, 18, "Sand"), (26, 18, "Sand"), (22, 14, "Wood")],
      "bridges": [1, 1, 1, 1, 1], "length": [8, 8, 8, 9, 9], "seed": 34},
     {"music": "Map3", "zones": [(26, 18, "Grass"), (26, 18, "Sand"), (26, 18, "Snow"), (26, 18, "Grass"), (26, 18, "Sand"), (26, 18, "Wood"), (20, 14, "Wood")],
-     "bridges": [1, 1, 1, 1, 1, 1], "length": [8, 8, 9, 9, 10, 10], "seed": 35},
+     "bridges": [1, 1, 1, 1, 1, 1], "length": [8, 8, 8, 9, 9, 9], "seed": 38},
 ]
 
 

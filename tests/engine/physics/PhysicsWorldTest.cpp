@@ -201,6 +201,37 @@ TEST(PhysicsBody, FallsRestsAndReportsOneCollision) {
     EXPECT_NEAR(o->transform().position().y, 0.5f, 0.03f);
 }
 
+// A plank that once fell as a dynamic body and was then made kinematic (laid into a
+// bridge) must be floor like any other: a capsule standing on its end keeps its height.
+TEST(PhysicsBody, AKinematicBodyThatOnceTumbledHoldsWhatStandsOnIt) {
+    for (bool tumbledFirst : {false, true}) {
+        SCOPED_TRACE(tumbledFirst);
+        Scene s;
+        SceneObject* plank = s.CreateObject("Plank");
+        auto* body = plank->AddComponent<Rigidbody>();
+        SceneObject* solid = s.CreateObject("Solid", &plank->transform());
+        solid->AddComponent<BoxCollider>()->setSize({2.7f, 0.42f, 2.5f});
+        if (tumbledFirst) {
+            AddGround(s);
+            plank->transform().setPosition({0, 3, 0});
+            body->setAngularVelocity({4, 1, 2});
+            s.RunSeconds(1);
+            s.Destroy(s.Find("Ground"));
+        }
+        body->setIsKinematic(true);
+        body->setUseGravity(false);
+        plank->transform().SetPositionAndRotation({0, 0, 0}, Quaternion::identity());
+        SceneObject* racer = s.CreateObject("Racer");
+        racer->transform().setPosition({0.6f, 0.22f, -0.9f});
+        racer->AddComponent<CapsuleCollider>()->setCenter({0, 0.9f, 0});
+        racer->GetComponent<CapsuleCollider>()->setRadius(0.4f);
+        racer->GetComponent<CapsuleCollider>()->setHeight(1.8f);
+        racer->AddComponent<Rigidbody>()->setConstraints(kFreezeRotation);
+        s.RunSeconds(3);
+        EXPECT_NEAR(racer->transform().position().y, 0.21f, 0.03f);
+    }
+}
+
 TEST(PhysicsBody, GravityOffAndConstraints) {
     Scene s;
     SceneObject* o = s.CreateObject("Floating");

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "support/LogCapture.h"
@@ -63,6 +68,52 @@ TEST(AiRaceSkills, TheShortFirstLevelStillSeesSkillStarts) {
         userRaces += n.user > 0;
     }
     EXPECT_GE(userRaces, 8);
+}
+
+/// The longest time any racer went without a pickup, a zone change or a plank laid on a
+/// bridge of its team, between the start of the race and its end.
+double LongestWithoutProgress(const std::vector<nlohmann::json>& trace) {
+    double start = -1, end = -1;
+    std::map<std::string, std::string> teamOf;
+    std::map<std::string, std::vector<double>> progress;
+    for (const auto& j : trace) {
+        const std::string type = j.value("type", "");
+        const double t = j.value("t", 0.0);
+        if (type == "state") {
+            const std::string state = j.value("state", "");
+            if (state == "Playing" && start < 0) start = t;
+            if ((state == "Win" || state == "Lose") && end < 0) end = t;
+        } else if ((type == "zone" || type == "pickup") && j.contains("racer")) {
+            teamOf[j["racer"]] = j.value("team", "");
+            progress[j["racer"]].push_back(t);
+        } else if (type == "bridge") {
+            for (const auto& [racer, team] : teamOf)
+                if (team == j.value("team", "")) progress[racer].push_back(t);
+        }
+    }
+    double worst = 0;
+    for (auto& [racer, times] : progress) {
+        times.push_back(start);
+        times.push_back(end);
+        std::sort(times.begin(), times.end());
+        for (std::size_t i = 1; i < times.size(); ++i)
+            if (times[i - 1] >= start && times[i] <= end) worst = std::max(worst, times[i] - times[i - 1]);
+    }
+    return worst;
+}
+
+// Races in which a racer once stood 20 s or more without progress (falling through a
+// finished bridge again and again): each now ends with a winner and nobody waits that long.
+TEST(AiRaceProgress, OnceWedgedRacesFinishWithEveryRacerMoving) {
+    const struct { int level, seed; } cases[] = {{4, 64}, {5, 20}, {5, 61}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " seed " + std::to_string(c.seed));
+        enginetest::LogCapture quiet;
+        enginetest::RaceRun run = enginetest::RunAutopilotRace(c.level, static_cast<std::uint64_t>(c.seed), true);
+        ASSERT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.summary["result"] == "Win" || run.summary["result"] == "Lose") << run.summary.dump();
+        EXPECT_LT(LongestWithoutProgress(run.trace), 20.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AiShippedMaps, AiRace, ::testing::Values(1, 2, 3, 4, 5),

@@ -81,6 +81,64 @@ TEST_F(BridgesAndZones, ABridgeOfThreeFillsSlotByContactAndSwitchesOff) {
     }
 }
 
+/// Steers a racer's physics body straight along +z, as the AI's steering does.
+class RunAlongZ : public engine::Component {
+public:
+    float speed = 6;
+    void FixedUpdate() override {
+        auto* rb = GetComponent<engine::Rigidbody>();
+        Vector3 v = rb->velocity();
+        rb->AddForce(Vector3{0, v.y, speed} - v, engine::ForceMode::VelocityChange);
+    }
+};
+
+// Planks thrown off a racer (by a bomb or the water) fall as dynamic bodies; once picked
+// up again and laid, they must carry a racer's body like any other bridge.
+TEST_F(BridgesAndZones, ARacerBodyCrossesABridgeOfOnceThrownPlanksAtDeckHeight) {
+    AddFloor({0, -0.5f, -8}, {20, 1, 16});
+    AddFloor({0, -0.5f, 12.5f}, {20, 1, 10});
+    Begin();
+    Bridge* bridge = AddBridge(Team::Red, 3, {0, 0, 0});
+    TeamPlayer* builder = AddRacer(Team::Red, {0, 0, -8});
+    GivePlanks(builder, 3);
+    std::vector<engine::Ref<BridgePlank>> planks;
+    for (int i = 0; i < 3; ++i) planks.emplace_back(builder->stack->planks()[static_cast<std::size_t>(i)].get());
+    Step(2);
+    builder->stack->EjectAllPlanks();
+    scene->RunSeconds(2.5f);
+    for (auto& p : planks) {
+        ASSERT_TRUE(p);
+        p->Pickup(*builder);
+    }
+    for (float z : {-1.5f, 1.0f, 3.5f}) {
+        MoveTo(builder, {0, 0, z});
+        Step(10);
+    }
+    scene->RunSeconds(0.3f);
+    ASSERT_TRUE(bridge->IsFull());
+    scene->Destroy(&builder->object());
+
+    engine::SceneObject* r = scene->CreateObject("Runner");
+    r->transform().setPosition({0.6f, 0.05f, -4});
+    r->setLayer(resources->layers().NameToLayer("RacerRed"));
+    auto* rb = r->AddComponent<engine::Rigidbody>();
+    rb->setDrag(2);
+    rb->setConstraints(engine::kFreezeRotation);
+    auto* cap = r->AddComponent<engine::CapsuleCollider>();
+    cap->setRadius(0.4f);
+    cap->setHeight(1.8f);
+    cap->setCenter({0, 0.9f, 0});
+    r->AddComponent<RunAlongZ>();
+    float lowest = 10;
+    while (r->transform().position().z < 9 && scene->time().time() < 30) {
+        Step();
+        Vector3 at = r->transform().position();
+        if (at.z > 0.5f && at.z < 7) lowest = std::min(lowest, at.y);
+    }
+    EXPECT_GT(r->transform().position().z, 9);
+    EXPECT_GT(lowest, 0.15f);  // the deck's top is at 0.21
+}
+
 TEST_F(BridgesAndZones, WrongTeamOrEmptyHandsLayNothingAndAiGetsNoClearSound) {
     enginetest::TraceCapture trace;
     Begin();
