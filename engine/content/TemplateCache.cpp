@@ -1,10 +1,7 @@
 #include "engine/content/TemplateCache.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "engine/core/ContentHash.h"
@@ -93,22 +90,8 @@ void TemplateCache::Write(std::string_view path, const std::string& text, const 
     const std::filesystem::path file = FileFor(path);
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
-    // Written aside under a name of this process and renamed, so no reader sees half a file.
-    std::filesystem::path tmp = file;
-    tmp += ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return;  // no cache this time: parsed from the text again next run
-        out.write(reinterpret_cast<const char*>(&h), sizeof h);
-        out.write(reinterpret_cast<const char*>(payload.data()), static_cast<std::streamsize>(payload.size()));
-        if (!out) {
-            out.close();
-            std::filesystem::remove(tmp, ec);
-            return;
-        }
-    }
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) std::filesystem::remove(tmp, ec);
+    // A failed write leaves no cache this time: the text is parsed again next run.
+    WriteFileReplacing(file, &h, sizeof h, payload.data(), payload.size());
 }
 
 }  // namespace engine

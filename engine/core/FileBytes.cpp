@@ -1,7 +1,10 @@
 #include "engine/core/FileBytes.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 namespace engine {
@@ -46,6 +49,30 @@ bool ReadFileHead(const std::filesystem::path& file, std::vector<std::uint8_t>& 
 
 bool ReadFileText(const std::filesystem::path& file, std::string& out, std::size_t maxBytes, std::string* error) {
     return ReadAll(file, out, maxBytes, error);
+}
+
+bool WriteFileReplacing(const std::filesystem::path& file, const void* head, std::size_t headSize,
+                        const void* body, std::size_t bodySize) {
+    std::error_code ec;
+    std::filesystem::path tmp = file;
+    tmp += ".tmp" + std::to_string(getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(static_cast<const char*>(head), static_cast<std::streamsize>(headSize));
+        out.write(static_cast<const char*>(body), static_cast<std::streamsize>(bodySize));
+        if (!out) {
+            out.close();
+            std::filesystem::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -29,6 +29,12 @@ bool ReadFileHead(const std::filesystem::path& file, std::vector<std::uint8_t>& 
 bool ReadFileText(const std::filesystem::path& file, std::string& out, std::size_t maxBytes = FileLimits::kNone,
                   std::string* error = nullptr);
 
+/// Writes `head` then `body` to a file beside `file`, named after this process, and renames
+/// it over `file`: a reader (another process too) sees the old file or the whole new one,
+/// never half of it. False, with nothing left behind, when any step fails.
+bool WriteFileReplacing(const std::filesystem::path& file, const void* head, std::size_t headSize,
+                        const void* body, std::size_t bodySize);
+
 /// The loaders' form: a limit and a message are required.
 inline bool ReadBoundedFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
                             std::string& error) {

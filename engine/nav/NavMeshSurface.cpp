@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/content/Resources.h"
+#include "engine/core/ContentHash.h"
 #include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -78,14 +79,6 @@ bool BoxOf(const Marker& m, Vector3& center, Vector3& size) {
     return false;
 }
 
-std::uint64_t Fnv(const void* data, std::size_t n, std::uint64_t h = 1469598103934665603ull) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 // A baked mesh on disk: magic, key hash, payload size, payload hash, then Detour's tile data.
 constexpr char kMagic[8] = {'L', 'L', 'N', 'A', 'V', '0', '0', '1'};
@@ -108,7 +101,7 @@ std::vector<unsigned char> ReadBaked(const std::filesystem::path& file, std::uin
     FileHeader h;
     std::memcpy(&h, all.data(), sizeof h);
     if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != key || h.size != length - sizeof h ||
-        h.hash != Fnv(all.data() + sizeof h, length - sizeof h)) {
+        h.hash != ContentHash(all.data() + sizeof h, length - sizeof h)) {
         Log::Warning("[NavMesh] cached mesh \"" + file.string() + "\" is damaged or stale: rebuilding it");
         return {};
     }
@@ -123,23 +116,9 @@ void WriteBaked(const std::filesystem::path& file, std::uint64_t key, const std:
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.key = key;
     h.size = bytes.size();
-    h.hash = Fnv(bytes.data(), bytes.size());
-    // Written aside and renamed, so a reader never sees half a file.
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return;  // no cache this time; the mesh is built again next run
-        out.write(reinterpret_cast<const char*>(&h), sizeof h);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            out.close();
-            std::filesystem::remove(tmp, ec);
-            return;
-        }
-    }
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) std::filesystem::remove(tmp, ec);
+    h.hash = ContentHash(bytes.data(), bytes.size());
+    // A failed write leaves no cache this time; the mesh is built again next run.
+    WriteFileReplacing(file, &h, sizeof h, bytes.data(), bytes.size());
 }
 
 std::string CacheKey(const std::string& name, const BuildInput& in) {
@@ -194,7 +173,7 @@ bool NavMeshSurface::Build() {
     // Baked by an earlier run under the data directory: the key covers name and geometry,
     // so a changed map gets a new file.
     std::filesystem::path file;
-    std::uint64_t keyHash = Fnv(key.data(), key.size());
+    std::uint64_t keyHash = ContentHash(key.data(), key.size());
     if (Resources* r = scene().resources(); r && !r->cacheDir().empty()) {
         file = CacheFile(r->cacheDir(), keyHash);
         std::vector<unsigned char> baked = ReadBaked(file, keyHash);
