@@ -1,5 +1,7 @@
 #include "game/sdk/AdsManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/Platform.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
