@@ -53,7 +53,6 @@ struct EventFixture : ::testing::Test {
         ui.scene.RunFrames(1);
     }
 };
-}  // namespace
 
 TEST_F(EventFixture, TopmostTargetGetsDownUpClickInOrder) {
     ui.canvas->UpdateLayout();
@@ -111,3 +110,5 @@ TEST_F(EventFixture, TwoFingersAtOnce) {
     EXPECT_EQ(log, (std::vector<std::string>{"Front:down", "Back:down", "Front:up", "Front:click", "Back:up",
                                              "Back:click"}));
 }
+
+}  // namespace
