@@ -9,26 +9,30 @@ namespace engine {
 template <>
 struct FieldTraits<AudioClipPtr> {
     static bool Read(const Json& j, AudioClipPtr& out, LoadContext& ctx) {
-        if (j.is_null()) {
+        if (JsonIsNull(j)) {
             out = nullptr;
             return true;
         }
-        if (!j.is_string()) {
+        const std::string* path = JsonStringOf(j);
+        if (!path) {
             ctx.Error(std::string("expected a sound clip path, found ") + JsonTypeName(j));
             return false;
         }
         if (!ctx.resources) {
-            ctx.Error("sound clip \"" + j.get<std::string>() + "\" cannot be loaded here (no resources)");
+            ctx.Error("sound clip \"" + *path + "\" cannot be loaded here (no resources)");
             return false;
         }
-        out = AudioClipLibrary::Of(*ctx.resources).Load(j.get<std::string>());
+        out = AudioClipLibrary::Of(*ctx.resources).Load(*path);
         if (!out) {
-            ctx.Error("no sound clip \"" + j.get<std::string>() + "\"");
+            ctx.Error("no sound clip \"" + *path + "\"");
             return false;
         }
         return true;
     }
-    static void Write(Json& j, const AudioClipPtr& c) { j = c ? Json(c->name()) : Json(nullptr); }
+    static void Write(Json& j, const AudioClipPtr& c) {
+        if (c) WriteString(j, c->name());
+        else WriteNull(j);
+    }
     static void Clone(const AudioClipPtr& s, AudioClipPtr& d, CloneContext&) { d = s; }
 };
 

@@ -1,6 +1,7 @@
 #include "engine/content/Resources.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/content/TemplateBuilder.h"
 #include "engine/content/TemplateCache.h"

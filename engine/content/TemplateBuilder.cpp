@@ -1,5 +1,7 @@
 #include "engine/content/TemplateBuilder.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/Resources.h"
 #include "engine/reflect/TypeRegistry.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -17,6 +18,170 @@ const char* JsonTypeName(const Json& j) {
         case Json::value_t::object: return "an object";
         default: return "a value";
     }
+}
+
+bool JsonIsNull(const Json& j) { return j.is_null(); }
+
+const std::string* JsonStringOf(const Json& j) { return j.is_string() ? j.get_ptr<const std::string*>() : nullptr; }
+
+bool ReadBoolValue(const Json& j, bool& out, LoadContext& ctx) {
+    if (j.is_boolean()) { out = j.get<bool>(); return true; }
+    if (j.is_number_integer() && (j.get<long long>() == 0 || j.get<long long>() == 1)) {
+        out = j.get<long long>() == 1;
+        return true;
+    }
+    ctx.Error(std::string("expected a boolean, found ") + JsonTypeName(j));
+    return false;
+}
+
+bool ReadIntegerValue(const Json& j, long long min, unsigned long long max, long long& out, LoadContext& ctx) {
+    bool fits = false;
+    long long value = 0;
+    if (j.is_number_unsigned()) {
+        auto u = j.get<std::uint64_t>();
+        fits = u <= max;
+        value = static_cast<long long>(u);
+    } else if (j.is_number_integer()) {
+        value = j.get<long long>();
+        fits = value >= min && (value < 0 || static_cast<unsigned long long>(value) <= max);
+    } else if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (!std::isfinite(d) || d != std::floor(d)) {
+            ctx.Error("expected an integer, found " + j.dump());
+            return false;
+        }
+        // max + 1 is a power of two, exact in a double, where max itself may not be.
+        fits = d >= static_cast<double>(min) && d < static_cast<double>(max) + 1.0;
+        if (fits) value = d < 0 ? static_cast<long long>(d) : static_cast<long long>(static_cast<unsigned long long>(d));
+    } else {
+        ctx.Error(std::string("expected an integer, found ") + JsonTypeName(j));
+        return false;
+    }
+    if (!fits) {
+        ctx.Error("integer " + j.dump() + " out of range [" + std::to_string(min) + ", " + std::to_string(max) + "]");
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool ReadNumberValue(const Json& j, double& out, LoadContext& ctx) {
+    if (!j.is_number()) {
+        ctx.Error(std::string("expected a number, found ") + JsonTypeName(j));
+        return false;
+    }
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > kMaxFieldMagnitude) {
+        ctx.Error("number " + j.dump() + " out of range (finite, at most 1e9 in size)");
+        return false;
+    }
+    out = d;
+    return true;
+}
+
+bool ReadStringValue(const Json& j, std::string& out, LoadContext& ctx) {
+    if (j.is_string()) { out = j.get<std::string>(); return true; }
+    ctx.Error(std::string("expected a string, found ") + JsonTypeName(j));
+    return false;
+}
+
+void WriteNull(Json& j) { j = nullptr; }
+void WriteBool(Json& j, bool v) { j = v; }
+void WriteInteger(Json& j, long long v) { j = v; }
+void WriteUnsigned(Json& j, unsigned long long v) { j = v; }
+void WriteNumber(Json& j, double v) { j = v; }
+void WriteString(Json& j, const std::string& v) { j = v; }
+
+void WriteFloats(Json& j, const float* v, int count) {
+    j = Json::array();
+    for (int i = 0; i < count; ++i) j.push_back(v[i]);
+}
+
+bool ReadEnumValue(const Json& j, const EnumItem* items, std::size_t count, long long& out, LoadContext& ctx) {
+    if (j.is_string()) {
+        const auto& s = j.get_ref<const std::string&>();
+        for (std::size_t i = 0; i < count; ++i)
+            if (s == items[i].name) { out = items[i].value; return true; }
+        ctx.Error("unknown value \"" + s + "\": expected " + EnumNamesText(items, count));
+        return false;
+    }
+    if (j.is_number_integer() || j.is_number_unsigned()) {
+        // A number is taken only when it is one of the listed values: anything else
+        // would index past the tables the enum selects from.
+        for (std::size_t i = 0; i < count; ++i)
+            if (j.is_number_integer() ? j.get<long long>() == items[i].value
+                                      : j.get<std::uint64_t>() == static_cast<std::uint64_t>(items[i].value)) {
+                out = items[i].value;
+                return true;
+            }
+        ctx.Error("unknown value " + j.dump() + ": expected " + EnumNamesText(items, count));
+        return false;
+    }
+    ctx.Error(std::string("expected an enum name, found ") + JsonTypeName(j));
+    return false;
+}
+
+void WriteEnumValue(Json& j, const EnumItem* items, std::size_t count, long long v) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (items[i].value == v) { j = items[i].name; return; }
+    j = v;
+}
+
+std::string EnumNamesText(const EnumItem* items, std::size_t count) {
+    std::string s;
+    for (std::size_t i = 0; i < count; ++i) s += (s.empty() ? "\"" : ", \"") + std::string(items[i].name) + "\"";
+    return "one of " + s;
+}
+
+bool ReadArraySize(const Json& j, std::size_t& count, LoadContext& ctx) {
+    if (!j.is_array()) {
+        ctx.Error(std::string("expected an array, found ") + JsonTypeName(j));
+        return false;
+    }
+    count = j.size();
+    return true;
+}
+
+const Json& JsonElement(const Json& j, std::size_t i) { return j[i]; }
+void WriteEmptyArray(Json& j) { j = Json::array(); }
+void WriteEmptyObject(Json& j) { j = Json::object(); }
+
+Json& AppendJsonElement(Json& j) {
+    j.push_back(Json());
+    return j.back();
+}
+
+bool ReadObjectKeys(const Json& j, std::vector<std::string>& keys, LoadContext& ctx) {
+    if (!j.is_object()) {
+        ctx.Error(std::string("expected an object, found ") + JsonTypeName(j));
+        return false;
+    }
+    keys.clear();
+    for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+    return true;
+}
+
+const Json& JsonMember(const Json& j, const std::string& key) { return j.at(key); }
+Json& JsonMemberSlot(Json& j, const std::string& key) { return j[key]; }
+
+std::string WriteJsonText(const void* value, void (*write)(Json& j, const void* value)) {
+    Json j;
+    write(j, value);
+    return j.dump();
+}
+
+bool ReadJsonText(const std::string& text, void* out, bool (*read)(const Json& j, void* out, LoadContext& ctx),
+                  std::string* error) {
+    Json j = Json::parse(text, nullptr, false);
+    LoadContext ctx;
+    ctx.file = "<json>";
+    if (j.is_discarded()) {
+        if (error) *error = "not valid JSON";
+        return false;
+    }
+    bool ok = read(j, out, ctx) && ctx.ok();
+    if (!ok && error) *error = ctx.errors.empty() ? "bad value" : ctx.errors.front();
+    return ok;
 }
 
 bool ReadFields(const std::vector<RecordField>& fields, void* self, const Json& j, LoadContext& ctx,

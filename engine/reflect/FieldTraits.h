@@ -1,10 +1,12 @@
 #pragma once
-#include <cmath>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <new>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -145,22 +147,63 @@ const std::vector<RecordField>& RecordFieldsOf() {
     return fields;
 }
 
+// ---- JSON access ---------------------------------------------------------------------
+// The traits below reach JSON values only through these calls (FieldTraits.cpp), so a
+// header that registers fields needs no more than the JSON forward declarations.
+
 const char* JsonTypeName(const Json& j);
+bool JsonIsNull(const Json& j);
+/// The text of a JSON string, or null when `j` is not a string.
+const std::string* JsonStringOf(const Json& j);
+
+bool ReadBoolValue(const Json& j, bool& out, LoadContext& ctx);
+/// An integer within [min, max]; a value above the largest long long arrives wrapped
+/// (converting it back to an unsigned type restores it).
+bool ReadIntegerValue(const Json& j, long long min, unsigned long long max, long long& out, LoadContext& ctx);
+/// A finite number of at most kMaxFieldMagnitude in size.
+bool ReadNumberValue(const Json& j, double& out, LoadContext& ctx);
+bool ReadStringValue(const Json& j, std::string& out, LoadContext& ctx);
+bool ReadFloats(const Json& j, float* out, int minCount, int maxCount, LoadContext& ctx, const char* what);
+
+void WriteNull(Json& j);
+void WriteBool(Json& j, bool v);
+void WriteInteger(Json& j, long long v);
+void WriteUnsigned(Json& j, unsigned long long v);
+void WriteNumber(Json& j, double v);
+void WriteString(Json& j, const std::string& v);
+void WriteFloats(Json& j, const float* v, int count);
+
+/// Content name of one enum value.
+struct EnumItem {
+    long long value;
+    const char* name;
+};
+/// An enum by name, or by number when it is one of the listed values.
+bool ReadEnumValue(const Json& j, const EnumItem* items, std::size_t count, long long& out, LoadContext& ctx);
+void WriteEnumValue(Json& j, const EnumItem* items, std::size_t count, long long v);
+/// "one of \"A\", \"B\"".
+std::string EnumNamesText(const EnumItem* items, std::size_t count);
+
+/// The element count of an array; false (reported) when `j` is not an array.
+bool ReadArraySize(const Json& j, std::size_t& count, LoadContext& ctx);
+const Json& JsonElement(const Json& j, std::size_t i);
+/// Makes `j` an empty array / object.
+void WriteEmptyArray(Json& j);
+void WriteEmptyObject(Json& j);
+/// Appends a null element to the array `j` and returns it.
+Json& AppendJsonElement(Json& j);
+/// The keys of an object, in its order; false (reported) when `j` is not an object.
+bool ReadObjectKeys(const Json& j, std::vector<std::string>& keys, LoadContext& ctx);
+const Json& JsonMember(const Json& j, const std::string& key);
+/// The member `key` of the object `j`, made null when absent.
+Json& JsonMemberSlot(Json& j, const std::string& key);
 
 // ---- scalars -------------------------------------------------------------------------
 
 template <>
 struct FieldTraits<bool> {
-    static bool Read(const Json& j, bool& out, LoadContext& ctx) {
-        if (j.is_boolean()) { out = j.get<bool>(); return true; }
-        if (j.is_number_integer() && (j.get<long long>() == 0 || j.get<long long>() == 1)) {
-            out = j.get<long long>() == 1;
-            return true;
-        }
-        ctx.Error(std::string("expected a boolean, found ") + JsonTypeName(j));
-        return false;
-    }
-    static void Write(Json& j, bool v) { j = v; }
+    static bool Read(const Json& j, bool& out, LoadContext& ctx) { return ReadBoolValue(j, out, ctx); }
+    static void Write(Json& j, bool v) { WriteBool(j, v); }
     static void Clone(bool s, bool& d, CloneContext&) { d = s; }
 };
 
@@ -168,83 +211,50 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(const Json& j, T& out, LoadContext& ctx) {
         using L = std::numeric_limits<T>;
-        bool fits = false;
-        if (j.is_number_unsigned()) {
-            fits = j.get<std::uint64_t>() <= static_cast<std::uint64_t>(L::max());
-        } else if (j.is_number_integer()) {
-            long long v = j.get<long long>();
-            fits = L::is_signed ? v >= static_cast<long long>(L::min()) &&
-                                      (v < 0 || static_cast<unsigned long long>(v) <= static_cast<unsigned long long>(L::max()))
-                                : v >= 0 && static_cast<unsigned long long>(v) <= static_cast<unsigned long long>(L::max());
-        } else if (j.is_number_float()) {
-            double d = j.get<double>();
-            if (!std::isfinite(d) || d != std::floor(d)) {
-                ctx.Error("expected an integer, found " + j.dump());
-                return false;
-            }
-            // max() + 1 is a power of two, exact in a double, where max() itself may not be.
-            fits = d >= static_cast<double>(L::min()) && d < static_cast<double>(L::max()) + 1.0;
-            if (fits) { out = static_cast<T>(d); return true; }
-        } else {
-            ctx.Error(std::string("expected an integer, found ") + JsonTypeName(j));
+        long long v = 0;
+        if (!ReadIntegerValue(j, static_cast<long long>(L::min()), static_cast<unsigned long long>(L::max()), v, ctx))
             return false;
-        }
-        if (!fits) {
-            ctx.Error("integer " + j.dump() + " out of range [" + std::to_string(L::min()) + ", " +
-                      std::to_string(L::max()) + "]");
-            return false;
-        }
-        out = j.get<T>();
+        out = static_cast<T>(v);
         return true;
     }
-    static void Write(Json& j, T v) { j = v; }
+    static void Write(Json& j, T v) {
+        if constexpr (std::is_signed_v<T>) WriteInteger(j, v);
+        else WriteUnsigned(j, v);
+    }
     static void Clone(T s, T& d, CloneContext&) { d = s; }
 };
 
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool Read(const Json& j, T& out, LoadContext& ctx) {
-        if (!j.is_number()) {
-            ctx.Error(std::string("expected a number, found ") + JsonTypeName(j));
-            return false;
-        }
-        double d = j.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > kMaxFieldMagnitude) {
-            ctx.Error("number " + j.dump() + " out of range (finite, at most 1e9 in size)");
-            return false;
-        }
+        double d = 0;
+        if (!ReadNumberValue(j, d, ctx)) return false;
         out = static_cast<T>(d);
         return true;
     }
-    static void Write(Json& j, T v) { j = v; }
+    static void Write(Json& j, T v) { WriteNumber(j, static_cast<double>(v)); }
     static void Clone(T s, T& d, CloneContext&) { d = s; }
 };
 
 template <>
 struct FieldTraits<std::string> {
-    static bool Read(const Json& j, std::string& out, LoadContext& ctx) {
-        if (j.is_string()) { out = j.get<std::string>(); return true; }
-        ctx.Error(std::string("expected a string, found ") + JsonTypeName(j));
-        return false;
-    }
-    static void Write(Json& j, const std::string& v) { j = v; }
+    static bool Read(const Json& j, std::string& out, LoadContext& ctx) { return ReadStringValue(j, out, ctx); }
+    static void Write(Json& j, const std::string& v) { WriteString(j, v); }
     static void Clone(const std::string& s, std::string& d, CloneContext&) { d = s; }
 };
 
 // ---- math ----------------------------------------------------------------------------
 
-bool ReadFloats(const Json& j, float* out, int minCount, int maxCount, LoadContext& ctx, const char* what);
-
 template <>
 struct FieldTraits<Vector2> {
     static bool Read(const Json& j, Vector2& v, LoadContext& ctx) { return ReadFloats(j, &v.x, 2, 2, ctx, "[x, y]"); }
-    static void Write(Json& j, Vector2 v) { j = Json::array({v.x, v.y}); }
+    static void Write(Json& j, Vector2 v) { WriteFloats(j, &v.x, 2); }
     static void Clone(Vector2 s, Vector2& d, CloneContext&) { d = s; }
 };
 template <>
 struct FieldTraits<Vector3> {
     static bool Read(const Json& j, Vector3& v, LoadContext& ctx) { return ReadFloats(j, &v.x, 3, 3, ctx, "[x, y, z]"); }
-    static void Write(Json& j, Vector3 v) { j = Json::array({v.x, v.y, v.z}); }
+    static void Write(Json& j, Vector3 v) { WriteFloats(j, &v.x, 3); }
     static void Clone(Vector3 s, Vector3& d, CloneContext&) { d = s; }
 };
 /// Rotations are written as Euler angles in degrees.
@@ -258,7 +268,7 @@ struct FieldTraits<Quaternion> {
     }
     static void Write(Json& j, Quaternion q) {
         Vector3 e = q.eulerAngles();
-        j = Json::array({e.x, e.y, e.z});
+        WriteFloats(j, &e.x, 3);
     }
     static void Clone(Quaternion s, Quaternion& d, CloneContext&) { d = s; }
 };
@@ -266,7 +276,10 @@ struct FieldTraits<Quaternion> {
 template <>
 struct FieldTraits<Color> {
     static bool Read(const Json& j, Color& c, LoadContext& ctx);
-    static void Write(Json& j, Color c) { j = Json::array({c.r, c.g, c.b, c.a}); }
+    static void Write(Json& j, Color c) {
+        const float v[4] = {c.r, c.g, c.b, c.a};
+        WriteFloats(j, v, 4);
+    }
     static void Clone(Color s, Color& d, CloneContext&) { d = s; }
 };
 
@@ -275,38 +288,22 @@ struct FieldTraits<Color> {
 template <NamedEnum E>
 struct FieldTraits<E> {
     static bool Read(const Json& j, E& out, LoadContext& ctx) {
-        if (j.is_string()) {
-            for (auto& [v, n] : EnumNames<E>::items)
-                if (j.get<std::string>() == n) { out = v; return true; }
-            ctx.Error("unknown value \"" + j.get<std::string>() + "\": expected " + Names());
-            return false;
-        }
-        if (j.is_number_integer() || j.is_number_unsigned()) {
-            // A number is taken only when it is one of the listed values: anything else
-            // would index past the tables the enum selects from.
-            for (auto& [v, n] : EnumNames<E>::items)
-                if (j.is_number_integer() ? j.get<long long>() == static_cast<long long>(v)
-                                          : j.get<std::uint64_t>() == static_cast<std::uint64_t>(v)) {
-                    out = v;
-                    return true;
-                }
-            ctx.Error("unknown value " + j.dump() + ": expected " + Names());
-            return false;
-        }
-        ctx.Error(std::string("expected an enum name, found ") + JsonTypeName(j));
-        return false;
+        long long v = 0;
+        if (!ReadEnumValue(j, kItems.data(), kItems.size(), v, ctx)) return false;
+        out = static_cast<E>(v);
+        return true;
     }
-    static std::string Names() {
-        std::string s;
-        for (auto& [v, n] : EnumNames<E>::items) s += (s.empty() ? "\"" : ", \"") + std::string(n) + "\"";
-        return "one of " + s;
-    }
-    static void Write(Json& j, E v) {
-        for (auto& [val, n] : EnumNames<E>::items)
-            if (val == v) { j = n; return; }
-        j = static_cast<long long>(v);
-    }
+    static std::string Names() { return EnumNamesText(kItems.data(), kItems.size()); }
+    static void Write(Json& j, E v) { WriteEnumValue(j, kItems.data(), kItems.size(), static_cast<long long>(v)); }
     static void Clone(E s, E& d, CloneContext&) { d = s; }
+
+private:
+    static constexpr auto kItems = [] {
+        std::array<EnumItem, std::size(EnumNames<E>::items)> t{};
+        for (std::size_t i = 0; i < t.size(); ++i)
+            t[i] = {static_cast<long long>(EnumNames<E>::items[i].first), EnumNames<E>::items[i].second};
+        return t;
+    }();
 };
 
 // ---- references ----------------------------------------------------------------------
@@ -348,12 +345,13 @@ struct RefTarget<Transform> {
 template <class T>
 struct FieldTraits<Ref<T>> {
     static bool Read(const Json& j, Ref<T>& out, LoadContext& ctx) {
-        if (j.is_null()) { out = nullptr; return true; }
-        if (!j.is_string()) {
+        if (JsonIsNull(j)) { out = nullptr; return true; }
+        const std::string* text = JsonStringOf(j);
+        if (!text) {
             ctx.Error(std::string("expected a reference string, found ") + JsonTypeName(j));
             return false;
         }
-        std::string s = j.get<std::string>();
+        const std::string& s = *text;
         Ref<T>* slot = &out;
         if (!s.empty() && s[0] == '@') {
             std::string where = ctx.jsonPath();
@@ -379,7 +377,7 @@ struct FieldTraits<Ref<T>> {
         out = t;
         return true;
     }
-    static void Write(Json& j, const Ref<T>&) { j = nullptr; }
+    static void Write(Json& j, const Ref<T>&) { WriteNull(j); }
     static void Clone(const Ref<T>& s, Ref<T>& d, CloneContext& ctx) {
         T* p = s.get();
         d = p ? RefTarget<T>::Remap(p, ctx) : nullptr;
@@ -391,26 +389,20 @@ struct FieldTraits<Ref<T>> {
 template <class T>
 struct FieldTraits<std::vector<T>> {
     static bool Read(const Json& j, std::vector<T>& out, LoadContext& ctx) {
-        if (!j.is_array()) {
-            ctx.Error(std::string("expected an array, found ") + JsonTypeName(j));
-            return false;
-        }
+        std::size_t n = 0;
+        if (!ReadArraySize(j, n, ctx)) return false;
         out.clear();
-        out.resize(j.size());  // sized first: reference fix-ups keep element addresses
+        out.resize(n);  // sized first: reference fix-ups keep element addresses
         bool ok = true;
-        for (std::size_t i = 0; i < j.size(); ++i) {
+        for (std::size_t i = 0; i < n; ++i) {
             LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
-            ok = FieldTraits<T>::Read(j[i], out[i], ctx) && ok;
+            ok = FieldTraits<T>::Read(JsonElement(j, i), out[i], ctx) && ok;
         }
         return ok;
     }
     static void Write(Json& j, const std::vector<T>& v) {
-        j = Json::array();
-        for (const auto& e : v) {
-            Json x;
-            FieldTraits<T>::Write(x, e);
-            j.push_back(std::move(x));
-        }
+        WriteEmptyArray(j);
+        for (const auto& e : v) FieldTraits<T>::Write(AppendJsonElement(j), e);
     }
     static void Clone(const std::vector<T>& s, std::vector<T>& d, CloneContext& ctx) {
         d.clear();
@@ -422,21 +414,19 @@ struct FieldTraits<std::vector<T>> {
 template <class T>
 struct FieldTraits<std::map<std::string, T>> {
     static bool Read(const Json& j, std::map<std::string, T>& out, LoadContext& ctx) {
-        if (!j.is_object()) {
-            ctx.Error(std::string("expected an object, found ") + JsonTypeName(j));
-            return false;
-        }
+        std::vector<std::string> keys;
+        if (!ReadObjectKeys(j, keys, ctx)) return false;
         out.clear();
         bool ok = true;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            LoadContext::Scope s(ctx, it.key());
-            ok = FieldTraits<T>::Read(it.value(), out[it.key()], ctx) && ok;
+        for (const std::string& key : keys) {
+            LoadContext::Scope s(ctx, key);
+            ok = FieldTraits<T>::Read(JsonMember(j, key), out[key], ctx) && ok;
         }
         return ok;
     }
     static void Write(Json& j, const std::map<std::string, T>& v) {
-        j = Json::object();
-        for (const auto& [k, e] : v) FieldTraits<T>::Write(j[k], e);
+        WriteEmptyObject(j);
+        for (const auto& [k, e] : v) FieldTraits<T>::Write(JsonMemberSlot(j, k), e);
     }
     static void Clone(const std::map<std::string, T>& s, std::map<std::string, T>& d, CloneContext& ctx) {
         d.clear();
@@ -449,15 +439,10 @@ struct FieldTraits<std::map<std::string, T>> {
 template <class T>
     requires(!std::is_base_of_v<Component, T> && requires(Reflector<T>& r) { T::Reflect(r); })
 struct FieldTraits<T> {
-    static bool Read(const Json& j, T& out, LoadContext& ctx) {
-        if (!j.is_object()) {
-            ctx.Error(std::string("expected an object, found ") + JsonTypeName(j));
-            return false;
-        }
-        return ReadFields(RecordFieldsOf<T>(), &out, j, ctx, "record");
-    }
+    // ReadFields refuses anything but an object.
+    static bool Read(const Json& j, T& out, LoadContext& ctx) { return ReadFields(RecordFieldsOf<T>(), &out, j, ctx, "record"); }
     static void Write(Json& j, const T& v) {
-        j = Json::object();
+        WriteEmptyObject(j);
         WriteFields(RecordFieldsOf<T>(), &v, j);
     }
     static void Clone(const T& s, T& d, CloneContext& ctx) { CloneFields(RecordFieldsOf<T>(), &s, &d, ctx); }
@@ -465,28 +450,23 @@ struct FieldTraits<T> {
 
 // ---- plain record JSON (preferences, records) ---------------------------------------
 
+std::string WriteJsonText(const void* value, void (*write)(Json& j, const void* value));
+bool ReadJsonText(const std::string& text, void* out, bool (*read)(const Json& j, void* out, LoadContext& ctx),
+                  std::string* error);
+
 /// Serialises a reflectable record to JSON text.
 template <class T>
 std::string ToJsonText(const T& value) {
-    Json j;
-    FieldTraits<T>::Write(j, value);
-    return j.dump();
+    return WriteJsonText(&value, [](Json& j, const void* v) { FieldTraits<T>::Write(j, *static_cast<const T*>(v)); });
 }
 
 /// Parses JSON text into `out`; returns false (with `error` set) when the text is not
 /// valid JSON or does not fit T. Fields absent from the text keep their values.
 template <class T>
 bool FromJsonText(const std::string& text, T& out, std::string* error = nullptr) {
-    Json j = Json::parse(text, nullptr, false);
-    LoadContext ctx;
-    ctx.file = "<json>";
-    if (j.is_discarded()) {
-        if (error) *error = "not valid JSON";
-        return false;
-    }
-    bool ok = FieldTraits<T>::Read(j, out, ctx) && ctx.ok();
-    if (!ok && error) *error = ctx.errors.empty() ? "bad value" : ctx.errors.front();
-    return ok;
+    return ReadJsonText(text, &out, [](const Json& j, void* o, LoadContext& ctx) {
+        return FieldTraits<T>::Read(j, *static_cast<T*>(o), ctx);
+    }, error);
 }
 
 }  // namespace engine

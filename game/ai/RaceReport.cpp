@@ -1,5 +1,7 @@
 #include "game/ai/RaceReport.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 #include "game/ai/StateController.h"
 #include "game/arena/Bridge.h"

@@ -13,6 +13,7 @@
 #include "game/arena/PlankStack.h"
 #include "game/arena/TeamPlayer.h"
 #include "game/bonus/BonusElementManager.h"
+#include "game/util/BvVectorExtensions.h"
 
 namespace game {
 
@@ -22,10 +23,6 @@ namespace {
 int PlankCount(const StateController& c) {
     TeamPlayer* p = c.AIPlayer.get();
     return p && p->stack ? p->stack->Count() : 0;
-}
-float FlatDistance(Vector3 a, Vector3 b) {
-    float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
 }
 }  // namespace
 
@@ -110,7 +107,7 @@ MapZone* SearchingForPlankState::SearchZone() const {
     float bestD = std::numeric_limits<float>::max();
     for (auto& z : map->mapZones) {
         if (!z || z->isWinZone) continue;
-        float d = FlatDistance(z->zoneCenter(), at);
+        float d = BvVectorExtensions::FlatDistance(z->zoneCenter(), at);
         if (d < bestD) bestD = d, best = z.get();
     }
     return best;
@@ -128,7 +125,7 @@ void SearchingForPlankState::SetRandomDestination() {
     Map* map = c.map();
     const std::vector<Vector3>* path = map ? map->GetPath(c.transform().position(), t) : nullptr;
     if (path && !path->empty()) {
-        if (FlatDistance(path->back(), t) <= c.reachThreshold)
+        if (BvVectorExtensions::FlatDistance(path->back(), t) <= c.reachThreshold)
             c.SetDestinationPath(*path, _moveSpeed, true);
         else
             c.SetDestination(t, _moveSpeed, true);

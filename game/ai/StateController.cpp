@@ -15,19 +15,13 @@
 #include "game/arena/Map.h"
 #include "game/arena/TeamSetter.h"
 #include "game/bonus/BonusChest.h"
+#include "game/util/BvVectorExtensions.h"
 
 namespace game {
 
 LUMBER_COMPONENT(StateController);
 
 using engine::Vector3;
-
-namespace {
-float FlatDistance(Vector3 a, Vector3 b) {
-    float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
-}  // namespace
 
 void StateController::Awake() {
     BVBehaviour::Awake();
@@ -137,8 +131,9 @@ bool StateController::IsMakingNoProgress() {
     // racer) restarts the count; so does getting a useful bit nearer.
     constexpr float kGain = 0.5f;
     const float now = time().time();
-    const float d = FlatDistance(transform().position(), _destination);
-    if (_progressBest < 0 || FlatDistance(_destination, _progressDestination) > kGain || d < _progressBest - kGain) {
+    const float d = BvVectorExtensions::FlatDistance(transform().position(), _destination);
+    if (_progressBest < 0 || BvVectorExtensions::FlatDistance(_destination, _progressDestination) > kGain ||
+        d < _progressBest - kGain) {
         _progressDestination = _destination;
         _progressBest = d;
         _progressSince = now;
@@ -209,7 +204,7 @@ void StateController::MoveTowards(Vector3 target) {
 }
 
 void StateController::CheckIfDestinationReached() {
-    setHasReachedDestination(FlatDistance(transform().position(), _destination) <= reachThreshold);
+    setHasReachedDestination(BvVectorExtensions::FlatDistance(transform().position(), _destination) <= reachThreshold);
 }
 
 void StateController::setHasReachedDestination(bool v) {

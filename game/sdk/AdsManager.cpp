@@ -1,5 +1,7 @@
 #include "game/sdk/AdsManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Quaternion.h"

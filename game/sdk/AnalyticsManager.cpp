@@ -1,5 +1,7 @@
 #include "game/sdk/AnalyticsManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/sdk/BVDataManager.h"
@@ -9,6 +11,9 @@
 namespace game {
 
 LUMBER_COMPONENT(AnalyticsManager);
+
+AnalyticsManager::AnalyticsManager() = default;
+AnalyticsManager::~AnalyticsManager() = default;
 
 void AnalyticsManager::Awake() {
     if (BVManager* m = bvManager()) m->setAnalyticsManager(this);

@@ -1,6 +1,6 @@
 #pragma once
 #include <map>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -13,6 +13,10 @@ namespace game {
 /// "analytics.jsonl" in the data directory while analytics consent is on. Nothing is uploaded.
 class AnalyticsManager : public BaseManager {
 public:
+    // Out of line: the ad records are JSON values, complete only in the .cpp.
+    AnalyticsManager();
+    ~AnalyticsManager() override;
+
     /// Opens a race record with the level and the start time.
     void OnGameStarted(int level);
     /// Closes the open race record with its score, play time and "WIN"/"LOSE", and writes it.

@@ -1,6 +1,7 @@
 #include "game/sdk/EventLog.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "game/sdk/BVManager.h"

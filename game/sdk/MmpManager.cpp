@@ -1,5 +1,7 @@
 #include "game/sdk/MmpManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Trace.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/sdk/BVDataManager.h"

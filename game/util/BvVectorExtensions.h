@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
@@ -14,6 +16,11 @@ public:
     static engine::Vector3 ToFlatVector3XZ(engine::Vector2 that);
     /// (x, z).
     static engine::Vector2 ToFlatVector2(engine::Vector3 that);
+    /// Distance between `a` and `b` on the ground plane (heights ignored).
+    static float FlatDistance(engine::Vector3 a, engine::Vector3 b) {
+        float dx = a.x - b.x, dz = a.z - b.z;
+        return std::sqrt(dx * dx + dz * dz);
+    }
 
     /// Copy of `v` with one component replaced.
     static engine::Vector3 SetX(engine::Vector3 v, float value);

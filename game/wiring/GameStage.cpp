@@ -45,7 +45,7 @@ public:
 };
 
 const GameStage gameStage;
-[[maybe_unused]] const bool installed = (Installed<IGameStage>() = &gameStage, true);
+[[maybe_unused]] const bool gameStageInstalled = (Installed<IGameStage>() = &gameStage, true);
 
 }  // namespace
 

@@ -36,7 +36,7 @@ public:
 };
 
 const SdkCalls sdkCalls;
-[[maybe_unused]] const bool installed = (Installed<ISdkCalls>() = &sdkCalls, true);
+[[maybe_unused]] const bool sdkCallsInstalled = (Installed<ISdkCalls>() = &sdkCalls, true);
 
 }  // namespace
 

@@ -38,7 +38,7 @@ public:
 };
 
 const UserRacerLink userRacerLink;
-[[maybe_unused]] const bool installed = (Installed<IUserRacerLink>() = &userRacerLink, true);
+[[maybe_unused]] const bool userRacerLinkInstalled = (Installed<IUserRacerLink>() = &userRacerLink, true);
 
 }  // namespace
 

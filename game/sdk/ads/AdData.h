@@ -1,5 +1,5 @@
 #pragma once
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace game::ads {
@@ -14,15 +14,7 @@ struct AdData {
     std::string placement;
     std::string creative_id;
 
-    nlohmann::json ToJson() const {
-        return {{"revenue", revenue},
-                {"country_code", country_code},
-                {"network_name", network_name},
-                {"ad_unit_id", ad_unit_id},
-                {"network_placement", network_placement},
-                {"placement", placement},
-                {"creative_id", creative_id}};
-    }
+    nlohmann::json ToJson() const;
 };
 
 }  // namespace game::ads

@@ -20,7 +20,6 @@ struct CameraFixture : ::testing::Test {
         cam->fieldOfView = 50;
     }
 };
-}  // namespace
 
 TEST_F(CameraFixture, WorldViewportWorldRoundTrip) {
     const Vector3 points[] = {{0, 0, 0}, {3, 1, 4}, {-2, 0.5f, 10}, {1, 8, 0}};
@@ -71,3 +70,5 @@ TEST_F(CameraFixture, AspectFollowsScreen) {
     EXPECT_NEAR(c.x / w * 0.5f + 0.5f, v.x, 1e-4f);
     EXPECT_NEAR(c.y / w * 0.5f + 0.5f, v.y, 1e-4f);
 }
+
+}  // namespace

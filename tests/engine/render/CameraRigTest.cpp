@@ -26,7 +26,6 @@ struct RigFixture : ::testing::Test {
         cam = c->AddComponent<Camera>();
     }
 };
-}  // namespace
 
 TEST_F(RigFixture, HighestLiveCameraWins) {
     VirtualCamera* player = Make("Player", 10, {0, 5, -5});
@@ -100,3 +99,5 @@ TEST_F(RigFixture, LookAtAims) {
     scene.RunFrames(1);
     EXPECT_NEAR(a->transform().forward().x, 1, 1e-4f);
 }
+
+}  // namespace

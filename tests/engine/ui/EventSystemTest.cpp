@@ -56,7 +56,6 @@ struct EventFixture : ::testing::Test {
         ui.scene.RunFrames(1);
     }
 };
-}  // namespace
 
 TEST_F(EventFixture, TopmostTargetGetsDownUpClickInOrder) {
     ui.canvas->UpdateLayout();
@@ -160,3 +159,5 @@ TEST(UiDrawSource, EventSystemFillsTheMeshForTheDrawnCamera) {
     ASSERT_EQ(mesh.batches.size(), 1u);
     EXPECT_TRUE(mesh.batches[0].world);
 }
+
+}  // namespace

@@ -27,7 +27,6 @@ struct JoystickFixture : ::testing::Test {
         return {p.x, p.y};
     }
 };
-}  // namespace
 
 TEST_F(JoystickFixture, DragDirectionAndRelease) {
     InputSystem& in = InputSystem::Of(ui.scene);
@@ -96,3 +95,5 @@ TEST_F(JoystickFixture, KeyboardAndGamepadDriveTheMarkedJoystick) {
     stick->object().SetActive(false);
     EXPECT_EQ(stick->Direction(), Vector2::zero());
 }
+
+}  // namespace

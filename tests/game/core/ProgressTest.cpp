@@ -127,8 +127,6 @@ TEST_F(Progress, DeferredUnloadAndNumberedSeries) {
     EXPECT_FALSE(res->LoadJson<Record>("Nope").has_value());
 }
 
-}  // namespace
-
 // A level chosen for the session (--level) is played without touching the saved
 // progress; a win saves only a level beyond the saved one.
 TEST_F(Progress, PlayedLevelKeepsTheSavedProgress) {
@@ -153,8 +151,6 @@ TEST_F(Progress, PlayedLevelKeepsTheSavedProgress) {
     EXPECT_EQ(data->PrevLevel(), 2);
     EXPECT_EQ(prefs.GetInt("LEVEL1"), 5);
 }
-
-namespace {
 
 // One missing or broken map file is reported and skipped; it does not hide the others.
 class BrokenMaps : public gametest::GameFixture {};

@@ -30,7 +30,6 @@ struct UtilTransform : ::testing::Test {
     }
 };
 
-}  // namespace
 
 TEST_F(UtilTransform, ResetLocalClearsThePoseInTheParent) {
     EXPECT_EQ(&BVTransformExtensions::ResetLocalTransform(*child), child);
@@ -63,3 +62,5 @@ TEST_F(UtilTransform, SetLocalReplacesOneComponent) {
         EXPECT_EQ(child->localPosition(), c.expected);
     }
 }
+
+}  // namespace

@@ -25,7 +25,6 @@ struct UtilSceneObject : ::testing::Test {
     SceneObject* root = scene.CreateObject("Root");
 };
 
-}  // namespace
 
 TEST_F(UtilSceneObject, AddSceneObjectMakesANamedChild) {
     SceneObject* plain = BvSceneObjectExtensions::AddSceneObject(*root, "Plain");
@@ -77,3 +76,5 @@ TEST_F(UtilSceneObject, DestroyChildrenRemovesDirectChildrenAtFrameEnd) {
         EXPECT_TRUE(root->alive());
     }
 }
+
+}  // namespace
