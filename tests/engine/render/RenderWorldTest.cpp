@@ -39,8 +39,10 @@ TEST(RenderWorld, ListsExactlyTheEnabledRenderers) {
     scene.DestroyImmediate(&all[5]->object());
     expected.erase(all[5]);
     EXPECT_EQ(listed(), expected);
-    scene.Shutdown();
+    // Shutdown takes the render world with it, so empty it by hand before.
+    for (int i : {0, 1, 2, 3, 4, 6, 7}) scene.DestroyImmediate(&all[i]->object());
     EXPECT_TRUE(world.renderers().empty());
+    scene.Shutdown();
 }
 
 }  // namespace

@@ -95,13 +95,13 @@ TEST(SettingsPanel, VersionLabelNamesTheAppAndSdkVersions) {
     EXPECT_EQ(w.settings().tVersion->text(), "v2.3.4  sdk1.41.0");
 }
 
-struct CountingHaptics : game::HapticDevice {
+struct TogglableHaptics : game::HapticDevice {
     int plays = 0;
     void Play(game::HapticPreset) override { ++plays; }
 };
 
 TEST(SettingsPanel, VibrationSwitchGivesATapOnlyWhenSwitchedOn) {
-    CountingHaptics h;
+    TogglableHaptics h;
     game::HapticDevice::Install(&h);
     uitest::ScreensWorld w;
     w.Build();
