@@ -57,9 +57,9 @@ struct TweenSystem::Record {
     int vibrato = 10;
     float randomness = 90;
     std::vector<Vector3> points;
-    std::function<void(float, bool)> apply;
-    std::function<void()> onUpdate;
-    std::function<void()> onComplete;
+    TweenApply apply;
+    TweenCallback onUpdate;
+    TweenCallback onComplete;
 };
 
 struct TweenSystem::Impl {
@@ -74,7 +74,15 @@ struct TweenSystem::Impl {
     int depth = 0;
 };
 
-TweenSystem::TweenSystem() : impl_(std::make_unique<Impl>()), life_(std::make_shared<Life>()) {}
+TweenSystem::TweenSystem() : impl_(std::make_unique<Impl>()), life_(std::make_shared<Life>()) {
+    // Records for a busy race made up front: starting a tween then takes no new block.
+    constexpr std::uint32_t kReserved = 128;
+    Impl& m = *impl_;
+    m.records.resize(kReserved);
+    m.free.reserve(kReserved * 2);
+    for (std::uint32_t i = kReserved; i-- > 0;) m.free.push_back(i);
+    for (auto& list : m.lists) list.reserve(kReserved);
+}
 
 TweenSystem::~TweenSystem() { life_->alive = false; }
 
@@ -403,13 +411,13 @@ Tween& Tween::SetDelay(float seconds) {
     return *this;
 }
 
-Tween& Tween::OnUpdate(std::function<void()> fn) {
+Tween& Tween::OnUpdate(TweenCallback fn) {
     if (TweenSystem* s = System())
         if (auto* r = s->Find(index_, generation_)) r->onUpdate = std::move(fn);
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> fn) {
+Tween& Tween::OnComplete(TweenCallback fn) {
     if (TweenSystem* s = System())
         if (auto* r = s->Find(index_, generation_)) r->onComplete = std::move(fn);
     return *this;

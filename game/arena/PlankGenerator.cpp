@@ -5,6 +5,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/arena/BridgePlank.h"
 #include "game/arena/Map.h"
+#include "game/arena/PlankPool.h"
 #include "game/arena/TeamSetter.h"
 #include "game/core/Game.h"
 
@@ -34,7 +35,7 @@ void PlankGenerator::OnTimerReachDuration() {
 void PlankGenerator::SpawnPlank() {
     if (!_templatePlank) return;
     Vector3 at = _plankSpawnPos ? _plankSpawnPos->transform().position() : transform().position();
-    BridgePlank* plank = scene().Instantiate(*_templatePlank, at, transform().rotation(), &transform());
+    BridgePlank* plank = PlankPool::Spawn(scene(), *_templatePlank, at, transform().rotation(), &transform());
     if (!plank) return;
     plank->SetTeam(_teamSetter ? _teamSetter->team() : Team::Red);
     _listPlanksGenerated.emplace_back(plank);

@@ -4,6 +4,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "game/arena/BridgePlank.h"
 #include "game/arena/MapZone.h"
+#include "game/arena/PlankPool.h"
 #include "game/arena/TeamSetter.h"
 
 namespace game {
@@ -35,8 +36,8 @@ void PlankSpawner::SetRandomTeam() {
 
 void PlankSpawner::SpawnRandomPlank() {
     if (_currentPlank || !_plankTemplate) return;
-    BridgePlank* plank = scene().Instantiate(*_plankTemplate, transform().position() + engine::Vector3{0, 0.5f, 0},
-                                             engine::Quaternion::identity(), &transform());
+    BridgePlank* plank = PlankPool::Spawn(scene(), *_plankTemplate, transform().position() + engine::Vector3{0, 0.5f, 0},
+                                          engine::Quaternion::identity(), &transform());
     if (!plank) return;
     _currentPlank = plank;
     plank->SetTeam(_teamSetter ? _teamSetter->team() : Team::Red);

@@ -15,7 +15,7 @@ std::atomic<std::size_t> g_allocations{0};
 
 // Stacks of allocations while recording: fixed storage, filled by backtrace(), which
 // itself only ever uses malloc (never operator new), so it cannot recurse into here.
-constexpr int kDepth = 16;
+constexpr int kDepth = 32;
 constexpr std::size_t kMaxStacks = 4096;
 struct Stack {
     std::array<void*, kDepth> frames{};
@@ -47,6 +47,12 @@ void RecordAllocationSites(bool on) {
         g_stackCount.store(0);
     }
     g_recording.store(on);
+}
+
+std::size_t RecordedAllocationSites() { return std::min(g_stackCount.load(), kMaxStacks); }
+
+void ForgetAllocationSitesAfter(std::size_t count) {
+    if (count < g_stackCount.load()) g_stackCount.store(count);
 }
 
 std::string AllocationSitesReport(std::size_t maxSites) {

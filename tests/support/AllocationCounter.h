@@ -12,6 +12,11 @@ std::size_t AllocationCount();
 /// fixed buffer, so recording itself allocates nothing). Turning it on forgets earlier ones.
 void RecordAllocationSites(bool on);
 
+/// Stacks recorded so far, and dropping the ones after the first `count` (to leave out a
+/// stretch that does not count).
+std::size_t RecordedAllocationSites();
+void ForgetAllocationSitesAfter(std::size_t count);
+
 /// The recorded stacks, grouped and most frequent first, one frame a line as
 /// "binary(symbol+offset) [address]"; `addr2line -Cfe binary offset` gives the source line
 /// of a frame without a symbol. Empty when nothing was recorded.
