@@ -14,7 +14,12 @@ constexpr unsigned kWantBit[3] = {1, 2, 4};
 constexpr int kMaxFixedStepsPerFrame = 8;
 }  // namespace
 
-Scene::Scene(bool assetScene) : assetScene_(assetScene) {}
+Scene::Scene(bool assetScene) : assetScene_(assetScene) {
+    // Both sides of the destroy hand-over keep room, so a destroy in a race allocates nothing.
+    pendingObjectDestroys_.reserve(64);
+    objectDestroyBatch_.reserve(64);
+    delayedDestroys_.reserve(64);
+}
 
 Scene::~Scene() { Shutdown(); }
 

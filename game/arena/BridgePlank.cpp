@@ -34,6 +34,7 @@ void BridgePlank::Awake() {
         }
     }
     SetRandomVisual();
+    transform().ReserveChildren(transform().children().size() + 2);  // a positional sound may ride along
 }
 
 void BridgePlank::ResetFrom(const BridgePlank& proto) {

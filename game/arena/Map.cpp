@@ -19,6 +19,7 @@ LUMBER_COMPONENT(Map);
 
 void Map::Awake() {
     BVBehaviour::Awake();
+    _path.corners.reserve(256);  // the AI asks for paths every frame
     mapZones.clear();
     std::vector<MapZone*> zones;
     object().GetComponentsInChildren(zones, false);

@@ -1,5 +1,7 @@
 #include "game/arena/PlankGenerator.h"
 
+#include <algorithm>
+
 #include "engine/core/Scene.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
@@ -17,6 +19,8 @@ using engine::Vector3;
 
 void PlankGenerator::Awake() {
     BVBehaviour::Awake();
+    _listPlanksGenerated.reserve(static_cast<std::size_t>(std::max(0, _maxStackSize)));
+    transform().ReserveChildren(transform().children().size() + 2);  // each plank passes through
     _teamSetter = GetComponent<TeamSetter>();
 }
 

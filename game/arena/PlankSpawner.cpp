@@ -13,6 +13,8 @@ LUMBER_COMPONENT(PlankSpawner);
 
 void PlankSpawner::Awake() {
     BVBehaviour::Awake();
+    // Its planks stay its children while carried, until laid or knocked off.
+    transform().ReserveChildren(transform().children().size() + 8);
     _teamSetter = GetComponent<TeamSetter>();
     for (engine::Transform* t = transform().parent(); t && !mapZone; t = t->parent())
         if (MapZone* z = t->object().GetComponent<MapZone>()) mapZone = z;
