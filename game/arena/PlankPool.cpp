@@ -46,6 +46,9 @@ void PlankPool::Fill(Bucket& b, int count) {
     engine::SceneObject* holder = _holder.get();
     if (!holder || count <= 0) return;
     engine::Transform* awake = holder->transform().parent();
+    // Waking copies draws from the scene's generator (their looks): filling leaves it as it
+    // was, so a race with a pool draws exactly what it drew with template copies.
+    const engine::Random drawsBefore = holder->scene().random();
     const std::size_t first = b.idle.size();
     b.idle.reserve(first + static_cast<std::size_t>(count));
     // All made under the map, where they wake up (creation, physics and render slots), and
@@ -60,6 +63,7 @@ void PlankPool::Fill(Bucket& b, int count) {
     }
     for (std::size_t i = first; i < b.idle.size(); ++i)
         if (BridgePlank* p = b.idle[i].get()) p->transform().SetParent(&holder->transform(), false);
+    holder->scene().random() = drawsBefore;
 }
 
 BridgePlank* PlankPool::Take(const BridgePlank& proto, engine::Vector3 position, engine::Quaternion rotation,
@@ -81,6 +85,7 @@ BridgePlank* PlankPool::Take(const BridgePlank& proto, engine::Vector3 position,
     BridgePlank* plank = b->idle.back().get();
     b->idle.pop_back();
     plank->ResetFrom(proto);
+    plank->SetRandomVisual();  // drawn now, where a fresh copy draws it
     engine::Transform& t = plank->transform();
     t.SetParent(parent, false);
     t.SetPositionAndRotation(position, rotation);
