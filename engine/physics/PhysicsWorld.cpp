@@ -140,7 +140,10 @@ void WorldImpl::RemoveCollider(Collider& c) {
     colliders.pop_back();
     if (auto node = byId.extract(p->serial)) spareIdNodes.push_back(std::move(node));
     c.proxy_ = nullptr;
-    // Kept with its Bullet object and shape, which Attach sets up again for the next collider.
+    // Kept for the next collider; its Bullet object and shape go (they come from Bullet's own
+    // allocator, and an object back in the world must start from a clean state).
+    p->object.reset();
+    p->shape.reset();
     p->collider = nullptr;
     p->serial = 0;
     p->inWorld = false;

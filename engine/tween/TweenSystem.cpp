@@ -145,28 +145,43 @@ const TweenSystem::Record* TweenSystem::Find(std::uint32_t index, std::uint32_t 
     return const_cast<TweenSystem*>(this)->Find(index, generation);
 }
 
+// Lookups walk the clocks' lists (the running tweens), not every record: killing the
+// tweens of an object every physics step stays cheap however many records exist.
 int TweenSystem::Kill(const void* key, bool complete) {
     if (!key) return 0;
+    Impl& m = *impl_;
     int n = 0;
-    for (Record& r : impl_->records) {
-        if (!r.inUse || r.dead || r.key != key) continue;
-        KillRecord(r, complete);
-        ++n;
+    for (int l = 0; l < kLists; ++l) {
+        for (std::size_t i = 0; i < m.lists[l].size(); ++i) {
+            const Impl::Entry e = m.lists[l][i];
+            Record& r = m.records[e.index];
+            if (r.placement != e.serial || !r.inUse || r.dead || r.key != key) continue;
+            KillRecord(r, complete);
+            ++n;
+        }
     }
     return n;
 }
 
 int TweenSystem::CountOf(const void* key) const {
+    const Impl& m = *impl_;
     int n = 0;
-    for (const Record& r : impl_->records)
-        if (r.inUse && !r.dead && r.key == key && (!r.life || r.life->alive)) ++n;
+    for (int l = 0; l < kLists; ++l)
+        for (const Impl::Entry& e : m.lists[l]) {
+            const Record& r = m.records[e.index];
+            if (r.placement == e.serial && r.inUse && !r.dead && r.key == key && (!r.life || r.life->alive)) ++n;
+        }
     return n;
 }
 
 int TweenSystem::activeCount() const {
+    const Impl& m = *impl_;
     int n = 0;
-    for (const Record& r : impl_->records)
-        if (r.inUse && !r.dead && (!r.life || r.life->alive)) ++n;
+    for (int l = 0; l < kLists; ++l)
+        for (const Impl::Entry& e : m.lists[l]) {
+            const Record& r = m.records[e.index];
+            if (r.placement == e.serial && r.inUse && !r.dead && (!r.life || r.life->alive)) ++n;
+        }
     return n;
 }
 
