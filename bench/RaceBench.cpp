@@ -7,17 +7,9 @@
 #include <unistd.h>
 
 #include "support/AllocationCounter.h"
-#include "engine/app/Engine.h"
+#include "support/RaceRig.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/core/Log.h"
-#include "game/ai/Autopilot.h"
-#include "game/core/DataManager.h"
-#include "game/core/Game.h"
-#include "game/sdk/BVBootstrapper.h"
-#include "game/sdk/BVManager.h"
-#include "game/util/BVEnumExtensions.h"
-#include "game/util/ExtensionMethods.h"
 
 namespace {
 
@@ -32,59 +24,9 @@ long RssKiB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-/// The program's game scene, driven race after race.
-struct RaceRig {
-    engine::Engine engine;
-    engine::Ref<game::Game> game;
-
-    static engine::EngineConfig Config(std::uint64_t seed) {
-        engine::EngineConfig cfg;
-        cfg.headless = true;
-        cfg.seed = seed;
-        cfg.contentDir = LUMBER_CONTENT_DIR;
-        return cfg;
-    }
-    explicit RaceRig(std::uint64_t seed) : engine(Config(seed)) {
-        engine::Log::SetEcho(false);
-        game::ExtensionMethods::Seed(seed);
-        game::BVEnumExtensions::Seed(seed);
-        engine::Scene& scene = engine.scene();
-        game::BVBootstrapper::ExecuteBVManager(scene);
-        engine.preferences().SetInt(game::DataManager::LEVEL + "1", kLargestLevel);
-        engine::SceneObject* root = scene.Instantiate(*engine.resources().LoadTemplate("Scenes/Game"));
-        std::vector<game::Game*> games;
-        root->GetComponentsInChildren(games, true);
-        game = games.front();
-        while (game->state() != game::Game::States::Home) engine.Step();
-        game::Autopilot::Attach(scene);
-    }
-    ~RaceRig() { engine.Shutdown(); }
-
-    /// Starts a race and plays its first `seconds`.
-    void PlayInto(double seconds) {
-        engine::Scene& scene = engine.scene();
-        double start = scene.time().timeAsDouble();
-        game->setState(game::Game::States::Playing);
-        while (scene.time().timeAsDouble() - start < seconds) engine.Step();
-    }
-
-    /// Plays one race from Home to its end (or 300 s); returns its game seconds.
-    double Race() {
-        engine::Scene& scene = engine.scene();
-        double start = scene.time().timeAsDouble();
-        game->setState(game::Game::States::Playing);
-        while (scene.time().timeAsDouble() - start < 300) {
-            engine.Step();
-            auto s = game->state();
-            if (s == game::Game::States::Win || s == game::Game::States::Lose) break;
-        }
-        double seconds = scene.time().timeAsDouble() - start;
-        // Back to the same map for the next one, as the retry button does.
-        engine.preferences().SetInt(game::DataManager::LEVEL + "1", kLargestLevel);
-        game->setState(game::Game::States::Home);
-        engine.Step();
-        return seconds;
-    }
+/// The largest map, race after race.
+struct RaceRig : enginetest::RaceRig {
+    explicit RaceRig(std::uint64_t seed) : enginetest::RaceRig(seed, kLargestLevel) {}
 };
 
 void BM_WholeRaceLargestMap(benchmark::State& state) {

@@ -32,7 +32,8 @@ public:
 
     /// Removes one handler; unknown ids are ignored. Returns whether it was found.
     bool Remove(ListenerId id) {
-        for (auto& s : slots_) {
+        for (std::size_t i = 0; i < used_; ++i) {
+            Slot& s = slots_[i];
             if (s.id == id && !s.removed) {
                 s.removed = true;
                 ++removedCount_;
@@ -43,13 +44,13 @@ public:
         return false;
     }
     void Clear() {
-        for (auto& s : slots_) s.removed = true;
-        removedCount_ = slots_.size();
+        for (std::size_t i = 0; i < used_; ++i) slots_[i].removed = true;
+        removedCount_ = used_;
         Compact();
     }
 
     void Invoke(Args... args) {
-        const std::size_t n = slots_.size();
+        const std::size_t n = used_;
         ++depth_;
         for (std::size_t i = 0; i < n; ++i) {
             Slot& s = slots_[i];  // deque: references stay valid while handlers add more
@@ -69,8 +70,10 @@ public:
     /// Number of live handlers.
     std::size_t count() const {
         std::size_t c = 0;
-        for (auto& s : slots_)
+        for (std::size_t i = 0; i < used_; ++i) {
+            const Slot& s = slots_[i];
             if (!s.removed && (!s.hasOwner || (s.owner && s.owner->alive))) ++c;
+        }
         return c;
     }
 
@@ -85,18 +88,34 @@ private:
     ListenerId AddSlot(Fn fn, std::shared_ptr<Life> owner) {
         Slot s{nextId_++, std::move(fn), std::move(owner)};
         s.hasOwner = s.owner != nullptr;
-        slots_.push_back(std::move(s));
-        return slots_.back().id;
+        // Slots past `used_` are spare ones left by compaction: filling one takes no new
+        // block, so a listener that comes and goes in a race allocates nothing.
+        if (used_ < slots_.size())
+            slots_[used_] = std::move(s);
+        else
+            slots_.push_back(std::move(s));
+        return slots_[used_++].id;
     }
     void Compact() {
         if (depth_ > 0 || removedCount_ == 0) return;
-        // In place: a removal in a running race allocates nothing.
-        slots_.erase(std::remove_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.removed; }),
-                     slots_.end());
+        // In place, keeping order; the freed slots stay for the next handlers.
+        std::size_t to = 0;
+        for (std::size_t from = 0; from < used_; ++from) {
+            if (slots_[from].removed) continue;
+            if (to != from) slots_[to] = std::move(slots_[from]);
+            ++to;
+        }
+        for (std::size_t i = to; i < used_; ++i) {
+            slots_[i].fn = nullptr;
+            slots_[i].owner.reset();
+            slots_[i].removed = true;
+        }
+        used_ = to;
         removedCount_ = 0;
     }
 
-    std::deque<Slot> slots_;
+    std::deque<Slot> slots_;  // the first used_ are live or removed-but-not-compacted
+    std::size_t used_ = 0;
     ListenerId nextId_ = 1;
     int depth_ = 0;
     std::size_t removedCount_ = 0;

@@ -36,6 +36,14 @@ void* Routine::promise_type::operator new(std::size_t size) {
         t_frames.free[c] = f->next;
         return f;
     }
+    // A miss means more of these run at once than ever before (a burst of timed
+    // callbacks): make a few spares with it, so the next burst finds them.
+    constexpr int kSpares = 7;
+    for (int i = 0; i < kSpares; ++i) {
+        auto* spare = static_cast<FreeFrame*>(::operator new((c + 1) * kStep));
+        spare->next = t_frames.free[c];
+        t_frames.free[c] = spare;
+    }
     return ::operator new((c + 1) * kStep);
 }
 

@@ -15,7 +15,12 @@ constexpr unsigned kWantBit[3] = {1, 2, 4};
 constexpr int kMaxFixedStepsPerFrame = 8;
 }  // namespace
 
-Scene::Scene(bool assetScene) : assetScene_(assetScene) {}
+Scene::Scene(bool assetScene) : assetScene_(assetScene) {
+    // Both sides of the destroy hand-over keep room, so a destroy in a race allocates nothing.
+    pendingObjectDestroys_.reserve(64);
+    objectDestroyBatch_.reserve(64);
+    delayedDestroys_.reserve(64);
+}
 
 Scene::~Scene() { Shutdown(); }
 
@@ -152,6 +157,7 @@ void Scene::AfterInstantiate(SceneObject& root) {
 }
 
 SceneObject* Scene::Instantiate(const SceneObject& original, Transform* parent) {
+    ++instantiateCount_;
     SceneObject* root = CloneTree(original);
     if (parent) {
         root->transform_.parent_ = parent;
@@ -164,6 +170,7 @@ SceneObject* Scene::Instantiate(const SceneObject& original, Transform* parent) 
 
 SceneObject* Scene::Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
                                 Transform* parent) {
+    ++instantiateCount_;
     SceneObject* root = CloneTree(original);
     if (parent) {
         root->transform_.parent_ = parent;
@@ -343,10 +350,17 @@ void Scene::RunList(CallbackList& l, int k) {
 void Scene::RunPendingStarts() {
     while (!pendingStarts_.empty()) {
         startBatch_.swap(pendingStarts_);
-        std::stable_sort(startBatch_.begin(), startBatch_.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-            int oa = a ? a->executionOrder() : 0, ob = b ? b->executionOrder() : 0;
-            return oa < ob;
-        });
+        // Stable by execution order, in place: std::stable_sort takes a heap buffer, and
+        // batches are short and almost always of one order already.
+        auto order = [](const Ref<Component>& r) { return r ? r->executionOrder() : 0; };
+        for (std::size_t i = 1; i < startBatch_.size(); ++i) {
+            int o = order(startBatch_[i]);
+            std::size_t j = i;
+            if (order(startBatch_[j - 1]) <= o) continue;
+            Ref<Component> moving = std::move(startBatch_[i]);
+            for (; j > 0 && order(startBatch_[j - 1]) > o; --j) startBatch_[j] = std::move(startBatch_[j - 1]);
+            startBatch_[j] = std::move(moving);
+        }
         for (auto& r : startBatch_) {
             Component* c = r.get();
             if (!c || c->started_ || c->destroyed_ || !c->enabledCalled_) continue;
@@ -475,9 +489,22 @@ void Scene::Destroy(Component* component) {
 }
 
 void Scene::DestroyNow(SceneObject& root) {
-    std::vector<SceneObject*> subtree;
+    // Per nesting depth, as for activation changes: destroying allocates nothing.
+    if (destroyScratchDepth_ == destroyScratch_.size()) destroyScratch_.emplace_back();
+    DestroyScratch& scratch = destroyScratch_[destroyScratchDepth_++];
+    struct Leave {
+        std::size_t& depth;
+        DestroyScratch& scratch;
+        ~Leave() {
+            scratch.refs.clear();
+            --depth;
+        }
+    } leave{destroyScratchDepth_, scratch};
+    std::vector<SceneObject*>& subtree = scratch.subtree;
+    subtree.clear();
     CollectSubtree(root, subtree);
-    std::vector<Ref<SceneObject>> refs(subtree.begin(), subtree.end());
+    std::vector<Ref<SceneObject>>& refs = scratch.refs;
+    refs.assign(subtree.begin(), subtree.end());
     for (auto& r : refs) {
         SceneObject* o = r.get();
         if (!o) continue;
@@ -542,7 +569,8 @@ void Scene::ProcessDestroys() {
     // Destruction callbacks may request more; loop until none is left.
     while (!pendingComponentDestroys_.empty() || !pendingObjectDestroys_.empty()) {
         while (!pendingComponentDestroys_.empty()) {
-            std::vector<Ref<Component>> batch;
+            std::vector<Ref<Component>>& batch = componentDestroyBatch_;
+            batch.clear();
             batch.swap(pendingComponentDestroys_);
             for (auto& r : batch) {
                 Component* c = r.get();
@@ -561,12 +589,15 @@ void Scene::ProcessDestroys() {
                         break;
                     }
             }
+            batch.clear();
         }
         if (!pendingObjectDestroys_.empty()) {
-            std::vector<Ref<SceneObject>> batch;
+            std::vector<Ref<SceneObject>>& batch = objectDestroyBatch_;
+            batch.clear();
             batch.swap(pendingObjectDestroys_);
             for (auto& r : batch)
                 if (SceneObject* o = r.get()) DestroyNow(*o);
+            batch.clear();
         }
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -67,6 +68,8 @@ public:
     void DestroyImmediate(SceneObject* object);
 
     std::size_t objectCount() const { return objects_.size(); }
+    /// Template copies made so far (Instantiate calls): each one builds objects anew.
+    std::uint64_t instantiateCount() const { return instantiateCount_; }
     /// First active object with this name (or slash path from a root).
     SceneObject* Find(std::string_view name) const;
     SceneObject* FindWithTag(std::string_view tag) const;
@@ -211,6 +214,15 @@ private:
     };
     std::deque<ActiveScratch> activeScratch_;  // deque: entries stay put while nested calls add more
     std::size_t activeScratchDepth_ = 0;
+    struct DestroyScratch {
+        std::vector<SceneObject*> subtree;
+        std::vector<Ref<SceneObject>> refs;
+    };
+    std::deque<DestroyScratch> destroyScratch_;
+    std::size_t destroyScratchDepth_ = 0;
+    std::uint64_t instantiateCount_ = 0;
+    std::vector<Ref<SceneObject>> objectDestroyBatch_;
+    std::vector<Ref<Component>> componentDestroyBatch_;
     int systemDepth_ = 0;
     bool systemsUnsorted_ = false;
     CallbackList lists_[3];  // Update, LateUpdate, FixedUpdate

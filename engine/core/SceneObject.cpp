@@ -43,14 +43,14 @@ void SceneObject::RefreshActiveInHierarchy() {
 void SceneObject::OnParentChanged() {
     RefreshActiveInHierarchy();
     for (auto& c : components_) c->OnTransformParentChanged();
-    // Children's colliders move with the subtree too.
-    std::vector<Transform*> stack(transform_.children().begin(), transform_.children().end());
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        for (auto& c : t->object().components_) c->OnTransformParentChanged();
-        stack.insert(stack.end(), t->children().begin(), t->children().end());
-    }
+    // Children's colliders move with the subtree too (depth first, without a buffer:
+    // reparenting a plank every few frames allocates nothing).
+    for (Transform* child : transform_.children()) child->object().NotifySubtreeParentChanged();
+}
+
+void SceneObject::NotifySubtreeParentChanged() {
+    for (auto& c : components_) c->OnTransformParentChanged();
+    for (Transform* child : transform_.children()) child->object().NotifySubtreeParentChanged();
 }
 
 Component* SceneObject::AddComponent(std::unique_ptr<Component> c) { return AttachComponent(std::move(c)); }

@@ -83,6 +83,7 @@ private:
     friend class Transform;
     Component* AttachComponent(std::unique_ptr<Component> c);
     void OnParentChanged();
+    void NotifySubtreeParentChanged();
     void RefreshActiveInHierarchy();
 
     Scene* scene_;

@@ -84,6 +84,8 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const { return children_[static_cast<std::size_t>(index)]; }
     const std::vector<Transform*>& children() const { return children_; }
+    /// Room for `count` children, so that parenting objects here later allocates nothing.
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
     Transform& root();
     bool IsChildOf(const Transform& other) const;
     /// Child by slash-separated name path ("Visuals/A"); null when absent.

@@ -177,6 +177,12 @@ struct WorldImpl {
     std::vector<Collider*> subtreeColliders;
     std::unordered_map<std::uint32_t, ColliderProxy*> byId;
     std::uint32_t nextSerial = 1;
+    // Proxies and id-map nodes of removed colliders and bodies, kept for the next ones:
+    // enabling and disabling colliders (picking, laying, pooling planks) allocates nothing.
+    std::vector<ColliderProxy*> spareColliders;
+    std::vector<BodyProxy*> spareBodies;
+    std::vector<std::unordered_map<std::uint32_t, ColliderProxy*>::node_type> spareIdNodes;
+    std::vector<ColliderProxy*> detachScratch;
     std::uint32_t queryStamp = 1;
 
     std::vector<KinematicCharacterMotor*> motors;

@@ -89,6 +89,7 @@ WorldImpl::WorldImpl(Scene& s) : scene(&s) {
     merged.reserve(512);
     enters.reserve(64);
     exits.reserve(64);
+    byId.reserve(1024);
 }
 
 WorldImpl::~WorldImpl() {
@@ -104,6 +105,8 @@ WorldImpl::~WorldImpl() {
         if (b->rb) b->rb->proxy_ = nullptr;
         delete b;
     }
+    for (ColliderProxy* p : spareColliders) delete p;
+    for (BodyProxy* b : spareBodies) delete b;
 }
 
 LayerTable& WorldImpl::layers() { return scene->resources() ? scene->resources()->layers() : ownLayers; }
@@ -112,12 +115,26 @@ LayerTable& WorldImpl::layers() { return scene->resources() ? scene->resources()
 
 void WorldImpl::AddCollider(Collider& c) {
     if (c.proxy_) return;
-    auto* p = new ColliderProxy();
+    ColliderProxy* p = nullptr;
+    if (!spareColliders.empty()) {
+        p = spareColliders.back();
+        spareColliders.pop_back();
+    } else {
+        p = new ColliderProxy();
+    }
     p->collider = &c;
     p->serial = nextSerial++;
     p->index = colliders.size();
     colliders.push_back(p);
-    byId[p->serial] = p;
+    if (!spareIdNodes.empty()) {
+        auto node = std::move(spareIdNodes.back());
+        spareIdNodes.pop_back();
+        node.key() = p->serial;
+        node.mapped() = p;
+        byId.insert(std::move(node));
+    } else {
+        byId[p->serial] = p;
+    }
     c.proxy_ = p;
     Watch(*p, c.transform());
     MarkDirty(*p);
@@ -136,9 +153,24 @@ void WorldImpl::RemoveCollider(Collider& c) {
     colliders[p->index] = colliders.back();
     colliders[p->index]->index = p->index;
     colliders.pop_back();
-    byId.erase(p->serial);
+    if (auto node = byId.extract(p->serial)) spareIdNodes.push_back(std::move(node));
     c.proxy_ = nullptr;
-    delete p;
+    // Kept for the next collider; its Bullet object and shape go (they come from Bullet's own
+    // allocator, and an object back in the world must start from a clean state).
+    p->object.reset();
+    p->shape.reset();
+    p->collider = nullptr;
+    p->serial = 0;
+    p->inWorld = false;
+    p->dirty = false;
+    p->trigger = false;
+    p->moving = false;
+    p->body = nullptr;
+    p->childIndex = -1;
+    p->version = 0xffffffffu;
+    p->layer = 0;
+    p->queryStamp = 0;
+    spareColliders.push_back(p);
 }
 
 void WorldImpl::MarkDirty(ColliderProxy& p) {
@@ -199,7 +231,15 @@ void WorldImpl::MarkSubtreeDirty(SceneObject& root) {
 
 void WorldImpl::AddBody(Rigidbody& rb) {
     if (rb.proxy_) return;
-    auto* b = new BodyProxy();
+    BodyProxy* b = nullptr;
+    if (!spareBodies.empty()) {
+        b = spareBodies.back();
+        spareBodies.pop_back();
+    } else {
+        b = new BodyProxy();
+        b->solids.reserve(4);
+        b->followers.reserve(4);
+    }
     b->rb = &rb;
     b->index = bodies.size();
     bodies.push_back(b);
@@ -222,7 +262,8 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     rb.angularVelocity_ = FromBt(b->body->getAngularVelocity());
     if (b->inWorld) world.removeRigidBody(b->body.get());
     b->inWorld = false;
-    std::vector<ColliderProxy*> attached = b->solids;
+    std::vector<ColliderProxy*>& attached = detachScratch;
+    attached.assign(b->solids.begin(), b->solids.end());
     attached.insert(attached.end(), b->followers.begin(), b->followers.end());
     for (ColliderProxy* p : attached) {
         Detach(*p);
@@ -235,7 +276,18 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     bodies[b->index]->index = b->index;
     bodies.pop_back();
     rb.proxy_ = nullptr;
-    delete b;
+    // Kept (its lists keep their room) for the next body; AddBody makes its Bullet parts anew.
+    b->rb = nullptr;
+    b->body.reset();
+    b->compound.reset();
+    b->solids.clear();
+    b->followers.clear();
+    b->inWorld = false;
+    b->parked = false;
+    b->dirty = false;
+    b->kinematic = false;
+    b->version = 0xffffffffu;
+    spareBodies.push_back(b);
 }
 
 void WorldImpl::ShapeChanged(Collider& c) {

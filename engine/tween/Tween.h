@@ -3,12 +3,25 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/SmallFunction.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {
 
 class TweenSystem;
 struct Life;
+
+/// A tween's update and completion callback: one capturing a few handles is stored
+/// without touching the heap.
+using TweenCallback = SmallFunction<void()>;
+/// A getter or setter of a tweened value (a lambda holding a handle fits inline).
+template <class T>
+using TweenGetter = SmallFunction<T()>;
+template <class T>
+using TweenSetter = SmallFunction<void(T)>;
+/// What a custom tween runs each update: large enough for a getter, a setter and the
+/// values between them.
+using TweenApply = SmallFunction<void(float eased, bool start), 176>;
 
 /// How a tween with more than one loop plays them: each loop from the start again, or
 /// back and forth (every second loop runs backwards).
@@ -36,9 +49,9 @@ public:
     /// Seconds (on the tween's own clock) before it starts.
     Tween& SetDelay(float seconds);
     /// Called after every update that moved the tween.
-    Tween& OnUpdate(std::function<void()> fn);
+    Tween& OnUpdate(TweenCallback fn);
     /// Called once when the last loop ends (or on Kill(true)).
-    Tween& OnComplete(std::function<void()> fn);
+    Tween& OnComplete(TweenCallback fn);
 
     /// Stops the tween; with `complete` it first jumps to its end value and runs its
     /// completion callback (not for endless loops, which have no end).

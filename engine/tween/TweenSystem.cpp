@@ -57,9 +57,9 @@ struct TweenSystem::Record {
     int vibrato = 10;
     float randomness = 90;
     std::vector<Vector3> points;
-    std::function<void(float, bool)> apply;
-    std::function<void()> onUpdate;
-    std::function<void()> onComplete;
+    TweenApply apply;
+    TweenCallback onUpdate;
+    TweenCallback onComplete;
 };
 
 struct TweenSystem::Impl {
@@ -74,7 +74,15 @@ struct TweenSystem::Impl {
     int depth = 0;
 };
 
-TweenSystem::TweenSystem() : impl_(std::make_unique<Impl>()), life_(std::make_shared<Life>()) {}
+TweenSystem::TweenSystem() : impl_(std::make_unique<Impl>()), life_(std::make_shared<Life>()) {
+    // Records for a busy race made up front: starting a tween then takes no new block.
+    constexpr std::uint32_t kReserved = 128;
+    Impl& m = *impl_;
+    m.records.resize(kReserved);
+    m.free.reserve(kReserved * 2);
+    for (std::uint32_t i = kReserved; i-- > 0;) m.free.push_back(i);
+    for (auto& list : m.lists) list.reserve(kReserved);
+}
 
 TweenSystem::~TweenSystem() { life_->alive = false; }
 
@@ -137,28 +145,43 @@ const TweenSystem::Record* TweenSystem::Find(std::uint32_t index, std::uint32_t 
     return const_cast<TweenSystem*>(this)->Find(index, generation);
 }
 
+// Lookups walk the clocks' lists (the running tweens), not every record: killing the
+// tweens of an object every physics step stays cheap however many records exist.
 int TweenSystem::Kill(const void* key, bool complete) {
     if (!key) return 0;
+    Impl& m = *impl_;
     int n = 0;
-    for (Record& r : impl_->records) {
-        if (!r.inUse || r.dead || r.key != key) continue;
-        KillRecord(r, complete);
-        ++n;
+    for (int l = 0; l < kLists; ++l) {
+        for (std::size_t i = 0; i < m.lists[l].size(); ++i) {
+            const Impl::Entry e = m.lists[l][i];
+            Record& r = m.records[e.index];
+            if (r.placement != e.serial || !r.inUse || r.dead || r.key != key) continue;
+            KillRecord(r, complete);
+            ++n;
+        }
     }
     return n;
 }
 
 int TweenSystem::CountOf(const void* key) const {
+    const Impl& m = *impl_;
     int n = 0;
-    for (const Record& r : impl_->records)
-        if (r.inUse && !r.dead && r.key == key && (!r.life || r.life->alive)) ++n;
+    for (int l = 0; l < kLists; ++l)
+        for (const Impl::Entry& e : m.lists[l]) {
+            const Record& r = m.records[e.index];
+            if (r.placement == e.serial && r.inUse && !r.dead && r.key == key && (!r.life || r.life->alive)) ++n;
+        }
     return n;
 }
 
 int TweenSystem::activeCount() const {
+    const Impl& m = *impl_;
     int n = 0;
-    for (const Record& r : impl_->records)
-        if (r.inUse && !r.dead && (!r.life || r.life->alive)) ++n;
+    for (int l = 0; l < kLists; ++l)
+        for (const Impl::Entry& e : m.lists[l]) {
+            const Record& r = m.records[e.index];
+            if (r.placement == e.serial && r.inUse && !r.dead && (!r.life || r.life->alive)) ++n;
+        }
     return n;
 }
 
@@ -403,13 +426,13 @@ Tween& Tween::SetDelay(float seconds) {
     return *this;
 }
 
-Tween& Tween::OnUpdate(std::function<void()> fn) {
+Tween& Tween::OnUpdate(TweenCallback fn) {
     if (TweenSystem* s = System())
         if (auto* r = s->Find(index_, generation_)) r->onUpdate = std::move(fn);
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> fn) {
+Tween& Tween::OnComplete(TweenCallback fn) {
     if (TweenSystem* s = System())
         if (auto* r = s->Find(index_, generation_)) r->onComplete = std::move(fn);
     return *this;

@@ -44,13 +44,13 @@ struct TweenSpec {
     UpdateMode mode = UpdateMode::Normal;
     /// Custom tweens: gets the eased progress; `start` is true on the first call, when the
     /// tween should read its start value.
-    std::function<void(float eased, bool start)> apply;
+    TweenApply apply;
     // Shakes.
     Vector3 strength;
     int vibrato = 10;
     float randomness = 90;
     bool fadeOut = true;
-    std::function<void()> onComplete;
+    TweenCallback onComplete;
 };
 
 /// Runs the scene's tweens: normal ones after the per-frame updates (game time),

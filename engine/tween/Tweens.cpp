@@ -125,7 +125,7 @@ Tween Tweens::ShakePosition(Transform& t, float duration, Vector3 strength, int 
     return StartOn(t, std::move(s));
 }
 
-Tween Tweens::Float(Object* owner, float from, float to, float duration, std::function<void(float)> fn) {
+Tween Tweens::Float(Object* owner, float from, float to, float duration, TweenSetter<float> fn) {
     TweenSpec s;
     s.duration = duration;
     s.apply = [fn = std::move(fn), from, to](float e, bool) {
@@ -135,7 +135,7 @@ Tween Tweens::Float(Object* owner, float from, float to, float duration, std::fu
     return {};
 }
 
-Tween Tweens::Float(Scene& scene, float from, float to, float duration, std::function<void(float)> fn) {
+Tween Tweens::Float(Scene& scene, float from, float to, float duration, TweenSetter<float> fn) {
     TweenSpec s;
     s.duration = duration;
     s.apply = [fn = std::move(fn), from, to](float e, bool) {
@@ -144,7 +144,7 @@ Tween Tweens::Float(Scene& scene, float from, float to, float duration, std::fun
     return TweenSystem::Of(scene).Start(std::move(s));
 }
 
-Tween Tweens::To(Object& target, std::function<float()> get, std::function<void(float)> set, float end,
+Tween Tweens::To(Object& target, TweenGetter<float> get, TweenSetter<float> set, float end,
                  float duration) {
     TweenSpec s;
     s.duration = duration;
@@ -155,7 +155,7 @@ Tween Tweens::To(Object& target, std::function<float()> get, std::function<void(
     return StartOn(target, std::move(s));
 }
 
-Tween Tweens::To(Object& target, std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
+Tween Tweens::To(Object& target, TweenGetter<Vector3> get, TweenSetter<Vector3> set, Vector3 end,
                  float duration) {
     TweenSpec s;
     s.duration = duration;
@@ -166,7 +166,7 @@ Tween Tweens::To(Object& target, std::function<Vector3()> get, std::function<voi
     return StartOn(target, std::move(s));
 }
 
-Tween Tweens::To(Object& target, std::function<Color()> get, std::function<void(Color)> set, Color end,
+Tween Tweens::To(Object& target, TweenGetter<Color> get, TweenSetter<Color> set, Color end,
                  float duration) {
     TweenSpec s;
     s.duration = duration;
@@ -179,7 +179,7 @@ Tween Tweens::To(Object& target, std::function<Color()> get, std::function<void(
     return StartOn(target, std::move(s));
 }
 
-Tween Tweens::Fade(Object& target, std::function<Color()> get, std::function<void(Color)> set, float alpha,
+Tween Tweens::Fade(Object& target, TweenGetter<Color> get, TweenSetter<Color> set, float alpha,
                    float duration) {
     TweenSpec s;
     s.duration = duration;
@@ -217,7 +217,7 @@ Tween Tweens::Typewriter(Object& target, std::function<std::string()> get,
     return StartOn(target, std::move(s)).SetEase(Ease::Linear);
 }
 
-Tween Tweens::DelayedCall(Scene& scene, float delay, std::function<void()> fn, bool ignoreTimeScale) {
+Tween Tweens::DelayedCall(Scene& scene, float delay, TweenCallback fn, bool ignoreTimeScale) {
     TweenSpec s;
     s.kind = TweenKind::Call;
     s.duration = delay;

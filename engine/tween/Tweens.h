@@ -54,16 +54,16 @@ public:
     // Values through getters and setters.
     /// `fn` gets from .. to; the tween belongs to `owner` (a scene object or component:
     /// killed with it, counted on it). A null owner starts nothing.
-    static Tween Float(Object* owner, float from, float to, float duration, std::function<void(float)> fn);
+    static Tween Float(Object* owner, float from, float to, float duration, TweenSetter<float> fn);
     /// The same without an owner: only its handle reaches it.
-    static Tween Float(Scene& scene, float from, float to, float duration, std::function<void(float)> fn);
-    static Tween To(Object& target, std::function<float()> get, std::function<void(float)> set, float end, float duration);
-    static Tween To(Object& target, std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
+    static Tween Float(Scene& scene, float from, float to, float duration, TweenSetter<float> fn);
+    static Tween To(Object& target, TweenGetter<float> get, TweenSetter<float> set, float end, float duration);
+    static Tween To(Object& target, TweenGetter<Vector3> get, TweenSetter<Vector3> set, Vector3 end,
                     float duration);
-    static Tween To(Object& target, std::function<Color()> get, std::function<void(Color)> set, Color end,
+    static Tween To(Object& target, TweenGetter<Color> get, TweenSetter<Color> set, Color end,
                     float duration);
     /// Alpha only: red, green and blue keep whatever the target has meanwhile.
-    static Tween Fade(Object& target, std::function<Color()> get, std::function<void(Color)> set, float alpha,
+    static Tween Fade(Object& target, TweenGetter<Color> get, TweenSetter<Color> set, float alpha,
                       float duration);
     /// Types `text` out letter by letter over `duration` (linear unless eased otherwise),
     /// replacing what `get` returned at the start; rich-text tags such as
@@ -73,7 +73,7 @@ public:
 
     // Calls.
     /// Calls `fn` once after `delay` seconds (real time unless `ignoreTimeScale` is false).
-    static Tween DelayedCall(Scene& scene, float delay, std::function<void()> fn, bool ignoreTimeScale = true);
+    static Tween DelayedCall(Scene& scene, float delay, TweenCallback fn, bool ignoreTimeScale = true);
 
     // Targets.
     /// Kills every tween on the target; with `complete` each first jumps to its end and

@@ -1,5 +1,6 @@
 #include "game/ai/MoveTowardChestState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -15,10 +16,20 @@ namespace game {
 using engine::Vector3;
 
 namespace {
-std::string VectorText(Vector3 v) {
+void AppendVector(std::string& out, Vector3 v) {
     char buf[80];
-    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
-    return buf;
+    int n = std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
+    out.append(buf, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buf) - 1)));
+}
+// The AI writes these lines every time it heads for a chest: built in one kept buffer.
+std::string& LineBuffer() {
+    static std::string line = [] {
+        std::string s;
+        s.reserve(1024);
+        return s;
+    }();
+    line.clear();
+    return line;
 }
 }  // namespace
 
@@ -38,10 +49,20 @@ void MoveTowardChestState::MoveTowardChest() {
         Vector3 at = chest->transform().position();
         auto path = map->GetPath(c.transform().position(), at);
         if (path && !path->empty()) {
-            std::string text = "PATH = [";
-            for (std::size_t i = 0; i < path->size(); ++i) text += (i ? ", " : "") + VectorText((*path)[i]);
-            engine::Log::Info(text + "]");
-            engine::Log::Info("CHEST = " + chest->object().name() + " " + VectorText(at));
+            std::string& text = LineBuffer();
+            text += "PATH = [";
+            for (std::size_t i = 0; i < path->size(); ++i) {
+                if (i) text += ", ";
+                AppendVector(text, (*path)[i]);
+            }
+            text += "]";
+            engine::Log::Info(text);
+            std::string& chestLine = LineBuffer();
+            chestLine += "CHEST = ";
+            chestLine += chest->object().name();
+            chestLine += " ";
+            AppendVector(chestLine, at);
+            engine::Log::Info(chestLine);
             float dx = path->back().x - at.x, dz = path->back().z - at.z;
             if (std::sqrt(dx * dx + dz * dz) <= c.reachThreshold) {
                 c.SetDestinationPath(*path, _moveSpeed, true);

@@ -1,5 +1,6 @@
 #include "game/ai/StateController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -25,6 +26,7 @@ using engine::Vector3;
 
 void StateController::Awake() {
     BVBehaviour::Awake();
+    _currentPath.reserve(64);
     _rigidbody = GetComponent<engine::Rigidbody>();
     _motor = GetComponent<engine::KinematicCharacterMotor>();
     _teamSetter = GetComponent<TeamSetter>();
@@ -179,7 +181,7 @@ void StateController::FixedUpdate() {
         CheckIfDestinationReached();
     } else {
         _steeringVelocity = Vector3::zero();
-        if (_currentPath) GoToNextPath(_moveSpeed, false);
+        if (_hasPath) GoToNextPath(_moveSpeed, false);
     }
 }
 
@@ -231,29 +233,28 @@ void StateController::SetDestination(Vector3 destination, float moveSpeed) {
 void StateController::SetDestinationPath(const std::vector<Vector3>& path, float moveSpeed, bool isStraight) {
     if (path.size() < 2) return;
     if (!isStraight) _currentLookAtSpeed = RandomRange(_lookAtMinSpeed, _lookAtMaxSpeed);
-    if (_currentPath)
-        _currentPath->assign(path.begin(), path.end());  // reuses the storage
-    else
-        _currentPath = path;
+    _currentPath.assign(path.begin(), path.end());  // reuses the storage
+    _hasPath = true;
     _currentPathIndex = 1;
     GoToNextPath(moveSpeed, isStraight);
 }
 
 void StateController::GoToNextPath(float moveSpeed, bool isStraight) {
-    if (!_currentPath) return;
-    if (_currentPathIndex < static_cast<int>(_currentPath->size())) {
+    if (!_hasPath) return;
+    if (_currentPathIndex < static_cast<int>(_currentPath.size())) {
         if (isStraight) _currentLookAtSpeed = _lookAtMinSpeed;
-        _destination = (*_currentPath)[static_cast<std::size_t>(_currentPathIndex)];
+        _destination = _currentPath[static_cast<std::size_t>(_currentPathIndex)];
         _moveSpeed = moveSpeed;
         setHasReachedDestination(false);
         ++_currentPathIndex;
     } else {
-        _currentPath.reset();
+        _currentPath.clear();
+        _hasPath = false;
     }
 }
 
 int StateController::remainingWaypoints() const {
-    return _currentPath ? static_cast<int>(_currentPath->size()) - _currentPathIndex : 0;
+    return _hasPath ? static_cast<int>(_currentPath.size()) - _currentPathIndex : 0;
 }
 
 bool StateController::IsStuck() const {

@@ -107,7 +107,7 @@ public:
     engine::Vector3 destination() const { return _destination; }
     float moveSpeed() const { return _moveSpeed; }
     float currentLookAtSpeed() const { return _currentLookAtSpeed; }
-    bool hasPath() const { return _currentPath.has_value(); }
+    bool hasPath() const { return _hasPath; }
     /// Waypoints left to walk to after the current destination.
     int remainingWaypoints() const;
 
@@ -181,7 +181,8 @@ private:
     float _moveSpeed = 0;
     bool _hasReachedDestination = false;
     bool _hasWon = false;
-    std::optional<std::vector<engine::Vector3>> _currentPath;
+    std::vector<engine::Vector3> _currentPath;  // room made at creation, reused by every path
+    bool _hasPath = false;
     int _currentPathIndex = 0;
     engine::Vector3 _steeringVelocity;
     engine::Vector3 _lastPosition;

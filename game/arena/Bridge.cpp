@@ -1,5 +1,6 @@
 #include "game/arena/Bridge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,9 @@ Team Bridge::team() const { return _teamSetter ? _teamSetter->team() : Team::Non
 
 void Bridge::Awake() {
     BVBehaviour::Awake();
+    // Laying a plank then takes no room from the heap.
+    _planksOnBridge.reserve(static_cast<std::size_t>(std::max(0, _length)));
+    transform().ReserveChildren(transform().children().size() + static_cast<std::size_t>(std::max(0, _length)));
     if (engine::Transform* c = _collider.get()) {
         float span = _plankSteps * static_cast<float>(_length);
         c->setLocalPosition({0, 0, span});

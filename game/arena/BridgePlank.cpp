@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
+#include "engine/tween/Tweens.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/arena/MapZone.h"
 #include "game/arena/PlankStack.h"
@@ -27,14 +28,38 @@ void BridgePlank::Awake() {
     _rigidbody = GetComponent<engine::Rigidbody>();
     _sphereCollider = GetComponent<engine::SphereCollider>();
     for (engine::Transform* c : transform().children()) {
-        std::vector<engine::BoxCollider*> boxes;
-        c->object().GetComponentsInChildren(boxes, true);
-        if (!boxes.empty()) {
-            _boxCollider = boxes.front();
+        if (engine::BoxCollider* box = c->object().GetComponentInChildren<engine::BoxCollider>(true)) {
+            _boxCollider = box;
             break;
         }
     }
     SetRandomVisual();
+    transform().ReserveChildren(transform().children().size() + 2);  // a positional sound may ride along
+}
+
+void BridgePlank::ResetFrom(const BridgePlank& proto) {
+    // The template never woke up: read its parts, not its cached references.
+    engine::Tweens::Kill(transform());
+    onPicked.Clear();
+    onPlacedIntoBridge.Clear();
+    mapZone = nullptr;
+    transform().setLocalScale(proto.transform().localScale());
+    const auto* sphere = proto.GetComponent<engine::SphereCollider>();
+    SetAsPickable(!sphere || sphere->enabled());
+    if (_boxCollider) {
+        const engine::BoxCollider* box = nullptr;
+        for (const engine::Transform* c : proto.transform().children())
+            if ((box = c->object().GetComponentInChildren<engine::BoxCollider>(true))) break;
+        _boxCollider->setEnabled(!box || box->enabled());
+        if (box) _boxCollider->object().setLayer(box->object().layer());
+    }
+    if (engine::Rigidbody* rb = _rigidbody.get()) {
+        const auto* p = proto.GetComponent<engine::Rigidbody>();
+        rb->setVelocity({});
+        rb->setAngularVelocity({});
+        rb->setIsKinematic(!p || p->isKinematic());
+        rb->setUseGravity(p && p->useGravity());
+    }
 }
 
 void BridgePlank::Start() { OnSpawned().Invoke(this, mapZone ? mapZone->zoneNumber : -1); }

@@ -40,6 +40,12 @@ public:
     /// Solid on layer 0 (racers collide) or layer 6 (racers pass through).
     void EnablePlayerCollision(bool enable);
     void SetRandomVisual();
+    /// Back to the state a fresh copy of `proto` has, for a plank reused from a pool: not
+    /// picked, pickable, physics and solid layer as in the template, no zone, no tweens,
+    /// no listeners, the template's scale. Its team and place are the spawner's to set.
+    void ResetFrom(const BridgePlank& proto);
+    /// The template a pooled plank was made from (none for a plain copy).
+    const BridgePlank* poolTemplate() const { return _poolTemplate; }
 
     engine::Ref<MapZone> mapZone;
     std::vector<engine::Ref<engine::Transform>> _visuals;
@@ -63,6 +69,8 @@ private:
     engine::Ref<engine::SphereCollider> _sphereCollider;
     engine::Ref<engine::Rigidbody> _rigidbody;
     engine::Ref<TeamSetter> _teamSetter;
+    const BridgePlank* _poolTemplate = nullptr;
+    friend class PlankPool;
 };
 
 }  // namespace game

@@ -1,10 +1,15 @@
 #include "game/arena/Map.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "game/arena/Bridge.h"
+#include "game/arena/BridgePlank.h"
 #include "game/arena/MapZone.h"
+#include "game/arena/PlankSpawner.h"
 #include "game/sdk/BVManager.h"
 #include "game/sdk/SoundManager.h"
 
@@ -14,10 +19,46 @@ LUMBER_COMPONENT(Map);
 
 void Map::Awake() {
     BVBehaviour::Awake();
+    _path.corners.reserve(256);  // the AI asks for paths every frame
     mapZones.clear();
     std::vector<MapZone*> zones;
     object().GetComponentsInChildren(zones, false);
     for (MapZone* z : zones) mapZones.emplace_back(z);
+    FillPlankPool();
+}
+
+void Map::FillPlankPool() {
+    // Every spawner's first plank, then one per bridge slot (each laid plank was spawned
+    // somewhere), all of the template most spawners use, plus a margin.
+    std::vector<PlankSpawner*> spawners;
+    object().GetComponentsInChildren(spawners, true);
+    std::vector<std::pair<const BridgePlank*, int>> counts;
+    for (PlankSpawner* s : spawners) {
+        const BridgePlank* proto = s->_plankTemplate.get();
+        if (!proto) continue;
+        auto it = std::find_if(counts.begin(), counts.end(), [&](auto& c) { return c.first == proto; });
+        if (it == counts.end())
+            counts.emplace_back(proto, 1);
+        else
+            ++it->second;
+    }
+    if (counts.empty()) return;
+    std::vector<Bridge*> bridges;
+    object().GetComponentsInChildren(bridges, true);
+    int slots = 0;
+    for (Bridge* b : bridges) slots += std::max(0, b->_length);
+    auto main = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    main->second += slots + kPlankPoolMargin;
+    engine::SceneObject* holder = scene().CreateObject("PlankPool", &transform());
+    holder->SetActive(false);
+    _plankPool.SetHolder(*holder);
+    int total = 0;
+    for (auto& [proto, n] : counts) {
+        _plankPool.Reserve(*proto, n);
+        total += n;
+    }
+    // Knocked-off and generated planks land under the map.
+    transform().ReserveChildren(transform().children().size() + static_cast<std::size_t>(total));
 }
 
 MapZone* Map::GetZoneByNumber(int zoneNumber) const {

@@ -5,6 +5,7 @@
 
 #include "engine/math/Vector3.h"
 #include "engine/nav/NavMesh.h"
+#include "game/arena/PlankPool.h"
 #include "game/core/BVBehaviour.h"
 
 namespace game {
@@ -28,6 +29,11 @@ public:
     /// Nearest walkable point within 20 units, or `position` itself.
     engine::Vector3 GetClosestPoint(engine::Vector3 position) const;
     void PlayMusic() const;
+    /// Idle planks for the spawns of this map's race, filled when the map loads.
+    PlankPool& plankPool() { return _plankPool; }
+    /// Planks kept beyond the spawners' and the bridges' needs (knocked-off planks that
+    /// sink, chests, generators and copies).
+    static constexpr int kPlankPoolMargin = 24;
 
     void Awake() override;
 
@@ -38,7 +44,10 @@ public:
     }
 
 private:
+    void FillPlankPool();
+
     mutable engine::NavMeshPath _path;
+    PlankPool _plankPool;
 };
 
 }  // namespace game

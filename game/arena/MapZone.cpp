@@ -20,6 +20,9 @@ using engine::Vector3;
 
 void MapZone::Awake() {
     BVBehaviour::Awake();
+    // Room for the planks that lie here at once: spawning and picking allocate nothing.
+    planks.reserve(64);
+    _listeners.reserve(64);
     std::vector<Bridge*> bridges;
     object().GetComponentsInChildren(bridges, false);
     for (Bridge* b : bridges) _bridges.emplace_back(b);

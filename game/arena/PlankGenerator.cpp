@@ -1,10 +1,13 @@
 #include "game/arena/PlankGenerator.h"
 
+#include <algorithm>
+
 #include "engine/core/Scene.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "game/arena/BridgePlank.h"
 #include "game/arena/Map.h"
+#include "game/arena/PlankPool.h"
 #include "game/arena/TeamSetter.h"
 #include "game/core/Game.h"
 
@@ -16,6 +19,8 @@ using engine::Vector3;
 
 void PlankGenerator::Awake() {
     BVBehaviour::Awake();
+    _listPlanksGenerated.reserve(static_cast<std::size_t>(std::max(0, _maxStackSize)));
+    transform().ReserveChildren(transform().children().size() + 2);  // each plank passes through
     _teamSetter = GetComponent<TeamSetter>();
 }
 
@@ -34,7 +39,7 @@ void PlankGenerator::OnTimerReachDuration() {
 void PlankGenerator::SpawnPlank() {
     if (!_templatePlank) return;
     Vector3 at = _plankSpawnPos ? _plankSpawnPos->transform().position() : transform().position();
-    BridgePlank* plank = scene().Instantiate(*_templatePlank, at, transform().rotation(), &transform());
+    BridgePlank* plank = PlankPool::Spawn(scene(), *_templatePlank, at, transform().rotation(), &transform());
     if (!plank) return;
     plank->SetTeam(_teamSetter ? _teamSetter->team() : Team::Red);
     _listPlanksGenerated.emplace_back(plank);

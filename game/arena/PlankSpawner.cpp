@@ -4,6 +4,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "game/arena/BridgePlank.h"
 #include "game/arena/MapZone.h"
+#include "game/arena/PlankPool.h"
 #include "game/arena/TeamSetter.h"
 
 namespace game {
@@ -12,6 +13,8 @@ LUMBER_COMPONENT(PlankSpawner);
 
 void PlankSpawner::Awake() {
     BVBehaviour::Awake();
+    // Its planks stay its children while carried, until laid or knocked off.
+    transform().ReserveChildren(transform().children().size() + 8);
     _teamSetter = GetComponent<TeamSetter>();
     for (engine::Transform* t = transform().parent(); t && !mapZone; t = t->parent())
         if (MapZone* z = t->object().GetComponent<MapZone>()) mapZone = z;
@@ -35,8 +38,8 @@ void PlankSpawner::SetRandomTeam() {
 
 void PlankSpawner::SpawnRandomPlank() {
     if (_currentPlank || !_plankTemplate) return;
-    BridgePlank* plank = scene().Instantiate(*_plankTemplate, transform().position() + engine::Vector3{0, 0.5f, 0},
-                                             engine::Quaternion::identity(), &transform());
+    BridgePlank* plank = PlankPool::Spawn(scene(), *_plankTemplate, transform().position() + engine::Vector3{0, 0.5f, 0},
+                                          engine::Quaternion::identity(), &transform());
     if (!plank) return;
     _currentPlank = plank;
     plank->SetTeam(_teamSetter ? _teamSetter->team() : Team::Red);

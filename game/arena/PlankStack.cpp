@@ -19,7 +19,9 @@ using engine::Quaternion;
 using engine::Vector3;
 
 void PlankStack::AddToStack(BridgePlank* plank) {
-    if (plank) _planks.emplace_back(plank);
+    if (!plank) return;
+    if (_planks.capacity() == 0) _planks.reserve(64);  // a tall tower still grows without a new block
+    _planks.emplace_back(plank);
 }
 
 BridgePlank* PlankStack::GetLastPlank() const { return _planks.empty() ? nullptr : _planks.back().get(); }

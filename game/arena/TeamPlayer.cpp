@@ -30,6 +30,7 @@ Team TeamPlayer::team() const { return _teamSetter ? _teamSetter->team() : Team:
 
 void TeamPlayer::Awake() {
     BVBehaviour::Awake();
+    transform().ReserveChildren(transform().children().size() + 8);  // positional sounds ride along
     _teamSetter = GetComponent<TeamSetter>();
     std::vector<PlankStack*> stacks;
     object().GetComponentsInChildren(stacks, true);
@@ -58,8 +59,13 @@ void TeamPlayer::setCurrentMapZone(MapZone* z) {
     if (z == _currentMapZone.get()) return;
     _currentMapZone = z;
     currentBridges.clear();
-    if (z)
-        for (Bridge* b : z->GetBridgesByTeam(team())) currentBridges.emplace_back(b);
+    if (z) {
+        // Straight from the zone's list: entering a zone allocates nothing.
+        const auto& bridges = z->bridges();
+        if (currentBridges.capacity() < bridges.size()) currentBridges.reserve(bridges.size());
+        for (const auto& b : bridges)
+            if (b && b->team() == team()) currentBridges.emplace_back(b.get());
+    }
     if (engine::Trace::enabled())
         engine::Trace::Emit("zone", {{"racer", object().name()},
                                      {"team", TeamName(team())},

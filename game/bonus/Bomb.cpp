@@ -53,6 +53,11 @@ void Bomb::OnCollisionEnter(engine::Collider& other) {
     Activation();
 }
 
+void Bomb::Awake() {
+    BVBehaviour::Awake();
+    _hits.reserve(8);  // the blast then records its victims without allocating
+}
+
 void Bomb::Activation() {
     if (explosionDelay <= 0) {
         Boom();

@@ -46,6 +46,7 @@ public:
     /// The explosion: sound, effect, blast sphere for 0.25 s, the bomb gone 2.1 s later.
     void Boom();
 
+    void Awake() override;
     void OnCollisionEnter(engine::Collider& other) override;
     void OnTriggerEnter(engine::Collider& other) override;
 

@@ -7,6 +7,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "game/arena/BridgePlank.h"
+#include "game/arena/PlankPool.h"
 #include "game/arena/Map.h"
 #include "game/arena/MapZone.h"
 #include "game/arena/TeamPlayer.h"
@@ -89,7 +90,7 @@ void BonusChest::SpawnPlank(Team team) {
     if (!proto) return;
     Vector3 from = _plankSpawnPoint ? _plankSpawnPoint->position() : transform().position();
     engine::Transform* parent = map ? &map->transform() : transform().parent();
-    BridgePlank* plank = scene().Instantiate(*proto, from, engine::Quaternion::identity(), parent);
+    BridgePlank* plank = PlankPool::Spawn(scene(), *proto, from, engine::Quaternion::identity(), parent);
     Vector3 side = scene().random().insideUnitSphere();
     side.y = 0;
     if (map && currentZone)

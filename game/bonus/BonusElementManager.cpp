@@ -1,7 +1,10 @@
 #include "game/bonus/BonusElementManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Scene.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "game/arena/BridgePlank.h"
 #include "game/arena/Map.h"
 #include "game/arena/MapZone.h"
 #include "game/bonus/BonusChest.h"
@@ -21,6 +24,7 @@ void BonusElementManager::Awake() {
 void BonusElementManager::Start() {
     Game* g = game();
     if (g && g->state() == Game::States::Playing) {
+        ReserveChestPlanks();
         StartRoutine(SpawnChest());
     } else if (g) {
         g->onStateChange().Add(this, [this](Game::States s) { StartSpawnElement(s); });
@@ -29,11 +33,23 @@ void BonusElementManager::Start() {
 }
 
 void BonusElementManager::StartSpawnElement(Game::States gameState) {
-    if (gameState == Game::States::Playing)
+    if (gameState == Game::States::Playing) {
+        ReserveChestPlanks();
         StartRoutine(SpawnChest());
-    else
+    } else {
         StopAllRoutines();
+    }
 }
+
+void BonusElementManager::ReserveChestPlanks() {
+    // Planks for a few chests' worth of spills, made before the race runs.
+    Game* g = game();
+    Map* map = g ? g->map() : nullptr;
+    BonusChest* chest = _bonusChestTemplate.get();
+    const BridgePlank* plank = chest ? chest->_bridgePlankTemplate.get() : nullptr;
+    if (map && plank) map->plankPool().Reserve(*plank, kChestsReserved * std::max(0, chest->_maxPlankNumberExclusive - 1));
+}
+
 
 void BonusElementManager::StartSpawnOnChestDisappear() {
     _currentChest = nullptr;

@@ -40,7 +40,11 @@ public:
         r.Field("_maxSpawnChestDelay", &BonusElementManager::_maxSpawnChestDelay);
     }
 
+    /// Chests whose fullest spill the map's plank pool holds ready when a race starts.
+    static constexpr int kChestsReserved = 4;
+
 private:
+    void ReserveChestPlanks();
     engine::Ref<BonusChest> _currentChest;
 };
 

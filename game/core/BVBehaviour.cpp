@@ -77,7 +77,7 @@ void BVBehaviour::OnDestroy() {
 void BVBehaviour::Display() { object().SetActive(true); }
 void BVBehaviour::Hide() { object().SetActive(false); }
 
-engine::Routine BVBehaviour::_InvokeCallback(float delay, std::function<void()> lambda, bool unscaleTime) {
+engine::Routine BVBehaviour::_InvokeCallback(float delay, engine::SmallFunction<void()> lambda, bool unscaleTime) {
     if (unscaleTime)
         co_await engine::WaitForSecondsRealtime{delay};
     else
@@ -85,7 +85,7 @@ engine::Routine BVBehaviour::_InvokeCallback(float delay, std::function<void()> 
     if (lambda) lambda();
 }
 
-engine::Routine BVBehaviour::_InvokeCallbackRepeating(float delay, float repeatRate, std::function<void()> lambda,
+engine::Routine BVBehaviour::_InvokeCallbackRepeating(float delay, float repeatRate, engine::SmallFunction<void()> lambda,
                                                       bool unscaleTime) {
     float wait = delay;
     for (;;) {
@@ -98,11 +98,11 @@ engine::Routine BVBehaviour::_InvokeCallbackRepeating(float delay, float repeatR
     }
 }
 
-engine::RoutineHandle BVBehaviour::InvokeCallback(float delay, std::function<void()> lambda, bool unscaleTime) {
+engine::RoutineHandle BVBehaviour::InvokeCallback(float delay, engine::SmallFunction<void()> lambda, bool unscaleTime) {
     return StartRoutine(_InvokeCallback(delay, std::move(lambda), unscaleTime));
 }
 
-engine::RoutineHandle BVBehaviour::InvokeCallbackRepeating(float delay, float repeatRate, std::function<void()> lambda,
+engine::RoutineHandle BVBehaviour::InvokeCallbackRepeating(float delay, float repeatRate, engine::SmallFunction<void()> lambda,
                                                            bool unscaleTime) {
     return StartRoutine(_InvokeCallbackRepeating(delay, repeatRate, std::move(lambda), unscaleTime));
 }

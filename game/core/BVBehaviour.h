@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/SmallFunction.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/platform/Platform.h"
@@ -64,13 +65,13 @@ public:
     virtual void Hide();
 
     /// Calls `lambda` once after `delay` seconds (real time when `unscaleTime`).
-    engine::RoutineHandle InvokeCallback(float delay, std::function<void()> lambda, bool unscaleTime = false);
+    engine::RoutineHandle InvokeCallback(float delay, engine::SmallFunction<void()> lambda, bool unscaleTime = false);
     /// Calls `lambda` after `delay`, then every `repeatRate` seconds until stopped.
-    engine::RoutineHandle InvokeCallbackRepeating(float delay, float repeatRate, std::function<void()> lambda,
+    engine::RoutineHandle InvokeCallbackRepeating(float delay, float repeatRate, engine::SmallFunction<void()> lambda,
                                                   bool unscaleTime = false);
     /// The routines behind the two calls above, built without being started.
-    static engine::Routine _InvokeCallback(float delay, std::function<void()> lambda, bool unscaleTime);
-    static engine::Routine _InvokeCallbackRepeating(float delay, float repeatRate, std::function<void()> lambda,
+    static engine::Routine _InvokeCallback(float delay, engine::SmallFunction<void()> lambda, bool unscaleTime);
+    static engine::Routine _InvokeCallbackRepeating(float delay, float repeatRate, engine::SmallFunction<void()> lambda,
                                                     bool unscaleTime);
 
     /// Screen width / 1248 and height / 2688.

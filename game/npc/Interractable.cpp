@@ -29,7 +29,7 @@ void Interractable::OnTriggerEnter(engine::Collider& other) {
     if (!p) return;
     if (ButtonManagerTPS* b = ButtonManagerTPS::Instance()) b->SetInterract(true);
     p->OnInterractEffect.Add(this, [this] { Interract(); });
-    engine::Trace::Emit("npc", {{"event", "offer"}, {"object", object().name()}});
+    if (engine::Trace::enabled()) engine::Trace::Emit("npc", {{"event", "offer"}, {"object", object().name()}});
 }
 
 void Interractable::OnTriggerExit(engine::Collider& other) {

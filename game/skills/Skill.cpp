@@ -1,5 +1,8 @@
 #include "game/skills/Skill.h"
 
+#include <string>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -15,6 +18,24 @@ namespace game {
 
 LUMBER_COMPONENT(Skill);
 
+namespace {
+// Skills start and stop all race long: their log lines are built in one kept buffer.
+void LogSkillLine(std::string_view head, std::string_view type, std::string_view owner) {
+    static std::string line = [] {
+        std::string s;
+        s.reserve(256);
+        return s;
+    }();
+    line.clear();
+    line += head;
+    line += " skill | ";
+    line += type;
+    line += " | Owner = ";
+    line += owner;
+    engine::Log::Info(line);
+}
+}  // namespace
+
 bool Skill::TryStart() {
     if (!IsStartConditionValid()) {
         TraceEvent("refused");
@@ -26,7 +47,7 @@ bool Skill::TryStart() {
 
 void Skill::Stop() {
     TraceEvent("stop");
-    engine::Log::Info("<color=#FF4A4A>Stop</color> skill | " + typeName() + " | Owner = " + OwnerName());
+    LogSkillLine("<color=#FF4A4A>Stop</color>", typeName(), OwnerName());
 }
 
 bool Skill::IsStartConditionValid() { return true; }
@@ -36,7 +57,7 @@ void Skill::StartSkill() {
     Game* g = game();
     if (!g || g->state() != Game::States::Playing) return;
     if (!sound.empty()) PlaySoundEffect(sound, volume, 1.0f, &transform(), 20.0f);
-    engine::Log::Info("<color=#38E54D>Start</color> skill | " + typeName() + " | Owner = " + OwnerName());
+    LogSkillLine("<color=#38E54D>Start</color>", typeName(), OwnerName());
 }
 
 std::string Skill::OwnerName() const {

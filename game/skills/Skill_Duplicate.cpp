@@ -4,6 +4,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/arena/BridgePlank.h"
+#include "game/arena/PlankPool.h"
 #include "game/arena/Map.h"
 #include "game/arena/MapZone.h"
 #include "game/arena/TeamPlayer.h"
@@ -55,8 +56,16 @@ void Skill_Duplicate::SpawnVFXSkill() {
 }
 
 void Skill_Duplicate::DuplicatePlank(BridgePlank& plankToDuplicate) {
-    BridgePlank* copy = scene().Instantiate(plankToDuplicate, plankToDuplicate.transform().position() + Vector3{0, 0.2f, 0},
-                                            engine::Quaternion::identity(), MapTransform());
+    // A pooled plank is a copy of its template painted in the original's team; any other
+    // plank is copied as it stands.
+    const Vector3 at = plankToDuplicate.transform().position() + Vector3{0, 0.2f, 0};
+    BridgePlank* copy = nullptr;
+    if (const BridgePlank* proto = plankToDuplicate.poolTemplate()) {
+        copy = PlankPool::Spawn(scene(), *proto, at, engine::Quaternion::identity(), MapTransform());
+        if (copy) copy->SetTeam(plankToDuplicate.team());
+    } else {
+        copy = scene().Instantiate(plankToDuplicate, at, engine::Quaternion::identity(), MapTransform());
+    }
     if (!copy) return;
     TeamPlayer* tp = _teamPlayer.get();
     Game* g = game();

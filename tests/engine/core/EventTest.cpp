@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "support/AllocationCounter.h"
 #include "support/TestComponents.h"
 
 using namespace engine;
@@ -56,3 +57,20 @@ TEST(Event, HandlersOwnedByAComponentDieWithIt) {
 }
 
 }  // namespace
+
+TEST(Event, ListenersThatComeAndGoReuseTheirSlots) {
+    engine::Event<int> e;
+    int sum = 0;
+    for (int i = 0; i < 20; ++i) e.Add([&sum](int v) { sum += v; });
+    engine::ListenerId churn = e.Add([&sum](int v) { sum -= v; });
+    e.Remove(churn);
+    std::size_t before = support::AllocationCount();
+    for (int i = 0; i < 100; ++i) {
+        churn = e.Add([&sum](int v) { sum -= v; });
+        e.Invoke(1);
+        e.Remove(churn);
+    }
+    EXPECT_EQ(support::AllocationCount(), before);
+    EXPECT_EQ(sum, 100 * 19);
+    EXPECT_EQ(e.count(), 20u);
+}

@@ -1,0 +1,111 @@
+#include "game/arena/PlankPool.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/tween/Tweens.h"
+#include "game/arena/BridgePlank.h"
+#include "game/arena/Map.h"
+#include "game/core/Game.h"
+
+namespace game {
+
+PlankPool::Bucket* PlankPool::Find(const BridgePlank& proto) {
+    for (Bucket& b : _buckets)
+        if (b.proto == &proto) return &b;
+    return nullptr;
+}
+
+const PlankPool::Bucket* PlankPool::Find(const BridgePlank& proto) const {
+    for (const Bucket& b : _buckets)
+        if (b.proto == &proto) return &b;
+    return nullptr;
+}
+
+int PlankPool::IdleCount(const BridgePlank& proto) const {
+    const Bucket* b = Find(proto);
+    return b ? static_cast<int>(b->idle.size()) : 0;
+}
+
+int PlankPool::TotalCount(const BridgePlank& proto) const {
+    const Bucket* b = Find(proto);
+    return b ? b->total : 0;
+}
+
+void PlankPool::Reserve(const BridgePlank& proto, int count) {
+    Bucket* b = Find(proto);
+    if (!b) {
+        _buckets.push_back({&proto, {}, 0});
+        b = &_buckets.back();
+    }
+    Fill(*b, count - static_cast<int>(b->idle.size()));
+}
+
+void PlankPool::Fill(Bucket& b, int count) {
+    engine::SceneObject* holder = _holder.get();
+    if (!holder || count <= 0) return;
+    engine::Transform* awake = holder->transform().parent();
+    // Waking copies draws from the scene's generator (their looks): filling leaves it as it
+    // was, so a race with a pool draws exactly what it drew with template copies.
+    const engine::Random drawsBefore = holder->scene().random();
+    const std::size_t first = b.idle.size();
+    b.idle.reserve(first + static_cast<std::size_t>(count));
+    // All made under the map, where they wake up (creation, physics and render slots), and
+    // only then all put to sleep under the inactive holder: the slots they leave are the
+    // ones their spawns take again.
+    for (int i = 0; i < count; ++i) {
+        BridgePlank* plank = holder->scene().Instantiate(*b.proto, awake);
+        if (!plank) break;
+        plank->_poolTemplate = b.proto;
+        b.idle.emplace_back(plank);
+        ++b.total;
+    }
+    for (std::size_t i = first; i < b.idle.size(); ++i)
+        if (BridgePlank* p = b.idle[i].get()) p->transform().SetParent(&holder->transform(), false);
+    holder->scene().random() = drawsBefore;
+}
+
+BridgePlank* PlankPool::Take(const BridgePlank& proto, engine::Vector3 position, engine::Quaternion rotation,
+                             engine::Transform* parent) {
+    if (!_holder) return nullptr;
+    Bucket* b = Find(proto);
+    if (!b) {
+        _buckets.push_back({&proto, {}, 0});
+        b = &_buckets.back();
+    }
+    while (!b->idle.empty() && !b->idle.back()) b->idle.pop_back();
+    if (b->idle.empty()) {
+        int more = std::max(8, b->total / 4);
+        engine::Log::Warning("Plank pool of \"" + proto.object().name() + "\" ran out after " + std::to_string(b->total) +
+                             " planks: adding " + std::to_string(more));
+        Fill(*b, more);
+        if (b->idle.empty()) return nullptr;
+    }
+    BridgePlank* plank = b->idle.back().get();
+    b->idle.pop_back();
+    plank->ResetFrom(proto);
+    plank->SetRandomVisual();  // drawn now, where a fresh copy draws it
+    engine::Transform& t = plank->transform();
+    t.SetParent(parent, false);
+    t.SetPositionAndRotation(position, rotation);
+    return plank;
+}
+
+PlankPool* PlankPool::Of(const engine::Transform* t) {
+    for (; t; t = t->parent())
+        if (Map* m = t->object().GetComponent<Map>()) return &m->plankPool();
+    return nullptr;
+}
+
+BridgePlank* PlankPool::Spawn(engine::Scene& scene, const BridgePlank& proto, engine::Vector3 position,
+                              engine::Quaternion rotation, engine::Transform* parent) {
+    PlankPool* pool = Of(parent);
+    if (!pool)
+        if (Game* g = Game::instance(); g && g->map()) pool = &g->map()->plankPool();
+    if (pool)
+        if (BridgePlank* p = pool->Take(proto, position, rotation, parent)) return p;
+    return scene.Instantiate(proto, position, rotation, parent);
+}
+
+}  // namespace game

@@ -1,0 +1,62 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+class Scene;
+class SceneObject;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class BridgePlank;
+
+/// Idle planks of a map, made while the level loads so that a plank spawning in a race is
+/// a reused object, not a template copy. Pooled planks wait inactive under one holder
+/// object of the map and die with it. An exhausted pool grows, with a warning.
+class PlankPool {
+public:
+    /// The inactive object under which idle planks wait (a child of the map).
+    void SetHolder(engine::SceneObject& holder) { _holder = &holder; }
+    /// Makes sure at least `count` copies of `proto` are idle. Each new copy is brought to
+    /// life once and put to sleep again, so that its first spawn in the race finds its
+    /// physics and render slots ready.
+    void Reserve(const BridgePlank& proto, int count);
+
+    /// A plank of `proto` at `position`/`rotation` under `parent`, in the state a fresh copy
+    /// of the template has (its team is the caller's to set); none without a holder.
+    BridgePlank* Take(const BridgePlank& proto, engine::Vector3 position, engine::Quaternion rotation,
+                      engine::Transform* parent);
+
+    /// Idle planks of `proto`.
+    int IdleCount(const BridgePlank& proto) const;
+    /// Planks of `proto` made so far, idle or in use.
+    int TotalCount(const BridgePlank& proto) const;
+
+    /// The pool of the map above `t` (none outside a map).
+    static PlankPool* Of(const engine::Transform* t);
+    /// A plank from the pool of the map above `parent` (or of the current map), or a plain
+    /// template copy in `scene` without one.
+    static BridgePlank* Spawn(engine::Scene& scene, const BridgePlank& proto, engine::Vector3 position,
+                              engine::Quaternion rotation, engine::Transform* parent);
+
+private:
+    struct Bucket {
+        const BridgePlank* proto = nullptr;
+        std::vector<engine::Ref<BridgePlank>> idle;
+        int total = 0;
+    };
+    Bucket* Find(const BridgePlank& proto);
+    const Bucket* Find(const BridgePlank& proto) const;
+    void Fill(Bucket& b, int count);
+
+    engine::Ref<engine::SceneObject> _holder;
+    std::vector<Bucket> _buckets;
+};
+
+}  // namespace game

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "engine/tween/Tweens.h"
+#include "game/arena/PlankPool.h"
+#include "game/arena/PlankSpawner.h"
+#include "support/ArenaFixture.h"
+
+using namespace game;
+using engine::Vector3;
+
+namespace {
+
+class PlankPoolTest : public gametest::ArenaFixture {
+protected:
+    const BridgePlank* Proto() { return resources->Load<BridgePlank>("Arena/Plank"); }
+    /// An inactive holder under the test map, as a loaded map has.
+    PlankPool& PoolWithHolder() {
+        engine::SceneObject* holder = scene->CreateObject("PlankPool", &map->transform());
+        holder->SetActive(false);
+        map->plankPool().SetHolder(*holder);
+        return map->plankPool();
+    }
+    int ActiveVisuals(const BridgePlank& p) {
+        int n = 0;
+        for (auto& v : p._visuals) n += v && v->object().activeSelf();
+        return n;
+    }
+    engine::SceneObject& Solid(const BridgePlank& p) { return p.transform().GetChild(0)->object(); }
+};
+
+}  // namespace
+
+TEST_F(PlankPoolTest, ShippedLargestMapHoldsAPlankForEverySpawnerAndBridgeSlot) {
+    auto* proto = resources->LoadTemplate("Maps/Map4");
+    ASSERT_NE(proto, nullptr);
+    const std::uint64_t copiesBefore = scene->instantiateCount();
+    engine::SceneObject* m = scene->Instantiate(*proto);
+    Map* loaded = m->GetComponent<Map>();
+    ASSERT_NE(loaded, nullptr);
+    std::vector<PlankSpawner*> spawners;
+    m->GetComponentsInChildren(spawners, true);
+    std::vector<Bridge*> bridges;
+    m->GetComponentsInChildren(bridges, true);
+    int slots = 0;
+    for (Bridge* b : bridges) slots += b->_length;
+    ASSERT_GT(spawners.size(), 100u);
+    const BridgePlank& plank = *spawners.front()->_plankTemplate;
+    const int total = static_cast<int>(spawners.size()) + slots + Map::kPlankPoolMargin;
+    EXPECT_EQ(loaded->plankPool().TotalCount(plank), total);
+    // Every spawner's first plank came out of the pool, awake and in place.
+    EXPECT_EQ(loaded->plankPool().IdleCount(plank), total - static_cast<int>(spawners.size()));
+    for (PlankSpawner* s : spawners) {
+        BridgePlank* p = s->currentPlank();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->poolTemplate(), &plank);
+        EXPECT_TRUE(p->object().activeInHierarchy());
+        EXPECT_EQ(p->transform().parent(), &s->transform());
+    }
+    // The map itself and one copy per pooled plank: spawning took none.
+    EXPECT_EQ(scene->instantiateCount() - copiesBefore, 1u + static_cast<std::uint64_t>(total));
+}
+
+TEST_F(PlankPoolTest, ResetGivesBackTheStateOfAFreshCopy) {
+    Begin();
+    PlankPool& pool = PoolWithHolder();
+    pool.Reserve(*Proto(), 1);
+    BridgePlank* fresh = AddPlank(Team::Blue, {5, 0.5f, 0});
+    BridgePlank* p = pool.Take(*Proto(), {0, 0.5f, 0}, engine::Quaternion::identity(), &map->transform());
+    ASSERT_NE(p, nullptr);
+    Step();
+    // What a race does to a plank: picked, knocked off, laid half into a bridge.
+    int calls = 0;
+    p->onPicked.Add([&calls] { ++calls; });
+    p->SetAsPickable(false);
+    p->EnablePhysic(true);
+    p->EnablePlayerCollision(true);
+    p->mapZone = AddZone(1, {0, 0, 0}, {4, 4, 4});
+    p->rigidbody()->setVelocity({3, 1, 0});
+    engine::Tweens::Scale(p->transform(), Vector3{2, 2, 5}, 1.0f);
+    Step(10);
+
+    p->ResetFrom(*Proto());
+    Step(30);  // a tween left running would keep scaling it
+    p->onPicked.Invoke();
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(p->IsPicked());
+    EXPECT_EQ(p->mapZone.get(), nullptr);
+    EXPECT_EQ(p->transform().localScale(), fresh->transform().localScale());
+    EXPECT_EQ(Solid(*p).layer(), Solid(*fresh).layer());
+    EXPECT_EQ(p->rigidbody()->isKinematic(), fresh->rigidbody()->isKinematic());
+    EXPECT_EQ(p->rigidbody()->useGravity(), fresh->rigidbody()->useGravity());
+    EXPECT_EQ(p->rigidbody()->velocity(), Vector3());
+    EXPECT_EQ(p->GetComponent<engine::SphereCollider>()->enabled(), fresh->GetComponent<engine::SphereCollider>()->enabled());
+    EXPECT_EQ(Solid(*p).GetComponent<engine::BoxCollider>()->enabled(),
+              Solid(*fresh).GetComponent<engine::BoxCollider>()->enabled());
+    EXPECT_EQ(ActiveVisuals(*p), 1);
+}
+
+TEST_F(PlankPoolTest, AnExhaustedPoolGrowsWithAWarning) {
+    Begin();
+    PlankPool& pool = PoolWithHolder();
+    pool.Reserve(*Proto(), 2);
+    for (int i = 0; i < 2; ++i) ASSERT_NE(pool.Take(*Proto(), {}, engine::Quaternion::identity(), &map->transform()), nullptr);
+    EXPECT_FALSE(log.Contains("ran out"));
+    BridgePlank* third = pool.Take(*Proto(), {1, 2, 3}, engine::Quaternion::identity(), &map->transform());
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(log.Count("Plank pool of \"Plank\" ran out after 2 planks: adding 8"), 1);
+    EXPECT_EQ(pool.TotalCount(*Proto()), 10);
+    EXPECT_EQ(pool.IdleCount(*Proto()), 7);
+    EXPECT_TRUE(third->object().activeInHierarchy());
+    EXPECT_EQ(third->transform().position(), Vector3(1, 2, 3));
+}
