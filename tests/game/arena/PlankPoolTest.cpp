@@ -28,7 +28,6 @@ protected:
     engine::SceneObject& Solid(const BridgePlank& p) { return p.transform().GetChild(0)->object(); }
 };
 
-}  // namespace
 
 TEST_F(PlankPoolTest, ShippedLargestMapHoldsAPlankForEverySpawnerAndBridgeSlot) {
     auto* proto = resources->LoadTemplate("Maps/Map4");
@@ -110,3 +109,5 @@ TEST_F(PlankPoolTest, AnExhaustedPoolGrowsWithAWarning) {
     EXPECT_TRUE(third->object().activeInHierarchy());
     EXPECT_EQ(third->transform().position(), Vector3(1, 2, 3));
 }
+
+}  // namespace

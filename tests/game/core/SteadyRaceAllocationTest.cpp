@@ -35,7 +35,6 @@ class SteadyRaceAllocation : public ::testing::TestWithParam<RaceCase> {};
 // Allocations a whole counted window may still make (see the sites it prints).
 constexpr std::size_t kRareGrowthBudget = 24;
 
-}  // namespace
 
 TEST_P(SteadyRaceAllocation, FramesAfterTheWarmUpAllocateNothing) {
     const RaceCase c = GetParam();
@@ -125,3 +124,5 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, SteadyRaceAllocation,
                          [](const auto& info) {
                              return "Level" + std::to_string(info.param.level) + "Seed" + std::to_string(info.param.seed);
                          });
+
+}  // namespace
