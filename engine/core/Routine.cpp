@@ -13,15 +13,22 @@ namespace {
 long CurrentFrame(const Routine::promise_type& p) { return p.frameCounter ? *p.frameCounter : 0; }
 
 // Free frames by size class (64-byte steps up to 2 KiB); larger frames go to the heap.
-constexpr std::size_t kStep = 64, kClasses = 32;
+// Frames come in blocks of kBlock, so a burst of timed callbacks (a bomb throwing a whole
+// stack) costs one allocation at most, and none once a block has room.
+constexpr std::size_t kStep = 64, kClasses = 32, kBlock = 32;
 struct FreeFrame {
     FreeFrame* next;
 };
+struct alignas(kStep) Block {
+    Block* next;
+};
 struct FramePool {
     FreeFrame* free[kClasses] = {};
+    Block* blocks = nullptr;
+    bool alive = true;  // false once the thread's pool is gone: late frames are left alone
     ~FramePool() {
-        for (FreeFrame*& head : free)
-            while (head) ::operator delete(std::exchange(head, head->next));
+        alive = false;
+        while (blocks) ::operator delete(std::exchange(blocks, blocks->next));
     }
 };
 thread_local FramePool t_frames;
@@ -31,20 +38,23 @@ std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep - 1; }
 
 void* Routine::promise_type::operator new(std::size_t size) {
     std::size_t c = ClassOf(size);
-    if (c >= kClasses) return ::operator new(size);
+    if (c >= kClasses || !t_frames.alive) return ::operator new(size);
     if (FreeFrame* f = t_frames.free[c]) {
         t_frames.free[c] = f->next;
         return f;
     }
-    // A miss means more of these run at once than ever before (a burst of timed
-    // callbacks): make a few spares with it, so the next burst finds them.
-    constexpr int kSpares = 7;
-    for (int i = 0; i < kSpares; ++i) {
-        auto* spare = static_cast<FreeFrame*>(::operator new((c + 1) * kStep));
+    // A miss means more of these run at once than ever before: a new block of them.
+    const std::size_t frameSize = (c + 1) * kStep;
+    auto* block = static_cast<Block*>(::operator new(sizeof(Block) + kBlock * frameSize));
+    block->next = t_frames.blocks;
+    t_frames.blocks = block;
+    auto* first = reinterpret_cast<unsigned char*>(block + 1);
+    for (std::size_t i = 1; i < kBlock; ++i) {
+        auto* spare = reinterpret_cast<FreeFrame*>(first + i * frameSize);
         spare->next = t_frames.free[c];
         t_frames.free[c] = spare;
     }
-    return ::operator new((c + 1) * kStep);
+    return first;
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
@@ -53,6 +63,7 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
         ::operator delete(frame);
         return;
     }
+    if (!t_frames.alive) return;  // its block went with the pool
     auto* f = static_cast<FreeFrame*>(frame);
     f->next = t_frames.free[c];
     t_frames.free[c] = f;

@@ -170,6 +170,9 @@ void WorldImpl::RemoveCollider(Collider& c) {
     p->version = 0xffffffffu;
     p->layer = 0;
     p->queryStamp = 0;
+    p->scale = Vector3::one();
+    p->moveQueued = false;  // taken off the moved list above; a reused proxy must queue again
+    p->touchedStep = 0;
     spareColliders.push_back(p);
 }
 
@@ -286,7 +289,10 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     b->parked = false;
     b->dirty = false;
     b->kinematic = false;
+    b->followersAwake = true;
     b->version = 0xffffffffu;
+    b->moveQueued = false;
+    b->touchedStep = 0;
     spareBodies.push_back(b);
 }
 

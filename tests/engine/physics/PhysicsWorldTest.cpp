@@ -457,6 +457,26 @@ TEST(PhysicsQuery, MovedStaticCollidersAreFoundWhereTheyAre) {
     }
 }
 
+// A collider removed while its move waited for the step leaves its bookkeeping behind; the
+// next collider to be enabled (pooled planks) must still be synced when it moves.
+TEST(PhysicsQuery, AColliderEnabledAfterAQueuedRemovalFollowsItsMoves) {
+    Scene s;
+    BoxCollider* old = AddBox(s, "Old", {0, 0, 5}, {4, 4, 1});
+    BoxCollider* next = AddBox(s, "Next", {20, 0, 5}, {4, 4, 1});
+    next->setEnabled(false);
+    s.RunFrames(2);
+    old->transform().setPosition({0, 0, 6});
+    old->setEnabled(false);
+    next->setEnabled(true);
+    s.RunFrames(1);
+    next->transform().setPosition({0, 0, 8});
+    s.RunFrames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(s, {0, 0, 0}, {0, 0, 1}, 30, &hit));
+    EXPECT_EQ(hit.collider->object().name(), "Next");
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+}
+
 TEST(PhysicsQuery, ShapeSizeChangesAtOnce) {
     Scene s;
     SceneObject* bomb = s.CreateObject("Bomb");
