@@ -636,7 +636,7 @@ void GlRenderer::OnRender(Scene& scene) {
         glUniform3f(glGetUniformLocation(p, "uCameraPos"), cp.x, cp.y, cp.z);
         glUniform3f(glGetUniformLocation(p, "uFogColor"), st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b);
         glUniform1f(glGetUniformLocation(p, "uFogStart"), cam->farClipPlane * 0.25f);
-        glUniform1f(glGetUniformLocation(p, "uFogEnd"), cam->farClipPlane * 0.9f);
+        glUniform1f(glGetUniformLocation(p, "uFogScale"), 1 / (cam->farClipPlane * (0.9f - 0.25f)));
         glUniform1f(glGetUniformLocation(p, "uShadowStrength"), st.shadowStrength);
         glUniform1f(glGetUniformLocation(p, "uRim"), st.rimStrength);
         glUniform1f(glGetUniformLocation(p, "uFill"), st.fillStrength);
