@@ -36,3 +36,22 @@ TEST(Frustum, KeepsWhatTheCameraSeesAndDropsTheRest) {
         EXPECT_EQ(f.IntersectsUnitMesh(m), c.seen) << c.position.x << ", " << c.position.y << ", " << c.position.z;
     }
 }
+
+TEST(Frustum, OrthographicBoxKeepsOnlyItsVolume) {
+    // A 20 x 20 x 100 box looking along +z from z = 0, as the shadow map's light box.
+    Matrix4x4 ortho;
+    ortho.m[0][0] = 1.0f / 10;
+    ortho.m[1][1] = 1.0f / 10;
+    ortho.m[2][2] = 2.0f / 100;
+    ortho.m[3][2] = -1;
+    const Frustum f(ortho);
+    struct Case {
+        Vector3 centre;
+        float radius;
+        bool inside;
+    } cases[] = {
+        {{0, 0, 50}, 0.5f, true},  {{9.8f, -9.8f, 1}, 0.5f, true}, {{11, 0, 50}, 0.5f, false},
+        {{11, 0, 50}, 1.5f, true}, {{0, 0, -2}, 1.0f, false},      {{0, 0, 101}, 2.0f, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(f.Intersects(c.centre, c.radius), c.inside) << c.centre.x << ", " << c.centre.z;
+}
