@@ -19,6 +19,7 @@
 #include "engine/core/WindowModule.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameTimer.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
@@ -108,6 +109,7 @@ public:
         CreateResources();
         OnWindowResized();
         instances_.reserve(4096);
+        scratch_.reserve(4096);
         order_.reserve(4096);
         pixels_.reserve(540 * 1168 * 4);
     }
@@ -182,8 +184,8 @@ public:
 
 private:
     void CreateResources();
-    void BuildInstances(Scene& scene, const Camera& cam);
-    void DrawBuckets(GLuint program, bool shadowPass, int from, int to);
+    void BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4& viewProj);
+    void DrawBuckets(int from, int to);
     void BindInstances(int kind, std::size_t firstInstance);
     void DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewProj);
     GLuint SpriteTexture(Scene& scene, const std::string& path);
@@ -219,9 +221,18 @@ private:
     std::vector<Instance> instances_;
     std::vector<std::uint32_t> order_;
     std::vector<float> sortKeys_;
-    // Buckets: [0, kKinds) opaque by kind, [kKinds, 2 kKinds) transparent, 2 kKinds particles.
-    std::size_t bucketStart_[2 * kKinds + 2] = {};
-    std::size_t bucketShadowCount_[kKinds] = {};
+    // Buckets: [0, kKinds) opaque by kind, [kKinds, 2 kKinds) transparent, 2 kKinds particles,
+    // then the shadow casters by kind.
+    static constexpr int kShadowBuckets = 2 * kKinds + 1, kBuckets = 3 * kKinds + 1;
+    std::size_t bucketStart_[kBuckets + 1] = {};
+    // Renderers that survived culling, with their matrices (computed once a frame).
+    struct Culled {
+        Matrix4x4 m;
+        const MeshRenderer* renderer;
+        int bucket;  // -1: out of view (drawn only into the shadow map)
+        bool shadow;
+    };
+    std::vector<Culled> scratch_;
     std::vector<ParticleDrawItem> particles_;
     UiMesh ui_;
     std::vector<std::uint8_t> pixels_;
@@ -373,48 +384,46 @@ GLuint GlRenderer::SpriteTexture(Scene& scene, const std::string& path) {
     return tex;
 }
 
-void GlRenderer::BuildInstances(Scene& scene, const Camera& cam) {
+void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4& viewProj) {
     RenderWorld& world = RenderWorld::Of(scene);
     const auto& rs = world.renderers();
     instances_.clear();
-    // Counting sort of the renderers into buckets; shadow casters first within each opaque bucket.
-    std::size_t counts[2 * kKinds + 2] = {};
-    std::size_t casters[kKinds] = {};
+    // Only what the camera can see is drawn, and only casters inside the light's box go to the
+    // shadow map: most of a map is behind the race camera, and every vertex costs a software
+    // rasterizer's one vertex thread. Then a counting sort into buckets.
+    const Frustum view(viewProj), light(lightViewProj_);
+    std::size_t counts[kBuckets] = {};
+    scratch_.clear();
     for (const MeshRenderer* r : rs) {
+        Matrix4x4 m = r->meshToWorldMatrix();
         int k = static_cast<int>(r->mesh);
-        if (r->transparent) {
-            ++counts[kKinds + k];
-        } else {
-            ++counts[k];
-            if (r->castShadows) ++casters[k];
-        }
+        Culled c{m, r, -1, !r->transparent && r->castShadows && light.IntersectsUnitMesh(m)};
+        if (view.IntersectsUnitMesh(m)) c.bucket = r->transparent ? kKinds + k : k;
+        if (c.bucket < 0 && !c.shadow) continue;
+        if (c.bucket >= 0) ++counts[c.bucket];
+        if (c.shadow) ++counts[kShadowBuckets + k];
+        scratch_.push_back(c);
     }
     particles_.clear();
     for (const ParticleDrawSource* p : world.particleSources()) p->AppendParticles(particles_);
     const std::size_t particleCount = particles_.size();
     counts[2 * kKinds] = particleCount;
     std::size_t start = 0;
-    for (int b = 0; b < 2 * kKinds + 1; ++b) {
+    for (int b = 0; b < kBuckets; ++b) {
         bucketStart_[b] = start;
         start += counts[b];
     }
-    bucketStart_[2 * kKinds + 1] = start;
-    for (int k = 0; k < kKinds; ++k) bucketShadowCount_[k] = casters[k];
+    bucketStart_[kBuckets] = start;
     instances_.resize(start);
-    std::size_t fill[2 * kKinds + 1];
-    std::size_t fillCaster[kKinds], fillOther[kKinds];
-    for (int b = 0; b < 2 * kKinds + 1; ++b) fill[b] = bucketStart_[b];
-    for (int k = 0; k < kKinds; ++k) {
-        fillCaster[k] = bucketStart_[k];
-        fillOther[k] = bucketStart_[k] + casters[k];
+    std::size_t fill[kBuckets];
+    for (int b = 0; b < kBuckets; ++b) fill[b] = bucketStart_[b];
+    for (const Culled& c : scratch_) {
+        int k = static_cast<int>(c.renderer->mesh);
+        if (c.bucket >= 0) Put(instances_[fill[c.bucket]++], c.m, c.renderer->color(), c.renderer->receiveShadows);
+        if (c.shadow) Put(instances_[fill[kShadowBuckets + k]++], c.m, c.renderer->color(), false);
     }
-    for (const MeshRenderer* r : rs) {
-        int k = static_cast<int>(r->mesh);
-        std::size_t at = r->transparent ? fill[kKinds + k]++ : (r->castShadows ? fillCaster[k]++ : fillOther[k]++);
-        Put(instances_[at], r->meshToWorldMatrix(), r->color(), r->receiveShadows);
-    }
-    // Transparent buckets back to front; opaque ones front to back (casters and the rest apart, the
-    // shadow pass draws the casters' prefix) so the depth test rejects hidden pixels before they are shaded.
+    // Transparent buckets back to front; opaque ones front to back so the depth test rejects
+    // hidden pixels before they are shaded.
     Vector3 camPos = cam.transform().position();
     auto dist = [&](const Instance& in) {
         float dx = in.m[12] - camPos.x, dy = in.m[13] - camPos.y, dz = in.m[14] - camPos.z;
@@ -429,8 +438,7 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam) {
             std::sort(first, last, [&](const Instance& x, const Instance& y) { return dist(x) < dist(y); });
     };
     for (int k = 0; k < kKinds; ++k) {
-        sortRange(bucketStart_[k], bucketStart_[k] + casters[k], false);
-        sortRange(bucketStart_[k] + casters[k], bucketStart_[k + 1], false);
+        sortRange(bucketStart_[k], bucketStart_[k + 1], false);
         sortRange(bucketStart_[kKinds + k], bucketStart_[kKinds + k + 1], true);
     }
     // Particles: tiny spinning cubes.
@@ -462,11 +470,14 @@ void GlRenderer::BindInstances(int kind, std::size_t first) {
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + 80));
 }
 
-void GlRenderer::DrawBuckets(GLuint, bool shadowPass, int from, int to) {
+void GlRenderer::DrawBuckets(int from, int to) {
     for (int b = from; b < to; ++b) {
-        int kind = b < kKinds ? b : (b < 2 * kKinds ? b - kKinds : static_cast<int>(MeshKind::Box));
+        int kind = b < kKinds ? b
+                   : b < 2 * kKinds ? b - kKinds
+                   : b == 2 * kKinds ? static_cast<int>(MeshKind::Box)
+                                     : b - kShadowBuckets;
         std::size_t first = bucketStart_[b];
-        std::size_t count = shadowPass ? bucketShadowCount_[b] : bucketStart_[b + 1] - first;
+        std::size_t count = bucketStart_[b + 1] - first;
         if (count == 0) continue;
         BindInstances(kind, first);
         glDrawElementsInstanced(GL_TRIANGLES, indexCount_[kind], GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
@@ -577,7 +588,6 @@ void GlRenderer::OnRender(Scene& scene) {
     if (cam) {
         Matrix4x4 view = cam->worldToCameraMatrix();
         viewProj = cam->projectionMatrix() * view;
-        BuildInstances(scene, *cam);
 
         // Shadow map: an orthographic box around the part of the scene in front of the camera.
         // Centred where the view meets the ground, so a far-off camera still gets shadows.
@@ -597,6 +607,7 @@ void GlRenderer::OnRender(Scene& scene) {
         const float depth = 120;
         Matrix4x4 lightView = Matrix4x4::TRS(snapped - ld * (depth * 0.5f), lr, Vector3::one()).inverse();
         lightViewProj_ = Ortho(half, half, depth) * lightView;
+        BuildInstances(scene, *cam, viewProj);
 
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, kShadowSize, kShadowSize);
@@ -605,7 +616,7 @@ void GlRenderer::OnRender(Scene& scene) {
         glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, &lightViewProj_.m[0][0]);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
-        DrawBuckets(shadowProgram_, true, 0, kKinds);
+        DrawBuckets(kShadowBuckets, kBuckets);
         glDisable(GL_POLYGON_OFFSET_FILL);
 
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -625,7 +636,7 @@ void GlRenderer::OnRender(Scene& scene) {
         glUniform3f(glGetUniformLocation(p, "uCameraPos"), cp.x, cp.y, cp.z);
         glUniform3f(glGetUniformLocation(p, "uFogColor"), st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b);
         glUniform1f(glGetUniformLocation(p, "uFogStart"), cam->farClipPlane * 0.25f);
-        glUniform1f(glGetUniformLocation(p, "uFogEnd"), cam->farClipPlane * 0.9f);
+        glUniform1f(glGetUniformLocation(p, "uFogScale"), 1 / (cam->farClipPlane * (0.9f - 0.25f)));
         glUniform1f(glGetUniformLocation(p, "uShadowStrength"), st.shadowStrength);
         glUniform1f(glGetUniformLocation(p, "uRim"), st.rimStrength);
         glUniform1f(glGetUniformLocation(p, "uFill"), st.fillStrength);
@@ -635,7 +646,7 @@ void GlRenderer::OnRender(Scene& scene) {
         glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
-        DrawBuckets(p, false, 0, kKinds);
+        DrawBuckets(0, kKinds);
 
         // Sky just inside the far plane after the opaque meshes, so it is shaded only where they left the clear depth.
         Matrix4x4 inv = viewProj.inverse();
@@ -658,7 +669,7 @@ void GlRenderer::OnRender(Scene& scene) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawBuckets(p, false, kKinds, 2 * kKinds + 1);
+        DrawBuckets(kKinds, 2 * kKinds + 1);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

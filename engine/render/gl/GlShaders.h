@@ -61,7 +61,7 @@ in float vShadowK;
 uniform vec3 uLightColor;
 uniform vec3 uFogColor;
 uniform float uFogStart;
-uniform float uFogEnd;
+uniform float uFogScale;  // 1 / (fog end - fog start)
 uniform float uRim;
 uniform float uFill;
 uniform vec3 uExposure;
@@ -72,17 +72,19 @@ void main() {
     // taps on a map twice as fine. Outside the map the border reads as lit.
     float shadow = vLight.z >= 1.0 ? 1.0 : texture(uShadowMap, vec3(vLight.xy, vLight.z - 0.0015));
     float lit = vDiffuse * (1.0 - vShadowK * (1.0 - shadow));
-    vec3 n = normalize(vNormal);
-    float d = length(vView);
-    vec3 v = vView / d;
+    // The normal feeds only the fill and rim: interpolated unnormalized it is exact on flat
+    // faces and within about 1 % on our rounded meshes, so it is not renormalized per pixel.
+    float d2 = dot(vView, vView);
+    float invD = inversesqrt(d2);
+    float d = d2 * invD;
     vec3 base = vColor.rgb;
     // A soft fill from the viewer keeps faces turned to the camera away from the sun readable.
-    float facing = clamp(dot(n, v), 0.0, 1.0);
+    float facing = clamp(dot(vNormal, vView) * invD, 0.0, 1.0);
     // Exposure maps a sunlit, face-on top face to its authored colour, so nothing clips.
     vec3 c = base * (vAmbient + uLightColor * lit + vec3(uFill * facing)) * uExposure;
     float edge = 1.0 - facing;
     c += edge * edge * edge * uRim * mix(vec3(1.0), base, 0.3);
-    float fog = clamp((d - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
+    float fog = clamp(d * uFogScale - uFogStart * uFogScale, 0.0, 1.0);
     c = mix(c, uFogColor, fog * fog);
     oColor = vec4(c, vColor.a);
 }
