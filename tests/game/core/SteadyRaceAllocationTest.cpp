@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct RaceCase {
     int level;
     std::uint64_t seed;
 };
+void PrintTo(const RaceCase& c, std::ostream* os) { *os << "level " << c.level << ", seed " << c.seed; }
 
 int PlanksLaid(const std::vector<game::Bridge*>& bridges) {
     int n = 0;
