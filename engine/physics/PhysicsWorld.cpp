@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "engine/content/Resources.h"
 #include "engine/core/Scene.h"
@@ -32,6 +33,25 @@ BodyProxy* OwnerBody(const btCollisionObject* o) {
 
 float MaxAbs(Vector3 v) { return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z))); }
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+
+// Proxies of removed colliders and bodies are kept and handed to the next ones, so that
+// enabling and disabling colliders (picking, laying, pooling planks) allocates nothing.
+template <class Proxy>
+Proxy* TakeSpare(std::vector<Proxy*>& spares) {
+    if (spares.empty()) return new Proxy();
+    Proxy* p = spares.back();
+    spares.pop_back();
+    return p;
+}
+
+// Back to every default, whatever fields the proxy grows: nothing of its last owner
+// (a queued move, a sleep mark) may carry over to the next.
+template <class Proxy>
+void ResetToDefaults(Proxy& p) {
+    p.~Proxy();
+    new (&p) Proxy();
+}
 
 }  // namespace
 
@@ -115,13 +135,7 @@ LayerTable& WorldImpl::layers() { return scene->resources() ? scene->resources()
 
 void WorldImpl::AddCollider(Collider& c) {
     if (c.proxy_) return;
-    ColliderProxy* p = nullptr;
-    if (!spareColliders.empty()) {
-        p = spareColliders.back();
-        spareColliders.pop_back();
-    } else {
-        p = new ColliderProxy();
-    }
+    ColliderProxy* p = TakeSpare(spareColliders);
     p->collider = &c;
     p->serial = nextSerial++;
     p->index = colliders.size();
@@ -155,24 +169,9 @@ void WorldImpl::RemoveCollider(Collider& c) {
     colliders.pop_back();
     if (auto node = byId.extract(p->serial)) spareIdNodes.push_back(std::move(node));
     c.proxy_ = nullptr;
-    // Kept for the next collider; its Bullet object and shape go (they come from Bullet's own
-    // allocator, and an object back in the world must start from a clean state).
-    p->object.reset();
-    p->shape.reset();
-    p->collider = nullptr;
-    p->serial = 0;
-    p->inWorld = false;
-    p->dirty = false;
-    p->trigger = false;
-    p->moving = false;
-    p->body = nullptr;
-    p->childIndex = -1;
-    p->version = 0xffffffffu;
-    p->layer = 0;
-    p->queryStamp = 0;
-    p->scale = Vector3::one();
-    p->moveQueued = false;  // taken off the moved list above; a reused proxy must queue again
-    p->touchedStep = 0;
+    // Kept for the next collider; its Bullet object and shape go with the reset (they come
+    // from Bullet's own allocator, and an object back in the world must start clean).
+    ResetToDefaults(*p);
     spareColliders.push_back(p);
 }
 
@@ -234,15 +233,9 @@ void WorldImpl::MarkSubtreeDirty(SceneObject& root) {
 
 void WorldImpl::AddBody(Rigidbody& rb) {
     if (rb.proxy_) return;
-    BodyProxy* b = nullptr;
-    if (!spareBodies.empty()) {
-        b = spareBodies.back();
-        spareBodies.pop_back();
-    } else {
-        b = new BodyProxy();
-        b->solids.reserve(4);
-        b->followers.reserve(4);
-    }
+    BodyProxy* b = TakeSpare(spareBodies);
+    b->solids.reserve(4);
+    b->followers.reserve(4);
     b->rb = &rb;
     b->index = bodies.size();
     bodies.push_back(b);
@@ -279,20 +272,14 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     bodies[b->index]->index = b->index;
     bodies.pop_back();
     rb.proxy_ = nullptr;
-    // Kept (its lists keep their room) for the next body; AddBody makes its Bullet parts anew.
-    b->rb = nullptr;
-    b->body.reset();
-    b->compound.reset();
-    b->solids.clear();
-    b->followers.clear();
-    b->inWorld = false;
-    b->parked = false;
-    b->dirty = false;
-    b->kinematic = false;
-    b->followersAwake = true;
-    b->version = 0xffffffffu;
-    b->moveQueued = false;
-    b->touchedStep = 0;
+    // Kept for the next body, its lists keeping their room; AddBody makes its Bullet parts anew.
+    b->body.reset();  // before the shape it refers to
+    std::vector<ColliderProxy*> solids = std::move(b->solids), followers = std::move(b->followers);
+    ResetToDefaults(*b);
+    solids.clear();
+    followers.clear();
+    b->solids = std::move(solids);
+    b->followers = std::move(followers);
     spareBodies.push_back(b);
 }
 
