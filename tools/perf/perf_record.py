@@ -4,7 +4,7 @@
 Runs, interleaved so that the machine's drift hits every command alike:
   - our headless autopilot race on every level (whole process, start to summary);
   - the kart racer's headless race when the Debian package `supertuxkart` is installed
-    (skipped otherwise; never installed by this script);
+    (also looked for in /usr/games; skipped otherwise; never installed by this script);
   - start-up: the level-5 process from its start to the summary after its first frame
     (with --baseline OLD, an older build's lumberlane measured in turn, and the ratio);
 and from build/lumber_bench: the bare Bullet reference arena, our game step against the
@@ -15,6 +15,7 @@ usage: tools/perf/perf_record.py [--build build] [--runs 5] [--baseline OLD/lumb
 """
 import argparse
 import json
+import re
 import shutil
 import statistics
 import subprocess
@@ -31,6 +32,21 @@ def timed(cmd):
     t0 = time.monotonic()
     out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=False)
     return time.monotonic() - t0, out.stdout
+
+
+def kart_path():
+    # Debian puts games outside the usual PATH.
+    return shutil.which(KART[0]) or shutil.which(KART[0], path="/usr/games")
+
+
+def timed_kart(exe):
+    """Wall seconds and race seconds (the last kart's finish) of one kart-racer race."""
+    t0 = time.monotonic()
+    out = subprocess.run([exe] + KART[1:], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                         errors="replace", check=False).stdout
+    wall = time.monotonic() - t0
+    m = re.search(r"profile: min [0-9.]+\s+max ([0-9.]+)", out)
+    return wall, float(m.group(1)) if m else float("nan")
 
 
 def print_startup(args, startup, base_startup, start, base_start):
@@ -68,7 +84,7 @@ def main():
                                             "--data-dir", d]
     start = race(5) + ["--frames", "1"]
     base_start = race(5, args.baseline, base_data) + ["--frames", "1"] if args.baseline else None
-    kart = shutil.which(KART[0])
+    kart = kart_path()
     if base_start:
         timed(base_start)  # its caches baked too
 
@@ -78,7 +94,7 @@ def main():
         timed(race(level))
     wall = {level: [] for level in LEVELS}
     game_seconds = {}
-    startup, base_startup, kart_wall = [], [], []
+    startup, base_startup, kart_wall, kart_game = [], [], [], []
     for _ in range(args.runs):
         for level in levels:
             seconds, out = timed(race(level))
@@ -89,7 +105,9 @@ def main():
             if base_start:
                 base_startup.append(timed(base_start)[0])
         if kart and not args.startup_only:
-            kart_wall.append(timed(KART)[0])
+            w, g = timed_kart(kart)
+            kart_wall.append(w)
+            kart_game.append(g)
 
     if args.startup_only:
         print_startup(args, startup, base_startup, start, base_start)
@@ -106,7 +124,10 @@ def main():
     print(f"  level 5 goal: 500 game s per wall s -> {rate[5] / 500:.2f} of it")
     if kart:
         k = statistics.median(kart_wall)
-        print(f"  kart racer headless race: {k:.3f} s wall; our level-5 race takes {statistics.median(wall[5]) / k:.2f} of it")
+        g = statistics.median(kart_game)
+        kart_rate = g / k
+        print(f"  kart racer headless race: {g:.1f} game s, {k:.3f} s wall, {kart_rate:.0f} game s per wall s; "
+              f"level 5 runs {rate[5] / kart_rate:.1f}x it (goal 7x)")
     else:
         print("  kart racer: not installed, skipped")
     print_startup(args, startup, base_startup, start, base_start)
