@@ -43,6 +43,10 @@ public:
     Platform* platform() const { return platform_; }
     void setPlatform(Platform* p) { platform_ = p; }
     bool isAssetScene() const { return assetScene_; }
+    /// True when no renderer shows this scene (headless runs): work whose only effect is
+    /// what a player would see (particles, limb poses) may be skipped. Game state never is.
+    bool nothingDraws() const { return nothingDraws_; }
+    void setNothingDraws(bool v) { nothingDraws_ = v; }
     bool isQuitting() const { return quitting_; }
 
     // Objects.
@@ -198,6 +202,7 @@ private:
     void FixedStep();
 
     bool assetScene_;
+    bool nothingDraws_ = false;
     bool quitting_ = false;
     bool shutdown_ = false;
     Time time_;
