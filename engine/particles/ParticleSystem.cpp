@@ -144,12 +144,6 @@ void ParticleSystem::Simulate(float dt) {
     }
 }
 
-void ParticleSystem::Update() {
-    if (scene().nothingDraws()) {
-        Component::Update();  // leaves the update list: no particle lives to move
-        return;
-    }
-    Simulate(scene().time().deltaTime());
-}
+void ParticleSystem::Update() { Simulate(scene().time().deltaTime()); }
 
 }  // namespace engine

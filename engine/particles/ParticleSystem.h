@@ -126,6 +126,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    bool onlyShows() const override { return true; }
 
 private:
     void EnsurePool();
