@@ -88,6 +88,34 @@ Animator::Param* Animator::Find(std::string_view name, ParamType type) {
 const Animator::Param* Animator::Find(std::string_view name, ParamType type) const {
     return const_cast<Animator*>(this)->Find(name, type);
 }
+// The humanoid defaults sit at fixed places (DefaultParameters adds them in this order,
+// setters only append), so the per-frame reads skip the search by name.
+namespace {
+constexpr std::string_view kHumanoidNames[] = {"SpeedX", "SpeedY", "Run",  "Grounded", "Dead",
+                                               "Dance",  "Talking", "Jump", "Dive",     "Win"};
+}  // namespace
+
+Animator::Param* Animator::HumanoidParam(HumanoidParamIndex k) {
+    if (paramsFor_ == AnimatorControllerKind::Humanoid && params_.size() > static_cast<std::size_t>(k))
+        return &params_[static_cast<std::size_t>(k)];
+    ParamType type = k <= kSpeedYParam ? ParamType::Float : k <= kTalkingParam ? ParamType::Bool : ParamType::Trigger;
+    return Find(kHumanoidNames[k], type);
+}
+bool Animator::HumanoidBool(HumanoidParamIndex k) {
+    const Param* p = HumanoidParam(k);
+    return p && p->b;
+}
+float Animator::HumanoidFloat(HumanoidParamIndex k) {
+    const Param* p = HumanoidParam(k);
+    return p ? p->f : 0.0f;
+}
+bool Animator::HumanoidConsume(HumanoidParamIndex k) {
+    Param* p = HumanoidParam(k);
+    if (!p || !p->b) return false;
+    p->b = false;
+    return true;
+}
+
 Animator::Param& Animator::Get(std::string_view name, ParamType type) {
     if (Param* p = Find(name, type)) return *p;
     params_.push_back({std::string(name), type});
@@ -213,24 +241,24 @@ void Animator::TickHumanoid(float dt) {
     const State before = state_;
 
     // Transitions, highest priority first.
-    if (GetBool("Dead")) {
+    if (HumanoidBool(kDeadParam)) {
         state_ = State::Dead;
         winDance_ = false;
-    } else if (ConsumeTrigger("Jump")) {
+    } else if (HumanoidConsume(kJumpParam)) {
         state_ = State::Jump;
         winDance_ = false;
-    } else if (ConsumeTrigger("Dive")) {
+    } else if (HumanoidConsume(kDiveParam)) {
         state_ = State::Dive;
         winDance_ = false;
     } else if ((state_ == State::Jump || state_ == State::Dive) &&
-               !((GetBool("Grounded") && stateTime_ >= 0.25f) || stateTime_ >= 2.0f)) {
+               !((HumanoidBool(kGroundedParam) && stateTime_ >= 0.25f) || stateTime_ >= 2.0f)) {
         // still in the air
     } else {
-        if (ConsumeTrigger("Win")) winDance_ = true;
-        float sx = GetFloat("SpeedX"), sy = GetFloat("SpeedY");
+        if (HumanoidConsume(kWinParam)) winDance_ = true;
+        float sx = HumanoidFloat(kSpeedXParam), sy = HumanoidFloat(kSpeedYParam);
         float input = std::fmin(1.0f, std::sqrt(sx * sx + sy * sy));
-        float move = std::fmax(input, GetBool("Run") ? 1.0f : 0.0f);
-        if (winDance_ || GetBool("Dance"))
+        float move = std::fmax(input, HumanoidBool(kRunParam) ? 1.0f : 0.0f);
+        if (winDance_ || HumanoidBool(kDanceParam))
             state_ = State::Dance;
         else
             state_ = move > 0.05f ? State::Run : State::Idle;
@@ -238,8 +266,8 @@ void Animator::TickHumanoid(float dt) {
     if (state_ != before) stateTime_ = 0;
 
     // Locomotion blend and run cycle.
-    float sx = GetFloat("SpeedX"), sy = GetFloat("SpeedY");
-    float move = std::fmax(std::fmin(1.0f, std::sqrt(sx * sx + sy * sy)), GetBool("Run") ? 1.0f : 0.0f);
+    float sx = HumanoidFloat(kSpeedXParam), sy = HumanoidFloat(kSpeedYParam);
+    float move = std::fmax(std::fmin(1.0f, std::sqrt(sx * sx + sy * sy)), HumanoidBool(kRunParam) ? 1.0f : 0.0f);
     float moveTarget = state_ == State::Run ? move : 0.0f;
     moveBlend_ = Approach(moveBlend_, moveTarget, dt * kBlendRate);
     if (state_ == State::Run || moveBlend_ > 0) {
@@ -261,8 +289,9 @@ void Animator::TickHumanoid(float dt) {
     wDive_ = Approach(wDive_, state_ == State::Dive ? 1.0f : 0.0f, dt * kBlendRate);
     wDead_ = Approach(wDead_, state_ == State::Dead ? 1.0f : 0.0f, dt * 4.0f);
     wDance_ = Approach(wDance_, state_ == State::Dance ? 1.0f : 0.0f, dt * kBlendRate);
-    wTalk_ = Approach(wTalk_, GetBool("Talking") && state_ == State::Idle ? 1.0f : 0.0f, dt * kBlendRate);
-    ApplyPose();
+    wTalk_ = Approach(wTalk_, HumanoidBool(kTalkingParam) && state_ == State::Idle ? 1.0f : 0.0f, dt * kBlendRate);
+    // Limb poses are only ever looked at: nothing in the game reads them back.
+    if (!scene().nothingDraws()) ApplyPose();
 }
 
 void Animator::ApplyPose() {

@@ -109,6 +109,14 @@ private:
     Param* Find(std::string_view name, ParamType type);
     const Param* Find(std::string_view name, ParamType type) const;
     Param& Get(std::string_view name, ParamType type);
+    enum HumanoidParamIndex {
+        kSpeedXParam, kSpeedYParam, kRunParam, kGroundedParam, kDeadParam,
+        kDanceParam, kTalkingParam, kJumpParam, kDiveParam, kWinParam
+    };
+    Param* HumanoidParam(HumanoidParamIndex k);
+    bool HumanoidBool(HumanoidParamIndex k);
+    float HumanoidFloat(HumanoidParamIndex k);
+    bool HumanoidConsume(HumanoidParamIndex k);
     bool ConsumeTrigger(std::string_view name);
     void DefaultParameters();
     void Bind();

@@ -20,6 +20,7 @@ void InstallEngineSystems(Scene& scene, Platform& platform, const EngineConfig& 
     RenderWorld::Of(scene);
     Renderer& renderer = InstallRenderer(scene, platform, {config.windowWidth, config.windowHeight}, !config.headless);
     renderer.screenshotFolder = config.dataDir;
+    scene.setNothingDraws(!renderer.hasDisplay());
     EventSystem::Of(scene);
     InputSystem::Of(scene).setUsesDevices(renderer.hasDisplay());
 }

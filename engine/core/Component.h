@@ -61,6 +61,10 @@ public:
     virtual void OnTransformParentChanged() {}
     virtual void OnLayerChanged() {}
 
+    /// True for a type whose Update and LateUpdate only change what is drawn (effects,
+    /// labels, indicators): a scene where nothing draws never calls them.
+    virtual bool onlyShows() const { return false; }
+
     /// Per-type execution order: lower runs first in every callback list.
     virtual int executionOrder() const { return 0; }
 

@@ -251,8 +251,10 @@ void Scene::OnActiveChanged(SceneObject& root, bool nowActive) {
 }
 
 void Scene::AddToLists(Component& c) {
+    const bool unseen = nothingDraws_ && c.onlyShows();
     for (int k = 0; k < 3; ++k) {
         if (!(c.wants_ & kWantBit[k]) || (c.inLists_ & kWantBit[k])) continue;
+        if (unseen && k != kFixed) continue;
         c.inLists_ |= kWantBit[k];
         lists_[k].pending.push_back(&c);
         c.listIndex_[k] = static_cast<std::size_t>(-1);  // pending

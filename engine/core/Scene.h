@@ -43,6 +43,12 @@ public:
     Platform* platform() const { return platform_; }
     void setPlatform(Platform* p) { platform_ = p; }
     bool isAssetScene() const { return assetScene_; }
+    /// True when no renderer shows this scene (headless runs): work whose only effect is
+    /// what a player would see (particles, limb poses, types that say Component::onlyShows)
+    /// is skipped. Game state never is. Set it before the scene fills: components already
+    /// in the frame lists stay there.
+    bool nothingDraws() const { return nothingDraws_; }
+    void setNothingDraws(bool v) { nothingDraws_ = v; }
     bool isQuitting() const { return quitting_; }
 
     // Objects.
@@ -198,6 +204,7 @@ private:
     void FixedStep();
 
     bool assetScene_;
+    bool nothingDraws_ = false;
     bool quitting_ = false;
     bool shutdown_ = false;
     Time time_;

@@ -56,6 +56,9 @@ void ParticleSystem::Stop(bool clear) {
 void ParticleSystem::Clear() { alive_ = 0; }
 
 void ParticleSystem::Emit(int count) {
+    // Particles are only ever looked at, and their generator is their own: when nothing
+    // draws, none are born and the rest of the scene cannot tell.
+    if (scene().nothingDraws()) return;
     EnsurePool();
     for (int i = 0; i < count && alive_ < static_cast<int>(pool_.size()); ++i) Spawn();
 }

@@ -28,8 +28,9 @@ struct Particle {
 
 /// Cheap effects (confetti, splashes, poofs, explosions, trails, auras) drawn as tiny
 /// instanced cubes. Particles live in a fixed pool made when the component wakes, so
-/// playing allocates nothing; the simulation runs headless too, so isPlaying() is right
-/// in tests. Cone and box shapes emit along the object's up axis.
+/// playing allocates nothing; the simulation runs in bare test scenes too, so isPlaying()
+/// is right there. In a scene where nothing draws (Scene::nothingDraws) no particle is
+/// born or simulated. Cone and box shapes emit along the object's up axis.
 class ParticleSystem : public Component, public ParticleDrawSource {
 public:
     /// Seconds of one emission cycle.
@@ -125,6 +126,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    bool onlyShows() const override { return true; }
 
 private:
     void EnsurePool();

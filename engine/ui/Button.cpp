@@ -14,6 +14,9 @@ Graphic* Button::targetGraphic() const {
 }
 
 void Button::setInteractable(bool b) {
+    // Callers set it every frame; the tint already shows an unchanged state (OnEnable and
+    // every change refresh it).
+    if (b == interactable_ && (b || !pressed_)) return;
     interactable_ = b;
     if (!b) pressed_ = false;
     RefreshTint();

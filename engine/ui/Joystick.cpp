@@ -27,7 +27,8 @@ Vector2 Joystick::Direction() const {
 
 void Joystick::SetExternalInput(Vector2 v) {
     external_ = v;
-    if (!held_) PlaceHandle(Shape(v, deadZone));
+    // The handle only shows where the input is; Direction() does not read it back.
+    if (!held_ && !scene().nothingDraws()) PlaceHandle(Shape(v, deadZone));
 }
 
 void Joystick::Start() {

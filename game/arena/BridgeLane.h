@@ -21,6 +21,7 @@ public:
 
     void Start() override;
     void LateUpdate() override;
+    bool onlyShows() const override { return true; }
 
     template <class R>
     static void Reflect(R& r) {

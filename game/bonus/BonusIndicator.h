@@ -16,6 +16,7 @@ public:
 
     void Start() override;
     void Update() override;
+    bool onlyShows() const override { return true; }
 
     template <class R>
     static void Reflect(R& r) {

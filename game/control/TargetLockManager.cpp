@@ -104,7 +104,11 @@ void TargetLockManager::SetPreviewLockTarget(ITargetLockable* newTargetPreview) 
 
 ITargetLockable* TargetLockManager::FindBestLockTarget() { return FindBestLockTarget(*_listPotentialTargets); }
 
-ITargetLockable* TargetLockManager::FindBestLockTarget(const TargetLockableList& list) {
+ITargetLockable* TargetLockManager::FindBestLockTarget(const TargetLockableList& list) { return FindLockTarget(list, false); }
+
+bool TargetLockManager::AnyLockTarget(const TargetLockableList& list) { return FindLockTarget(list, true) != nullptr; }
+
+ITargetLockable* TargetLockManager::FindLockTarget(const TargetLockableList& list, bool firstInSight) {
     CamTPS* rig = cam();
     engine::Camera* camera = rig ? rig->sceneCamera() : nullptr;
     if (!camera) camera = engine::Camera::main(scene());
@@ -131,6 +135,7 @@ ITargetLockable* TargetLockManager::FindBestLockTarget(const TargetLockableList&
         // The line of sight last: it is the dear test, and most targets are off screen or worse.
         if (engine::Physics::Linecast(scene(), eye, aim, nullptr, blockingLayers, engine::QueryTriggers::Ignore))
             continue;
+        if (firstInSight) return entity;  // whether any exists: the rest of the line casts are moot
         bestScore = score;
         best = entity;
     }
@@ -160,7 +165,7 @@ void TargetLockManager::Update() {
         SetLockMode(false);  // the target was cleared (a release with no candidate) or destroyed
         return;
     }
-    bool available = FindBestLockTarget() != nullptr;
+    bool available = AnyLockTarget(*_listPotentialTargets);
     if (available == _lastLockButtonActivationInput) return;
     ButtonManagerTPS* b = buttonManager();
     if (!b || !b->bLock) return;

@@ -53,6 +53,8 @@ public:
     /// earlier one on a tie), or null.
     ITargetLockable* FindBestLockTarget();
     ITargetLockable* FindBestLockTarget(const TargetLockableList& list);
+    /// Whether FindBestLockTarget(list) would find one (cheaper: stops at the first).
+    bool AnyLockTarget(const TargetLockableList& list);
     /// Empties the candidate list, then copies `list`'s elements into it or, without
     /// `copyElementsRef`, shares `list` itself from then on.
     void SetListPotentialTargets(std::shared_ptr<TargetLockableList> list, bool copyElementsRef);
@@ -78,6 +80,8 @@ public:
     }
 
 private:
+    /// The best candidate, or with `firstInSight` the first one on screen and in sight.
+    ITargetLockable* FindLockTarget(const TargetLockableList& list, bool firstInSight);
     void DisableLockMode() { SetLockMode(false); }
     void ListenToPlayer();
     ButtonManagerTPS* buttonManager();

@@ -18,6 +18,7 @@ public:
     float _height = 0.8f;
 
     void LateUpdate() override;
+    bool onlyShows() const override { return true; }
     /// After the stacks have followed and the camera has moved.
     int executionOrder() const override { return 11000; }
 

@@ -29,8 +29,10 @@ struct RaceRig {
         cfg.contentDir = LUMBER_CONTENT_DIR;
         return cfg;
     }
-    RaceRig(std::uint64_t seed, int level_) : engine(Config(seed)), level(level_) {
+    /// `drawn` pretends a renderer shows the scene (headless runs skip what only shows).
+    RaceRig(std::uint64_t seed, int level_, bool drawn = false) : engine(Config(seed)), level(level_) {
         engine::Log::SetEcho(false);
+        if (drawn) engine.scene().setNothingDraws(false);
         game::ExtensionMethods::Seed(seed);
         game::BVEnumExtensions::Seed(seed);
         engine::Scene& scene = engine.scene();

@@ -136,6 +136,47 @@ TEST(AnimatorPoses, MovePartsAndSkipMissingOnes) {
     EXPECT_EQ(bare.animator->stateName(), "Dance");
 }
 
+// When nothing draws, limbs keep their rest pose, but states and footsteps (which sounds
+// and effects hang on) run exactly as when the character is seen.
+TEST(AnimatorPoses, NothingDrawnKeepsStatesAndStepsButNotLimbs) {
+    struct Run {
+        std::vector<float> steps;
+        std::vector<std::string> states;
+        Quaternion leg;
+    };
+    Run runs[2];
+    for (bool nothingDraws : {false, true}) {
+        Scene scene;
+        scene.setNothingDraws(nothingDraws);
+        Character ch = MakeCharacter(scene);
+        Run& r = runs[nothingDraws];
+        auto frames = [&](float seconds) {
+            for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+                scene.RunFrames(1);
+                r.states.emplace_back(ch.animator->stateName());
+            }
+        };
+        ch.animator->SetFloat("SpeedX", 0.6f);
+        ch.animator->SetFloat("SpeedY", 0.8f);
+        frames(1.5f);
+        r.leg = ch.legL->localRotation();
+        ch.animator->SetTrigger("Jump");
+        ch.animator->SetBool("Grounded", false);
+        frames(0.5f);
+        ch.animator->SetBool("Grounded", true);
+        ch.animator->SetTrigger("Win");
+        frames(0.5f);
+        ch.animator->SetBool("Dead", true);
+        frames(0.5f);
+        r.steps = ch.steps->times;
+    }
+    EXPECT_FALSE(runs[0].steps.empty());
+    EXPECT_EQ(runs[0].steps, runs[1].steps);
+    EXPECT_EQ(runs[0].states, runs[1].states);
+    EXPECT_GT(Quaternion::Angle(runs[0].leg, Quaternion::identity()), 1.0f);
+    EXPECT_EQ(runs[1].leg, Quaternion::identity());
+}
+
 TEST(AnimatorChest, LidSwingsOpenOnTrigger) {
     Scene scene;
     SceneObject* chest = scene.CreateObject("Chest");

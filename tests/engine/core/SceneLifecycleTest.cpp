@@ -16,6 +16,15 @@ public:
     void Update() override { calls().push_back(label); }
 };
 
+/// Counts every per-frame hook; says it only changes what is drawn.
+class ShowOnlyProbe : public Probe {
+public:
+    int lates = 0, fixeds = 0;
+    void LateUpdate() override { ++lates; }
+    void FixedUpdate() override { ++fixeds; }
+    bool onlyShows() const override { return true; }
+};
+
 struct SceneLifecycle : ::testing::Test {
     Scene scene;
     void SetUp() override { Probe::calls().clear(); }
@@ -41,6 +50,27 @@ TEST_F(SceneLifecycle, CallbacksRunInOrderAndStartPrecedesFirstUpdate) {
     std::vector<std::string> expected = {":Awake", ":OnEnable", "a:Start", "a:OnDisable", "a:OnEnable",
                                          "a:OnDisable", "a:OnDestroy"};
     EXPECT_EQ(Probe::calls(), expected);
+}
+
+// Where nothing draws, a type that only shows gets no Update or LateUpdate (its fixed
+// step and lifecycle stay), through a re-enable too; a drawn scene calls them all.
+TEST_F(SceneLifecycle, NothingDrawnSkipsTheFrameHooksOfWhatOnlyShows) {
+    for (bool nothingDraws : {false, true}) {
+        SCOPED_TRACE(nothingDraws ? "nothing draws" : "drawn");
+        Scene s;
+        s.setNothingDraws(nothingDraws);
+        SceneObject* o = s.CreateObject("Label");
+        auto* p = o->AddComponent<ShowOnlyProbe>();
+        auto* plain = o->AddComponent<Probe>();
+        s.RunSeconds(0.5f);
+        o->SetActive(false);
+        o->SetActive(true);
+        s.RunSeconds(0.5f);
+        EXPECT_EQ(p->updates == 0, nothingDraws);
+        EXPECT_EQ(p->lates == 0, nothingDraws);
+        EXPECT_GT(p->fixeds, 40);
+        EXPECT_GT(plain->updates, 50);
+    }
 }
 
 TEST_F(SceneLifecycle, HandlesReadNullAfterDestroyIncludingChildren) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "engine/core/Scene.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/RenderWorld.h"
@@ -28,6 +30,27 @@ TEST(ParticleSystem, BurstLivesOutItsLifetimeHeadless) {
     scene.RunSeconds(0.3f);
     EXPECT_FALSE(ps->isPlaying());
     EXPECT_EQ(ps->particleCount(), 0);
+}
+
+// With nothing drawing the scene no particle is born, and the scene's own generator is
+// drawn on exactly as when particles fly: the rest of the game cannot tell.
+TEST(ParticleSystem, NothingIsBornWhenNothingDraws) {
+    std::uint32_t next[2];
+    for (bool nothingDraws : {false, true}) {
+        Scene scene;
+        scene.setNothingDraws(nothingDraws);
+        SceneObject* o = scene.CreateObject("Aura");
+        auto* ps = o->AddComponent<ParticleSystem>();
+        ps->looping = true;
+        ps->burstCount = 5;
+        ps->emissionRate = 50;
+        ps->Play();
+        scene.RunSeconds(0.5f);
+        ps->Emit(10);
+        EXPECT_EQ(ps->particleCount() == 0, nothingDraws);
+        next[nothingDraws] = scene.random().NextU32();
+    }
+    EXPECT_EQ(next[0], next[1]);
 }
 
 TEST(ParticleSystem, LoopingEmitsUntilStopped) {

@@ -96,4 +96,19 @@ TEST_F(JoystickFixture, KeyboardAndGamepadDriveTheMarkedJoystick) {
     EXPECT_EQ(stick->Direction(), Vector2::zero());
 }
 
+// An external deflection moves the handle in a drawn scene; when nothing draws the handle
+// stays put and the direction reads the same.
+TEST_F(JoystickFixture, ExternalInputPlacesTheHandleOnlyWhenDrawn) {
+    RectTransform* handle = stick->handle();
+    stick->acceptsKeyboard = true;
+    for (bool nothingDraws : {false, true}) {
+        SCOPED_TRACE(nothingDraws ? "nothing draws" : "drawn");
+        ui.scene.setNothingDraws(nothingDraws);
+        handle->setAnchoredPosition({0, 0});
+        stick->SetExternalInput({0, 1});
+        EXPECT_NEAR(stick->Vertical(), 1, 1e-4f);
+        EXPECT_EQ(handle->anchoredPosition().y > 1, !nothingDraws);
+    }
+}
+
 }  // namespace

@@ -130,6 +130,27 @@ TEST_F(TargetLock, BlockingCollidersHideACandidateButTriggersDoNot) {
     EXPECT_EQ(lock->FindBestLockTarget({target}), target);
 }
 
+// The lock button asks only whether a candidate exists; it must agree with the full search,
+// blocked, off-screen and behind-the-camera candidates included.
+TEST_F(TargetLock, AvailabilityAgreesWithTheBestSearch) {
+    Vector3 aim = AtViewport(0.5f, 0.5f, 14);
+    auto* hidden = MakeTarget("Hidden", aim);
+    auto* side = MakeTarget("Side", AtViewport(0.85f, 0.2f, 10));
+    auto* out = MakeTarget("Out", AtViewport(1.2f, 0.5f, 10));
+    Vector3 eye = racer->transform().position() + Vector3::up() * 5;
+    engine::SceneObject* wall = scene->CreateObject("Wall");
+    wall->transform().setPosition((eye + aim) * 0.5f);
+    wall->AddComponent<engine::BoxCollider>()->setSize({3, 3, 3});
+    const std::vector<game::TargetLockableList> lists = {
+        {}, {hidden}, {out}, {hidden, out}, {hidden, side}, {side, hidden}, {out, side, hidden}};
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.size());
+        EXPECT_EQ(lock->AnyLockTarget(list), lock->FindBestLockTarget(list) != nullptr);
+    }
+    EXPECT_EQ(lock->FindBestLockTarget({hidden, side}), side);
+    EXPECT_FALSE(lock->AnyLockTarget({hidden, out}));
+}
+
 TEST_F(TargetLock, AnEntityWithoutAnchorIsReportedAndSkipped) {
     auto* noAnchor = MakeTarget("Scarecrow", {}, false);
     auto* ok = MakeTarget("Ok", AtViewport(0.8f, 0.5f, 12));
