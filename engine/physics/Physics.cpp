@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Scene.h"
+#include "engine/physics/BroadphaseWalk.h"
+#include "engine/physics/CapsuleCast.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -15,6 +17,10 @@ using namespace physics_detail;
 namespace {
 
 bool IsTriggerObject(const btCollisionObject* o) { return (o->getUserIndex() & kKindTrigger) != 0; }
+
+// Broad-phase bounds are padded by Bullet's contact threshold (2 cm), more than any cast
+// stops short of a surface: a node entered past the best hit plus this cannot beat it.
+constexpr float kRayWalkSlack = 0.01f;
 
 // Collects every collider touching the query object, once each.
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
@@ -105,7 +111,20 @@ bool Cast(Scene& scene, Vector3 a, Vector3 b, RaycastHit* hit, std::uint32_t mas
     cb.ignoreTriggers = q == QueryTriggers::Ignore;
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = static_cast<int>(mask);
-    w.world.rayTest(cb.from, cb.to, cb);
+    const btTransform fromPose(btQuaternion::getIdentity(), cb.from), toPose(btQuaternion::getIdentity(), cb.to);
+    const btVector3 zero(0, 0, 0);
+    // Hits are found a little short of the surface, never before the bounds' padding.
+    const float slack = kRayWalkSlack / std::max(Vector3::Distance(a, b), 1e-6f);
+    const bool anyHit = hit == nullptr;
+    WalkSegment(w.broadphase, cb.from, cb.to, zero, zero, [&](const btCollisionObject* o) -> float {
+        if (cb.m_closestHitFraction == 0) return -1;
+        if (cb.needsCollision(const_cast<btCollisionObject*>(o)->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                            o->getWorldTransform(), cb);
+        // A yes-or-no question is answered by the first hit.
+        if (anyHit && cb.best) return -1;
+        return cb.m_closestHitFraction + slack;
+    });
     if (!cb.best) return false;
     if (hit) {
         hit->collider = cb.best->collider;
@@ -204,6 +223,22 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     }
 };
 
+// Names the compound child a hit came from, as Bullet's own compound cast does.
+struct ChildCastCallback : btCollisionWorld::ConvexResultCallback {
+    ChildCastCallback(btCollisionWorld::ConvexResultCallback& to, int child) : target(to), part{-1, child} {
+        m_closestHitFraction = to.m_closestHitFraction;
+    }
+    btCollisionWorld::ConvexResultCallback& target;
+    btCollisionWorld::LocalShapeInfo part;
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        if (!r.m_localShapeInfo) r.m_localShapeInfo = &part;
+        btScalar result = target.addSingleResult(r, normalInWorldSpace);
+        m_closestHitFraction = target.m_closestHitFraction;
+        return result;
+    }
+};
+
 struct MotorContactCallback : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* query;
     const MotorFilter* filter;
@@ -243,7 +278,8 @@ struct MotorContactCallback : btCollisionWorld::ContactResultCallback {
 bool WorldImpl::SweepCapsule(float radius, float height, Vector3 from, Quaternion rot, Vector3 delta,
                              const MotorFilter& f, SweepHit& hit) {
     if (delta.sqrMagnitude() < 1e-12f) return false;
-    motorCapsule.Set(radius, std::max(0.0f, height - 2 * radius));
+    const float halfCore = 0.5f * std::max(0.0f, height - 2 * radius);
+    motorCapsule.Set(radius, 2 * halfCore);
     btQuaternion q = ToBt(rot);
     btTransform a(q, ToBt(from)), b(q, ToBt(from + delta));
     SweepCallback cb;
@@ -254,7 +290,58 @@ bool WorldImpl::SweepCapsule(float radius, float height, Vector3 from, Quaternio
     cb.hit = &hit;
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = static_cast<int>(f.layerMask);
-    world.convexSweepTest(&motorCapsule, a, b, cb, 0.0f);
+
+    const btVector3 d = cb.to - cb.from;
+    const btVector3 axis = a.getBasis() * btVector3(0, halfCore, 0);
+    const btVector3 coreA = cb.from - axis, coreB = cb.from + axis;
+    const btVector3 extent = axis.absolute() + btVector3(radius, radius, radius);
+    btVector3 sweptMin = cb.from - extent, sweptMax = cb.from + extent;
+    sweptMin.setMin(cb.to - extent);
+    sweptMax.setMax(cb.to + extent);
+    const float slack = kRayWalkSlack / std::sqrt(d.length2());
+    const float spin = CastSpin(motorCapsule, a, b);
+
+    // One shape of the object: boxes in closed form, anything else (and a capsule already
+    // inside a box) by Bullet's cast.
+    auto castAt = [&](const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose, int child) {
+        btCollisionWorld::LocalShapeInfo part{-1, child};
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            CapsuleCastResult r;
+            auto outcome = CastCapsuleBox(coreA, coreB, radius, d, spin, *static_cast<const btBoxShape*>(shape), pose, r);
+            if (outcome == CapsuleCastOutcome::Miss) return;
+            if (outcome == CapsuleCastOutcome::Hit) {
+                if (r.fraction >= cb.m_closestHitFraction) return;
+                btCollisionWorld::LocalConvexResult res(o, child >= 0 ? &part : nullptr, r.normal, r.point, r.fraction);
+                cb.addSingleResult(res, true);
+                return;
+            }
+        }
+        if (child < 0) {
+            btCollisionWorld::objectQuerySingle(&motorCapsule, a, b, const_cast<btCollisionObject*>(o), shape, pose, cb, 0);
+            return;
+        }
+        ChildCastCallback named(cb, child);
+        btCollisionWorld::objectQuerySingle(&motorCapsule, a, b, const_cast<btCollisionObject*>(o), shape, pose, named, 0);
+    };
+    WalkSegment(broadphase, cb.from, cb.to, -extent, extent, [&](const btCollisionObject* o) -> float {
+        if (cb.m_closestHitFraction == 0) return -1;
+        if (!cb.needsCollision(const_cast<btCollisionObject*>(o)->getBroadphaseHandle())) return cb.m_closestHitFraction + slack;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                btTransform pose = o->getWorldTransform() * compound->getChildTransform(i);
+                const btCollisionShape* part = compound->getChildShape(i);
+                btVector3 mn, mx;
+                part->getAabb(pose, mn, mx);
+                if (!TestAabbAgainstAabb2(mn, mx, sweptMin, sweptMax)) continue;
+                castAt(o, part, pose, i);
+            }
+        } else {
+            castAt(o, shape, o->getWorldTransform(), -1);
+        }
+        return cb.m_closestHitFraction + slack;
+    });
     if (!cb.found) return false;
     if (Vector3::Dot(hit.normal, delta) > 0) hit.normal = -hit.normal;
     hit.normal = hit.normal.normalized();

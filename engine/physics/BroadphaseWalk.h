@@ -1,0 +1,95 @@
+#pragma once
+// Private to engine/physics: a walk of the broad phase's trees along a segment, nearer
+// nodes first, that stops looking past the best hit so far. Bullet's own walk visits every
+// node the whole segment crosses and cannot stop early, which made it most of a short
+// sweep's cost and all of a line-of-sight test's.
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace engine::physics_detail {
+
+template <class Visit>
+class BroadphaseWalk {
+public:
+    BroadphaseWalk(const btVector3& from, const btVector3& to, const btVector3& fatMin, const btVector3& fatMax,
+                   Visit& visit)
+        : from_(from), fatMin_(fatMin), fatMax_(fatMax), visit_(visit) {
+        btVector3 d = to - from;
+        for (int i = 0; i < 3; ++i) inv_[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+    }
+
+    // False when the visitor ended the walk.
+    bool Run(const btDbvtNode* root) {
+        if (!root) return true;
+        float t = Entry(root);
+        return t < 0 || From(root, t);
+    }
+
+private:
+    struct Item {
+        const btDbvtNode* node;
+        float t;
+    };
+    static constexpr int kStack = 64;
+
+    // Entry fraction of a node's grown bounds, or a negative value when the segment misses.
+    float Entry(const btDbvtNode* node) const {
+        btVector3 lo = (node->volume.Mins() - fatMax_ - from_) * inv_;
+        btVector3 hi = (node->volume.Maxs() - fatMin_ - from_) * inv_;
+        float tmin = 0, tmax = 1;
+        for (int i = 0; i < 3; ++i) {
+            tmin = std::max(tmin, std::min(lo[i], hi[i]));
+            tmax = std::min(tmax, std::max(lo[i], hi[i]));
+        }
+        return tmin <= tmax ? tmin : -1.0f;
+    }
+
+    bool From(const btDbvtNode* root, float t) {
+        Item stack[kStack];
+        int depth = 0;
+        stack[depth++] = {root, t};
+        while (depth > 0) {
+            Item e = stack[--depth];
+            if (e.t > limit_) continue;
+            if (e.node->isleaf()) {
+                auto* proxy = static_cast<const btBroadphaseProxy*>(e.node->data);
+                limit_ = visit_(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+                if (limit_ < 0) return false;
+                continue;
+            }
+            Item near{e.node->childs[0], Entry(e.node->childs[0])};
+            Item far{e.node->childs[1], Entry(e.node->childs[1])};
+            if (far.t >= 0 && (near.t < 0 || far.t < near.t)) std::swap(near, far);
+            if (far.t >= 0 && far.t <= limit_) {
+                // A tree deeper than the stack: the far side gets a walk of its own.
+                if (depth + 2 > kStack) {
+                    if (!From(far.node, far.t)) return false;
+                } else {
+                    stack[depth++] = far;
+                }
+            }
+            if (near.t >= 0 && near.t <= limit_) stack[depth++] = near;
+        }
+        return true;
+    }
+
+    btVector3 from_, inv_, fatMin_, fatMax_;
+    Visit& visit_;
+    float limit_ = 1;
+};
+
+/// Visits the objects whose broad-phase bounds, grown by the box [fatMin, fatMax], the
+/// segment from `from` to `to` crosses, nearest entry first in each tree.
+/// `visit(const btCollisionObject*)` returns the fraction of the segment past which nothing
+/// more is wanted; a negative one ends the walk.
+template <class Visit>
+void WalkSegment(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
+                 const btVector3& fatMin, const btVector3& fatMax, Visit&& visit) {
+    BroadphaseWalk<std::remove_reference_t<Visit>> walk(from, to, fatMin, fatMax, visit);
+    for (const btDbvt& set : broadphase.m_sets)
+        if (!walk.Run(set.m_root)) return;
+}
+
+}  // namespace engine::physics_detail
