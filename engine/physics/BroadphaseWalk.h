@@ -15,7 +15,7 @@ class BroadphaseWalk {
 public:
     BroadphaseWalk(const btVector3& from, const btVector3& to, const btVector3& fatMin, const btVector3& fatMax,
                    Visit& visit)
-        : from_(from), fatMin_(fatMin), fatMax_(fatMax), visit_(visit) {
+        : nearOffset_(from + fatMax), farOffset_(from + fatMin), visit_(visit) {
         btVector3 d = to - from;
         for (int i = 0; i < 3; ++i) inv_[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
     }
@@ -34,16 +34,21 @@ private:
     };
     static constexpr int kStack = 64;
 
-    // Entry fraction of a node's grown bounds, or a negative value when the segment misses.
+    // Entry fraction of a node's grown bounds, or a negative value when the segment misses
+    // them or enters them past the limit.
     float Entry(const btDbvtNode* node) const {
-        btVector3 lo = (node->volume.Mins() - fatMax_ - from_) * inv_;
-        btVector3 hi = (node->volume.Maxs() - fatMin_ - from_) * inv_;
-        float tmin = 0, tmax = 1;
+        const btVector3& mn = node->volume.Mins();
+        const btVector3& mx = node->volume.Maxs();
+        float tmin = 0, tmax = limit_;
         for (int i = 0; i < 3; ++i) {
-            tmin = std::max(tmin, std::min(lo[i], hi[i]));
-            tmax = std::min(tmax, std::max(lo[i], hi[i]));
+            float lo = (mn[i] - nearOffset_[i]) * inv_[i];
+            float hi = (mx[i] - farOffset_[i]) * inv_[i];
+            if (inv_[i] < 0) std::swap(lo, hi);
+            tmin = std::max(tmin, lo);
+            tmax = std::min(tmax, hi);
+            if (tmin > tmax) return -1;
         }
-        return tmin <= tmax ? tmin : -1.0f;
+        return tmin;
     }
 
     bool From(const btDbvtNode* root, float t) {
@@ -75,7 +80,8 @@ private:
         return true;
     }
 
-    btVector3 from_, inv_, fatMin_, fatMax_;
+    // The segment meets a node's bounds grown by the box when it meets [min - fatMax, max - fatMin].
+    btVector3 nearOffset_, farOffset_, inv_;
     Visit& visit_;
     float limit_ = 1;
 };
