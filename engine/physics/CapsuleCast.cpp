@@ -71,6 +71,18 @@ void SegmentBoxClosest(const btVector3& p0, const btVector3& p1, const btVector3
     onBox = ClampToBox(onSegment, half);
 }
 
+bool CapsuleBoxDistance(const btVector3& a, const btVector3& b, float radius, const btBoxShape& box,
+                        const btTransform& pose, float& distance, btVector3& normal) {
+    btVector3 onSeg, onBox;
+    SegmentBoxClosest(pose.invXform(a), pose.invXform(b), box.getHalfExtentsWithoutMargin(), onSeg, onBox);
+    btVector3 gap = onSeg - onBox;
+    float len = gap.length();
+    if (len < kCoreContact) return false;
+    distance = len - radius - box.getMargin();
+    normal = pose.getBasis() * (gap / len);
+    return true;
+}
+
 float CastSpin(const btConvexShape& shape, const btTransform& from, const btTransform& to) {
     btVector3 linear, angular;
     btTransformUtil::calculateVelocity(from, to, 1, linear, angular);

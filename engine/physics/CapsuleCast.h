@@ -28,6 +28,12 @@ CapsuleCastOutcome CastCapsuleBox(const btVector3& a, const btVector3& b, float 
 /// Bullet's bound on how fast `shape`'s rotation from `from` to `to` can close a gap.
 float CastSpin(const btConvexShape& shape, const btTransform& from, const btTransform& to);
 
+/// Distance between the capsule (core segment a-b, `radius`) and `box` at `pose`, negative
+/// when they overlap, and the direction out of the box towards the capsule, as Bullet's
+/// GJK gives them. False when the cores intersect (the depth is then Bullet's to find).
+bool CapsuleBoxDistance(const btVector3& a, const btVector3& b, float radius, const btBoxShape& box,
+                        const btTransform& pose, float& distance, btVector3& normal);
+
 /// Closest points between the segment [p0, p1] and the axis-aligned box [-half, half]
 /// (all in the box's frame): the point on the segment and the point in the box.
 void SegmentBoxClosest(const btVector3& p0, const btVector3& p1, const btVector3& half, btVector3& onSegment,

@@ -256,20 +256,83 @@ struct MotorContactCallback : btCollisionWorld::ContactResultCallback {
                              const btCollisionObjectWrapper* w1, int, int) override {
         bool otherIsB = w0->getCollisionObject() == query;
         const btCollisionObjectWrapper* other = otherIsB ? w1 : w0;
-        auto* p = static_cast<ColliderProxy*>(other->getCollisionShape()->getUserPointer());
-        if (!Accepts(p, *filter)) return 0;
         // normalWorldOnB points from B towards A.
         Vector3 n = FromBt(cp.m_normalWorldOnB);
         if (!otherIsB) n = -n;
-        float depth = -cp.getDistance();
+        Add(static_cast<ColliderProxy*>(other->getCollisionShape()->getUserPointer()), n, -cp.getDistance());
+        return 0;
+    }
+
+    // One contact per collider, the deepest.
+    void Add(ColliderProxy* p, Vector3 n, float depth) {
+        if (!Accepts(p, *filter)) return;
         for (int i = 0; i < count; ++i) {
             if (out[i].proxy == p) {
                 if (depth > out[i].depth) out[i] = {p, n, depth};
-                return 0;
+                return;
             }
         }
         if (count < max) out[count++] = {p, n, depth};
-        return 0;
+    }
+};
+
+// Gathers the motor capsule's contacts over the broad phase as Bullet's contact test does.
+// Static and kinematic boxes are answered in closed form, and only where they touch or
+// nearly do: a contact further out moves nothing. Simulated bodies (which the capsule
+// pushes whenever Bullet reports them) and other shapes go to Bullet.
+struct MotorContactGather : btBroadphaseAabbCallback {
+    btCollisionWorld* world;
+    btCollisionObject* query;
+    MotorContactCallback* cb;
+    btVector3 coreA, coreB, aabbMin, aabbMax;
+    float radius;
+
+    // Further than Bullet's contact threshold nothing is reported.
+    static constexpr float kReportDistance = 0.02f;
+    static constexpr int kMaxParts = 16;
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (o == query || !cb->needsCollision(o->getBroadphaseHandle())) return true;
+        if ((o->getUserIndex() & kKindDynamic) || !Closed(*o)) world->contactPairTest(query, o, *cb);
+        return true;
+    }
+
+    // False when Bullet must answer for the object.
+    bool Closed(const btCollisionObject& o) {
+        const btCollisionShape* shape = o.getCollisionShape();
+        struct Part {
+            const btCollisionShape* shape;
+            float distance;
+            btVector3 normal;
+        } parts[kMaxParts];
+        int n = 0;
+        auto measure = [&](const btCollisionShape* s, const btTransform& pose) {
+            if (s->getShapeType() != BOX_SHAPE_PROXYTYPE || n == kMaxParts) return false;
+            Part& p = parts[n++];
+            p.shape = s;
+            return CapsuleBoxDistance(coreA, coreB, radius, *static_cast<const btBoxShape*>(s), pose, p.distance,
+                                      p.normal);
+        };
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                btTransform pose = o.getWorldTransform() * compound->getChildTransform(i);
+                const btCollisionShape* child = compound->getChildShape(i);
+                // Bullet's compound test looks at the parts whose bounds meet the capsule's.
+                btVector3 mn, mx;
+                child->getAabb(pose, mn, mx);
+                if (!TestAabbAgainstAabb2(mn, mx, aabbMin, aabbMax)) continue;
+                if (!measure(child, pose)) return false;
+            }
+        } else if (!measure(shape, o.getWorldTransform())) {
+            return false;
+        }
+        for (int i = 0; i < n; ++i)
+            if (parts[i].distance <= kReportDistance)
+                cb->Add(static_cast<ColliderProxy*>(parts[i].shape->getUserPointer()), FromBt(parts[i].normal),
+                        -parts[i].distance);
+        return true;
     }
 };
 
@@ -360,7 +423,17 @@ int WorldImpl::CapsuleContacts(float radius, float height, Vector3 center, Quate
     cb.max = max;
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = static_cast<int>(f.layerMask);
-    world.contactTest(&queryObject, cb);
+    const btTransform& pose = queryObject.getWorldTransform();
+    MotorContactGather gather;
+    gather.world = &world;
+    gather.query = &queryObject;
+    gather.cb = &cb;
+    gather.radius = queryCapsule.getRadius();
+    btVector3 axis = pose.getBasis() * btVector3(0, queryCapsule.getHalfHeight(), 0);
+    gather.coreA = pose.getOrigin() - axis;
+    gather.coreB = pose.getOrigin() + axis;
+    queryCapsule.getAabb(pose, gather.aabbMin, gather.aabbMax);
+    broadphase.aabbTest(gather.aabbMin, gather.aabbMax, gather);
     return cb.count;
 }
 

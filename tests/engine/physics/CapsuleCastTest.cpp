@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PhysicsTestUtil.h"
@@ -236,6 +237,56 @@ TEST(CapsuleCast, WorldSweepsAndRaysFindWhatBulletFinds) {
     }
     EXPECT_GT(hits, 100);
 
+    // Contacts: every collider the capsule sinks into, as deep and the same way out.
+    struct AllContacts : btCollisionWorld::ContactResultCallback {
+        const btCollisionObject* query;
+        std::vector<std::pair<const void*, float>> deepest;
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                                 const btCollisionObjectWrapper* w1, int, int) override {
+            const btCollisionObjectWrapper* other = w0->getCollisionObject() == query ? w1 : w0;
+            const void* p = other->getCollisionShape()->getUserPointer();
+            for (auto& d : deepest)
+                if (d.first == p) {
+                    d.second = std::max(d.second, -cp.getDistance());
+                    return 0;
+                }
+            deepest.push_back({p, -cp.getDistance()});
+            return 0;
+        }
+    };
+    int sunk = 0;
+    for (int i = 0; i < 300; ++i) {
+        Vector3 center{pos(rng), 0.5f + std::fabs(pos(rng)) * 0.1f, pos(rng)};
+        Quaternion rot = Quaternion::Euler(0, angle(rng) * 57.3f, 0);
+        ContactHit got[8];
+        int n = w.CapsuleContacts(0.41f, 1.82f, center, rot, filter, got, 8);
+        ResizableCapsule shape;
+        shape.Set(0.41f, 1.0f);
+        btCollisionObject q;
+        q.setCollisionShape(&shape);
+        q.setWorldTransform(btTransform(ToBt(rot), ToBt(center)));
+        AllContacts want;
+        want.query = &q;
+        w.world.contactTest(&q, want);
+        SCOPED_TRACE("contacts " + std::to_string(i));
+        for (const auto& d : want.deepest) {
+            if (d.second <= 1e-3f) continue;  // only what overlaps moves the capsule
+            ++sunk;
+            const ContactHit* match = nullptr;
+            for (int k = 0; k < n; ++k)
+                if (got[k].proxy == d.first) match = &got[k];
+            ASSERT_NE(match, nullptr);
+            EXPECT_NEAR(match->depth, d.second, 1e-3f);
+        }
+        for (int k = 0; k < n; ++k) {
+            if (got[k].depth <= 1e-3f) continue;
+            bool known = false;
+            for (const auto& d : want.deepest) known = known || d.first == got[k].proxy;
+            EXPECT_TRUE(known);
+        }
+    }
+    EXPECT_GT(sunk, 30);
+
     for (int i = 0; i < 300; ++i) {
         Vector3 a{pos(rng), 0.2f + std::fabs(pos(rng)) * 0.2f, pos(rng)}, b{pos(rng), 0.5f, pos(rng)};
         RaycastHit got;
@@ -249,4 +300,59 @@ TEST(CapsuleCast, WorldSweepsAndRaysFindWhatBulletFinds) {
             EXPECT_NEAR(got.distance, cb.m_closestHitFraction * Vector3::Distance(a, b), 1e-4f);
         }
     }
+}
+
+// Capsule-box distances and normals against Bullet's contact algorithm on random poses,
+// wherever the shapes touch or overlap.
+TEST(CapsuleCast, DistanceMatchesBulletContacts) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    struct Deepest : btCollisionWorld::ContactResultCallback {
+        bool any = false;
+        float distance = 1e30f;
+        btVector3 normal;
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            if (cp.getDistance() < distance) {
+                any = true;
+                distance = cp.getDistance();
+                normal = cp.m_normalWorldOnB;  // from the box (B) towards the capsule
+            }
+            return 0;
+        }
+    };
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> unit(-1, 1), size(0.05f, 1.5f), angle(-3.1f, 3.1f);
+    int compared = 0;
+    for (int i = 0; i < 1000; ++i) {
+        btVector3 half(size(rng), size(rng), size(rng));
+        float margin = std::min(0.04f, std::min(half.x(), std::min(half.y(), half.z())) * 0.25f);
+        btBoxShape box = MakeBox(half, margin);
+        btTransform pose = At({unit(rng), unit(rng), unit(rng)}, btQuaternion(angle(rng), angle(rng), angle(rng)));
+        Capsule c{0.1f + 0.5f * std::fabs(unit(rng)), std::fabs(unit(rng)),
+                  At(btVector3(unit(rng), unit(rng), unit(rng)) * 1.5f, btQuaternion(angle(rng), angle(rng), angle(rng)))};
+        float distance;
+        btVector3 normal;
+        if (!CapsuleBoxDistance(c.A(), c.B(), c.radius, box, pose, distance, normal)) continue;
+        // Apart, Bullet's contact search stops once it knows the shapes are apart, short of
+        // the exact distance; only touching and overlapping pairs are compared.
+        if (distance > 0.01f) continue;
+        ResizableCapsule shape;
+        shape.Set(c.radius, 2 * c.halfCore);
+        btCollisionObject a, b;
+        a.setCollisionShape(&shape);
+        a.setWorldTransform(c.pose);
+        b.setCollisionShape(&box);
+        b.setWorldTransform(pose);
+        Deepest want;
+        world.contactPairTest(&a, &b, want);
+        SCOPED_TRACE("case " + std::to_string(i));
+        ASSERT_TRUE(want.any);
+        ++compared;
+        EXPECT_NEAR(distance, want.distance, 1e-3f);
+        EXPECT_LT((normal - want.normal).length(), 0.02f);
+    }
+    EXPECT_GT(compared, 200);
 }
