@@ -223,6 +223,19 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     }
 };
 
+// Sweeps shorter than this ask the broad phase for the box around them; longer ones walk it.
+constexpr float kBoxQueryReach = 2.0f;
+
+template <class Visit>
+struct BoxQuery : btBroadphaseAabbCallback {
+    explicit BoxQuery(Visit& v) : visit(v) {}
+    Visit& visit;
+    bool process(const btBroadphaseProxy* proxy) override {
+        visit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
 // Names the compound child a hit came from, as Bullet's own compound cast does.
 struct ChildCastCallback : btCollisionWorld::ConvexResultCallback {
     ChildCastCallback(btCollisionWorld::ConvexResultCallback& to, int child) : target(to), part{-1, child} {
@@ -386,9 +399,11 @@ bool WorldImpl::SweepCapsule(float radius, float height, Vector3 from, Quaternio
         ChildCastCallback named(cb, child);
         btCollisionWorld::objectQuerySingle(&motorCapsule, a, b, const_cast<btCollisionObject*>(o), shape, pose, named, 0);
     };
-    WalkSegment(broadphase, cb.from, cb.to, -extent, extent, [&](const btCollisionObject* o) -> float {
-        if (cb.m_closestHitFraction == 0) return -1;
-        if (!cb.needsCollision(const_cast<btCollisionObject*>(o)->getBroadphaseHandle())) return cb.m_closestHitFraction + slack;
+    // A move is short next to the capsule: the box around the whole sweep is a tight
+    // query, and a box query is cheaper per tree node than a walk along the segment.
+    auto visit = [&](const btCollisionObject* o) {
+        if (cb.m_closestHitFraction == 0) return;
+        if (!cb.needsCollision(const_cast<btCollisionObject*>(o)->getBroadphaseHandle())) return;
         const btCollisionShape* shape = o->getCollisionShape();
         if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
             auto* compound = static_cast<const btCompoundShape*>(shape);
@@ -403,8 +418,16 @@ bool WorldImpl::SweepCapsule(float radius, float height, Vector3 from, Quaternio
         } else {
             castAt(o, shape, o->getWorldTransform(), -1);
         }
-        return cb.m_closestHitFraction + slack;
-    });
+    };
+    if (d.length2() < kBoxQueryReach * kBoxQueryReach) {
+        BoxQuery<decltype(visit)> query(visit);
+        broadphase.aabbTest(sweptMin, sweptMax, query);
+    } else {
+        WalkSegment(broadphase, cb.from, cb.to, -extent, extent, [&](const btCollisionObject* o) -> float {
+            visit(o);
+            return cb.m_closestHitFraction == 0 ? -1 : cb.m_closestHitFraction + slack;
+        });
+    }
     if (!cb.found) return false;
     if (Vector3::Dot(hit.normal, delta) > 0) hit.normal = -hit.normal;
     hit.normal = hit.normal.normalized();
