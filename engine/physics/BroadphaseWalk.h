@@ -5,6 +5,8 @@
 // sweep's cost and all of a line-of-sight test's.
 #include <btBulletCollisionCommon.h>
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -15,9 +17,13 @@ class BroadphaseWalk {
 public:
     BroadphaseWalk(const btVector3& from, const btVector3& to, const btVector3& fatMin, const btVector3& fatMax,
                    Visit& visit)
-        : nearOffset_(from + fatMax), farOffset_(from + fatMin), visit_(visit) {
-        btVector3 d = to - from;
-        for (int i = 0; i < 3; ++i) inv_[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+        : visit_(visit) {
+        btVector3 d = to - from, nearOffset = from + fatMax, farOffset = from + fatMin;
+        float inv[3];
+        for (int i = 0; i < 3; ++i) inv[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+        nearOffset_ = _mm_setr_ps(nearOffset.x(), nearOffset.y(), nearOffset.z(), 0);
+        farOffset_ = _mm_setr_ps(farOffset.x(), farOffset.y(), farOffset.z(), 0);
+        inv_ = _mm_setr_ps(inv[0], inv[1], inv[2], 0);
     }
 
     // False when the visitor ended the walk.
@@ -35,20 +41,22 @@ private:
     static constexpr int kStack = 64;
 
     // Entry fraction of a node's grown bounds, or a negative value when the segment misses
-    // them or enters them past the limit.
+    // them or enters them past the limit. Four lanes at once: this is most of a walk.
     float Entry(const btDbvtNode* node) const {
         const btVector3& mn = node->volume.Mins();
         const btVector3& mx = node->volume.Maxs();
-        float tmin = 0, tmax = limit_;
-        for (int i = 0; i < 3; ++i) {
-            float lo = (mn[i] - nearOffset_[i]) * inv_[i];
-            float hi = (mx[i] - farOffset_[i]) * inv_[i];
-            if (inv_[i] < 0) std::swap(lo, hi);
-            tmin = std::max(tmin, lo);
-            tmax = std::min(tmax, hi);
-            if (tmin > tmax) return -1;
-        }
-        return tmin;
+        __m128 lo = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&mn[0]), nearOffset_), inv_);
+        __m128 hi = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&mx[0]), farOffset_), inv_);
+        __m128 enter = _mm_min_ps(lo, hi), leave = _mm_max_ps(lo, hi);
+        // The fourth lane holds the segment's own [0, limit].
+        enter = _mm_move_ss(_mm_shuffle_ps(enter, enter, _MM_SHUFFLE(2, 1, 0, 0)), _mm_setzero_ps());
+        leave = _mm_move_ss(_mm_shuffle_ps(leave, leave, _MM_SHUFFLE(2, 1, 0, 0)), _mm_set_ss(limit_));
+        enter = _mm_max_ps(enter, _mm_shuffle_ps(enter, enter, _MM_SHUFFLE(1, 0, 3, 2)));
+        enter = _mm_max_ps(enter, _mm_shuffle_ps(enter, enter, _MM_SHUFFLE(2, 3, 0, 1)));
+        leave = _mm_min_ps(leave, _mm_shuffle_ps(leave, leave, _MM_SHUFFLE(1, 0, 3, 2)));
+        leave = _mm_min_ps(leave, _mm_shuffle_ps(leave, leave, _MM_SHUFFLE(2, 3, 0, 1)));
+        float tmin = _mm_cvtss_f32(enter), tmax = _mm_cvtss_f32(leave);
+        return tmin <= tmax ? tmin : -1.0f;
     }
 
     bool From(const btDbvtNode* root, float t) {
@@ -81,7 +89,7 @@ private:
     }
 
     // The segment meets a node's bounds grown by the box when it meets [min - fatMax, max - fatMin].
-    btVector3 nearOffset_, farOffset_, inv_;
+    __m128 nearOffset_, farOffset_, inv_;
     Visit& visit_;
     float limit_ = 1;
 };
