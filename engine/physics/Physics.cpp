@@ -18,10 +18,6 @@ namespace {
 
 bool IsTriggerObject(const btCollisionObject* o) { return (o->getUserIndex() & kKindTrigger) != 0; }
 
-// Broad-phase bounds are padded by Bullet's contact threshold (2 cm), more than any cast
-// stops short of a surface: a node entered past the best hit plus this cannot beat it.
-constexpr float kRayWalkSlack = 0.01f;
-
 // Collects every collider touching the query object, once each.
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* query;
@@ -113,17 +109,17 @@ bool Cast(Scene& scene, Vector3 a, Vector3 b, RaycastHit* hit, std::uint32_t mas
     cb.m_collisionFilterMask = static_cast<int>(mask);
     const btTransform fromPose(btQuaternion::getIdentity(), cb.from), toPose(btQuaternion::getIdentity(), cb.to);
     const btVector3 zero(0, 0, 0);
-    // Hits are found a little short of the surface, never before the bounds' padding.
-    const float slack = kRayWalkSlack / std::max(Vector3::Distance(a, b), 1e-6f);
     const bool anyHit = hit == nullptr;
     WalkSegment(w.broadphase, cb.from, cb.to, zero, zero, [&](const btCollisionObject* o) -> float {
         if (cb.m_closestHitFraction == 0) return -1;
         if (cb.needsCollision(const_cast<btCollisionObject*>(o)->getBroadphaseHandle()))
             btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
                                             o->getWorldTransform(), cb);
-        // A yes-or-no question is answered by the first hit.
+        // A yes-or-no question is answered by the first hit. The nearest hit is looked for
+        // along the whole ray: Bullet's ray cast can report a box from further than its
+        // bounds suggest, so nothing is passed over.
         if (anyHit && cb.best) return -1;
-        return cb.m_closestHitFraction + slack;
+        return 1.0f;
     });
     if (!cb.best) return false;
     if (hit) {
@@ -225,6 +221,11 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 
 // Sweeps shorter than this ask the broad phase for the box around them; longer ones walk it.
 constexpr float kBoxQueryReach = 2.0f;
+
+// Broad-phase bounds are padded by Bullet's contact threshold (2 cm), more than a sweep's
+// hit stops short of a surface (1 mm): a node entered past the best hit plus this cannot
+// beat it.
+constexpr float kSweepWalkSlack = 0.01f;
 
 template <class Visit>
 struct BoxQuery : btBroadphaseAabbCallback {
@@ -374,7 +375,7 @@ bool WorldImpl::SweepCapsule(float radius, float height, Vector3 from, Quaternio
     btVector3 sweptMin = cb.from - extent, sweptMax = cb.from + extent;
     sweptMin.setMin(cb.to - extent);
     sweptMax.setMax(cb.to + extent);
-    const float slack = kRayWalkSlack / std::sqrt(d.length2());
+    const float slack = kSweepWalkSlack / std::sqrt(d.length2());
     const float spin = CastSpin(motorCapsule, a, b);
 
     // One shape of the object: boxes in closed form, anything else (and a capsule already
@@ -399,8 +400,6 @@ bool WorldImpl::SweepCapsule(float radius, float height, Vector3 from, Quaternio
         ChildCastCallback named(cb, child);
         btCollisionWorld::objectQuerySingle(&motorCapsule, a, b, const_cast<btCollisionObject*>(o), shape, pose, named, 0);
     };
-    // A move is short next to the capsule: the box around the whole sweep is a tight
-    // query, and a box query is cheaper per tree node than a walk along the segment.
     auto visit = [&](const btCollisionObject* o) {
         if (cb.m_closestHitFraction == 0) return;
         if (!cb.needsCollision(const_cast<btCollisionObject*>(o)->getBroadphaseHandle())) return;
@@ -419,6 +418,8 @@ bool WorldImpl::SweepCapsule(float radius, float height, Vector3 from, Quaternio
             castAt(o, shape, o->getWorldTransform(), -1);
         }
     };
+    // A move is short next to the capsule: the box around the whole sweep is a tight
+    // query, and a box query is cheaper per tree node than a walk along the segment.
     if (d.length2() < kBoxQueryReach * kBoxQueryReach) {
         BoxQuery<decltype(visit)> query(visit);
         broadphase.aabbTest(sweptMin, sweptMax, query);
