@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Scene.h"
+#include "engine/physics/BroadphaseWalk.h"
+#include "engine/physics/CapsuleCast.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -105,7 +107,20 @@ bool Cast(Scene& scene, Vector3 a, Vector3 b, RaycastHit* hit, std::uint32_t mas
     cb.ignoreTriggers = q == QueryTriggers::Ignore;
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = static_cast<int>(mask);
-    w.world.rayTest(cb.from, cb.to, cb);
+    const btTransform fromPose(btQuaternion::getIdentity(), cb.from), toPose(btQuaternion::getIdentity(), cb.to);
+    const btVector3 zero(0, 0, 0);
+    const bool anyHit = hit == nullptr;
+    WalkSegment(w.broadphase, cb.from, cb.to, zero, zero, [&](const btCollisionObject* o) -> float {
+        if (cb.m_closestHitFraction == 0) return -1;
+        if (cb.needsCollision(const_cast<btCollisionObject*>(o)->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                            o->getWorldTransform(), cb);
+        // A yes-or-no question is answered by the first hit. The nearest hit is looked for
+        // along the whole ray: Bullet's ray cast can report a box from further than its
+        // bounds suggest, so nothing is passed over.
+        if (anyHit && cb.best) return -1;
+        return 1.0f;
+    });
     if (!cb.best) return false;
     if (hit) {
         hit->collider = cb.best->collider;
@@ -204,6 +219,40 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     }
 };
 
+// Sweeps shorter than this ask the broad phase for the box around them; longer ones walk it.
+constexpr float kBoxQueryReach = 2.0f;
+
+// Broad-phase bounds are padded by Bullet's contact threshold (2 cm), more than a sweep's
+// hit stops short of a surface (1 mm): a node entered past the best hit plus this cannot
+// beat it.
+constexpr float kSweepWalkSlack = 0.01f;
+
+template <class Visit>
+struct BoxQuery : btBroadphaseAabbCallback {
+    explicit BoxQuery(Visit& v) : visit(v) {}
+    Visit& visit;
+    bool process(const btBroadphaseProxy* proxy) override {
+        visit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+// Names the compound child a hit came from, as Bullet's own compound cast does.
+struct ChildCastCallback : btCollisionWorld::ConvexResultCallback {
+    ChildCastCallback(btCollisionWorld::ConvexResultCallback& to, int child) : target(to), part{-1, child} {
+        m_closestHitFraction = to.m_closestHitFraction;
+    }
+    btCollisionWorld::ConvexResultCallback& target;
+    btCollisionWorld::LocalShapeInfo part;
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        if (!r.m_localShapeInfo) r.m_localShapeInfo = &part;
+        btScalar result = target.addSingleResult(r, normalInWorldSpace);
+        m_closestHitFraction = target.m_closestHitFraction;
+        return result;
+    }
+};
+
 struct MotorContactCallback : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* query;
     const MotorFilter* filter;
@@ -221,20 +270,83 @@ struct MotorContactCallback : btCollisionWorld::ContactResultCallback {
                              const btCollisionObjectWrapper* w1, int, int) override {
         bool otherIsB = w0->getCollisionObject() == query;
         const btCollisionObjectWrapper* other = otherIsB ? w1 : w0;
-        auto* p = static_cast<ColliderProxy*>(other->getCollisionShape()->getUserPointer());
-        if (!Accepts(p, *filter)) return 0;
         // normalWorldOnB points from B towards A.
         Vector3 n = FromBt(cp.m_normalWorldOnB);
         if (!otherIsB) n = -n;
-        float depth = -cp.getDistance();
+        Add(static_cast<ColliderProxy*>(other->getCollisionShape()->getUserPointer()), n, -cp.getDistance());
+        return 0;
+    }
+
+    // One contact per collider, the deepest.
+    void Add(ColliderProxy* p, Vector3 n, float depth) {
+        if (!Accepts(p, *filter)) return;
         for (int i = 0; i < count; ++i) {
             if (out[i].proxy == p) {
                 if (depth > out[i].depth) out[i] = {p, n, depth};
-                return 0;
+                return;
             }
         }
         if (count < max) out[count++] = {p, n, depth};
-        return 0;
+    }
+};
+
+// Gathers the motor capsule's contacts over the broad phase as Bullet's contact test does.
+// Static and kinematic boxes are answered in closed form, and only where they touch or
+// nearly do: a contact further out moves nothing. Simulated bodies (which the capsule
+// pushes whenever Bullet reports them) and other shapes go to Bullet.
+struct MotorContactGather : btBroadphaseAabbCallback {
+    btCollisionWorld* world;
+    btCollisionObject* query;
+    MotorContactCallback* cb;
+    btVector3 coreA, coreB, aabbMin, aabbMax;
+    float radius;
+
+    // Further than Bullet's contact threshold nothing is reported.
+    static constexpr float kReportDistance = 0.02f;
+    static constexpr int kMaxParts = 16;
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (o == query || !cb->needsCollision(o->getBroadphaseHandle())) return true;
+        if ((o->getUserIndex() & kKindDynamic) || !Closed(*o)) world->contactPairTest(query, o, *cb);
+        return true;
+    }
+
+    // False when Bullet must answer for the object.
+    bool Closed(const btCollisionObject& o) {
+        const btCollisionShape* shape = o.getCollisionShape();
+        struct Part {
+            const btCollisionShape* shape;
+            float distance;
+            btVector3 normal;
+        } parts[kMaxParts];
+        int n = 0;
+        auto measure = [&](const btCollisionShape* s, const btTransform& pose) {
+            if (s->getShapeType() != BOX_SHAPE_PROXYTYPE || n == kMaxParts) return false;
+            Part& p = parts[n++];
+            p.shape = s;
+            return CapsuleBoxDistance(coreA, coreB, radius, *static_cast<const btBoxShape*>(s), pose, p.distance,
+                                      p.normal);
+        };
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                btTransform pose = o.getWorldTransform() * compound->getChildTransform(i);
+                const btCollisionShape* child = compound->getChildShape(i);
+                // Bullet's compound test looks at the parts whose bounds meet the capsule's.
+                btVector3 mn, mx;
+                child->getAabb(pose, mn, mx);
+                if (!TestAabbAgainstAabb2(mn, mx, aabbMin, aabbMax)) continue;
+                if (!measure(child, pose)) return false;
+            }
+        } else if (!measure(shape, o.getWorldTransform())) {
+            return false;
+        }
+        for (int i = 0; i < n; ++i)
+            if (parts[i].distance <= kReportDistance)
+                cb->Add(static_cast<ColliderProxy*>(parts[i].shape->getUserPointer()), FromBt(parts[i].normal),
+                        -parts[i].distance);
+        return true;
     }
 };
 
@@ -243,7 +355,8 @@ struct MotorContactCallback : btCollisionWorld::ContactResultCallback {
 bool WorldImpl::SweepCapsule(float radius, float height, Vector3 from, Quaternion rot, Vector3 delta,
                              const MotorFilter& f, SweepHit& hit) {
     if (delta.sqrMagnitude() < 1e-12f) return false;
-    motorCapsule.Set(radius, std::max(0.0f, height - 2 * radius));
+    const float halfCore = 0.5f * std::max(0.0f, height - 2 * radius);
+    motorCapsule.Set(radius, 2 * halfCore);
     btQuaternion q = ToBt(rot);
     btTransform a(q, ToBt(from)), b(q, ToBt(from + delta));
     SweepCallback cb;
@@ -254,7 +367,68 @@ bool WorldImpl::SweepCapsule(float radius, float height, Vector3 from, Quaternio
     cb.hit = &hit;
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = static_cast<int>(f.layerMask);
-    world.convexSweepTest(&motorCapsule, a, b, cb, 0.0f);
+
+    const btVector3 d = cb.to - cb.from;
+    const btVector3 axis = a.getBasis() * btVector3(0, halfCore, 0);
+    const btVector3 coreA = cb.from - axis, coreB = cb.from + axis;
+    const btVector3 extent = axis.absolute() + btVector3(radius, radius, radius);
+    btVector3 sweptMin = cb.from - extent, sweptMax = cb.from + extent;
+    sweptMin.setMin(cb.to - extent);
+    sweptMax.setMax(cb.to + extent);
+    const float slack = kSweepWalkSlack / std::sqrt(d.length2());
+    const float spin = CastSpin(motorCapsule, a, b);
+
+    // One shape of the object: boxes in closed form, anything else (and a capsule already
+    // inside a box) by Bullet's cast.
+    auto castAt = [&](const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose, int child) {
+        btCollisionWorld::LocalShapeInfo part{-1, child};
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            CapsuleCastResult r;
+            auto outcome = CastCapsuleBox(coreA, coreB, radius, d, spin, *static_cast<const btBoxShape*>(shape), pose, r);
+            if (outcome == CapsuleCastOutcome::Miss) return;
+            if (outcome == CapsuleCastOutcome::Hit) {
+                if (r.fraction >= cb.m_closestHitFraction) return;
+                btCollisionWorld::LocalConvexResult res(o, child >= 0 ? &part : nullptr, r.normal, r.point, r.fraction);
+                cb.addSingleResult(res, true);
+                return;
+            }
+        }
+        if (child < 0) {
+            btCollisionWorld::objectQuerySingle(&motorCapsule, a, b, const_cast<btCollisionObject*>(o), shape, pose, cb, 0);
+            return;
+        }
+        ChildCastCallback named(cb, child);
+        btCollisionWorld::objectQuerySingle(&motorCapsule, a, b, const_cast<btCollisionObject*>(o), shape, pose, named, 0);
+    };
+    auto visit = [&](const btCollisionObject* o) {
+        if (cb.m_closestHitFraction == 0) return;
+        if (!cb.needsCollision(const_cast<btCollisionObject*>(o)->getBroadphaseHandle())) return;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                btTransform pose = o->getWorldTransform() * compound->getChildTransform(i);
+                const btCollisionShape* part = compound->getChildShape(i);
+                btVector3 mn, mx;
+                part->getAabb(pose, mn, mx);
+                if (!TestAabbAgainstAabb2(mn, mx, sweptMin, sweptMax)) continue;
+                castAt(o, part, pose, i);
+            }
+        } else {
+            castAt(o, shape, o->getWorldTransform(), -1);
+        }
+    };
+    // A move is short next to the capsule: the box around the whole sweep is a tight
+    // query, and a box query is cheaper per tree node than a walk along the segment.
+    if (d.length2() < kBoxQueryReach * kBoxQueryReach) {
+        BoxQuery<decltype(visit)> query(visit);
+        broadphase.aabbTest(sweptMin, sweptMax, query);
+    } else {
+        WalkSegment(broadphase, cb.from, cb.to, -extent, extent, [&](const btCollisionObject* o) -> float {
+            visit(o);
+            return cb.m_closestHitFraction == 0 ? -1 : cb.m_closestHitFraction + slack;
+        });
+    }
     if (!cb.found) return false;
     if (Vector3::Dot(hit.normal, delta) > 0) hit.normal = -hit.normal;
     hit.normal = hit.normal.normalized();
@@ -273,7 +447,17 @@ int WorldImpl::CapsuleContacts(float radius, float height, Vector3 center, Quate
     cb.max = max;
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = static_cast<int>(f.layerMask);
-    world.contactTest(&queryObject, cb);
+    const btTransform& pose = queryObject.getWorldTransform();
+    MotorContactGather gather;
+    gather.world = &world;
+    gather.query = &queryObject;
+    gather.cb = &cb;
+    gather.radius = queryCapsule.getRadius();
+    btVector3 axis = pose.getBasis() * btVector3(0, queryCapsule.getHalfHeight(), 0);
+    gather.coreA = pose.getOrigin() - axis;
+    gather.coreB = pose.getOrigin() + axis;
+    queryCapsule.getAabb(pose, gather.aabbMin, gather.aabbMax);
+    broadphase.aabbTest(gather.aabbMin, gather.aabbMax, gather);
     return cb.count;
 }
 
