@@ -72,10 +72,13 @@ public:
 private:
     friend SceneObject* LoadTemplateRoot(Resources* resources, const std::string& path, LoadContext& ctx);
     SceneObject* LoadTemplateNested(const std::string& path, LoadContext* parent);
+    /// True when a part of `full` (a path under the root) is a symbolic link.
+    bool HasLink(const std::filesystem::path& full) const;
 
     std::filesystem::path root_;
     std::filesystem::path cacheDir_;
     std::filesystem::path canonicalRoot_;
+    mutable std::set<std::string, std::less<>> plainFolders_;
     std::unique_ptr<Scene> assets_;
     LayerTable layers_;
     std::map<std::string, Ref<SceneObject>, std::less<>> templates_;
