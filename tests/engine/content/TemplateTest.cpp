@@ -87,4 +87,25 @@ TEST_F(Templates, PathsThatLeaveTheContentRootAreRefused) {
     EXPECT_EQ(res->List("Maps"), (std::vector<std::string>{"Maps/Map0"}));
 }
 
+// A symbolic link is followed only while it stays inside the root, wherever it sits in the
+// path and however often its folder was resolved before.
+TEST_F(Templates, SymbolicLinksOutOfTheContentRootAreRefused) {
+    TempDir outside;
+    outside.Write("Secret.json", R"({"name": "Secret"})");
+    outside.Write("Far/Deep.json", R"({"name": "Deep"})");
+    dir.Write("Inner/Real.json", R"({"name": "Real"})");
+    namespace fs = std::filesystem;
+    fs::create_symlink(outside.path() / "Secret.json", dir.path() / "Inner" / "Secret.json");
+    fs::create_directory_symlink(outside.path() / "Far", dir.path() / "Inner" / "Far");
+    fs::create_directory_symlink(dir.path() / "Inner", dir.path() / "Alias");
+    EXPECT_NE(res->LoadTemplate("Inner/Real"), nullptr);  // its folder is now known
+    LogCapture log;
+    for (const char* p : {"Inner/Secret", "Inner/Far/Deep", "Alias/Secret"}) {
+        EXPECT_EQ(res->LoadTemplate(p), nullptr) << p;
+        EXPECT_FALSE(res->Resolve(p, ".json").has_value()) << p;
+    }
+    EXPECT_TRUE(log.Contains("leaves the content root"));
+    EXPECT_NE(res->LoadTemplate("Alias/Real"), nullptr);  // a link that stays inside is fine
+}
+
 }  // namespace
