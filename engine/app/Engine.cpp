@@ -92,7 +92,7 @@ void Engine::FinishForExit() {
     if (shutdown_) return;
     shutdown_ = true;
     scene_->Quit();
-    preferences_->Commit();
+    preferences_->Close();
     Trace::SetClock(nullptr);
 }
 

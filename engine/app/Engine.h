@@ -47,7 +47,7 @@ public:
     /// Ends the run: quit callbacks and destruction of every object.
     void Shutdown();
     /// Ends the run of a process that exits right after: the quit callbacks run (they save
-    /// progress) and the preferences are committed, but nothing is destroyed. Shutdown
+    /// progress) and the preferences are stored and closed, but nothing is destroyed. Shutdown
     /// does nothing afterwards; leak checks need Shutdown instead.
     void FinishForExit();
 

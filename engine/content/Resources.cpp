@@ -183,6 +183,13 @@ SceneObject* Resources::LoadTemplateNested(const std::string& path, LoadContext*
     return root;
 }
 
+SceneObject* Resources::TakeTemplate(std::string_view path, Scene& scene, Transform* parent) {
+    SceneObject* proto = LoadTemplate(path);
+    if (!proto) return nullptr;
+    if (auto it = templates_.find(path); it != templates_.end()) templates_.erase(it);
+    return scene.Adopt(*proto, parent);
+}
+
 std::optional<std::string> Resources::LoadText(std::string_view path) {
     if (auto it = texts_.find(path); it != texts_.end()) return it->second;
     for (std::string_view ext : {std::string_view(""), std::string_view(".json"), std::string_view(".txt")}) {

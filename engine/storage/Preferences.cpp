@@ -101,10 +101,7 @@ Preferences::Outcome Preferences::OpenAndLoad(const fs::path& file, std::string&
     return Outcome::Unavailable;
 }
 
-Preferences::~Preferences() {
-    Commit();
-    CloseDatabase();
-}
+Preferences::~Preferences() { Close(); }
 
 int Preferences::OpenDatabase(const fs::path& file, std::string& error) {
     int rc = sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -114,11 +111,7 @@ int Preferences::OpenDatabase(const fs::path& file, std::string& error) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
-    // A headless run ends without closing the database: its commits are already synced
-    // into the write-ahead log, which the next open reads back. A small checkpoint limit
-    // keeps that log, and so the next open's read of it, short.
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA wal_autocheckpoint=64",
-                            kSchema}) {
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema}) {
         char* msg = nullptr;
         rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
         if (rc != SQLITE_OK) {
@@ -272,7 +265,11 @@ bool Preferences::JoinBatch() {
     if (!batching_ || !db_) return false;
     if (inTransaction_) return true;
     char* msg = nullptr;
+    // The batch's commit skips its own disk sync: the next synced write, or the close,
+    // syncs its pages with theirs.
+    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, &msg) != SQLITE_OK) {
+        sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         // Each write then stands alone, as without a batch.
         Log::Warning(std::string("preferences: cannot group writes (") + (msg ? msg : "?") + "); writing them one by one");
         sqlite3_free(msg);
@@ -295,7 +292,13 @@ void Preferences::Commit() {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         unsaved_.insert(batchKeys_.begin(), batchKeys_.end());
     }
+    sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     batchKeys_.clear();
+}
+
+void Preferences::Close() {
+    Commit();
+    CloseDatabase();
 }
 
 int Preferences::GetInt(const std::string& key, int defaultValue) const {

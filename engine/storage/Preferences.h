@@ -32,13 +32,15 @@ public:
     void DeleteAll();
     /// Entries are already durable; kept for callers that ask for a save.
     void Save();
-    /// Writes from here to Commit reach the disk together, in one transaction with one
-    /// disk sync instead of one each: for start-up counters, which a crash before the
-    /// commit may lose. Reads see the new values at once.
+    /// Writes from here to Commit reach the file together, in one transaction whose disk
+    /// sync waits for the next synced write or the close: for start-up counters, which a
+    /// crash of the machine before then may lose. Reads see the new values at once.
     void BeginBatch();
     /// Stores the writes of a batch (nothing without one). A failed commit keeps them in
-    /// memory for this run and logs the failure, as a failed write does. Also on close.
+    /// memory for this run and logs the failure, as a failed write does.
     void Commit();
+    /// Commits, syncs everything to the file and closes it; later writes stay in memory.
+    void Close();
 
     /// Reads return the default when the key is absent or holds another kind of value.
     int GetInt(const std::string& key, int defaultValue = 0) const;
