@@ -126,8 +126,8 @@ int RunGame(const Options& o) {
     game::BVBootstrapper::ExecuteBVManager(scene);
 
     game::Game* gamePtr = nullptr;
-    if (engine::SceneObject* proto = engine.resources().LoadTemplate("Scenes/Game")) {
-        engine::SceneObject* root = scene.Instantiate(*proto);
+    // The game scene is built once a run: its prototype itself becomes the scene's root.
+    if (engine::SceneObject* root = engine.resources().TakeTemplate("Scenes/Game", scene)) {
         std::vector<game::Game*> games;
         root->GetComponentsInChildren(games, true);
         if (!games.empty()) gamePtr = games.front();
