@@ -42,6 +42,7 @@ const char* UsageText() {
            "  --offline           report no network (shows the no-internet overlay)\n"
            "  --script FILE       play timed inputs from a JSON file\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
+           "  --full-teardown     destroy every object before exiting (for leak checks)\n"
            "  --help              this text\n";
 }
 
@@ -69,6 +70,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             o.autopilot = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--full-teardown") {
+            o.fullTeardown = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {

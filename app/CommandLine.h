@@ -25,6 +25,11 @@ struct Options {
     /// Report no network (the no-internet overlay shows).
     bool offline = false;
     bool help = false;
+    /// Destroy every object before exiting, even in a headless run (for leak checks).
+    bool fullTeardown = false;
+    /// Set by the program itself, never by a flag: a headless run may end the process
+    /// right after its summary and saves instead of tearing the scene down.
+    bool exitWithoutTeardown = false;
 };
 
 /// Parses argv; on a bad flag or value returns none and sets `error` to a message that

@@ -115,6 +115,8 @@ int RunGame(const Options& o) {
         engine::Trace::Close();
         return 3;
     }
+    // The start-up's counter writes (launches, games) go to disk in one transaction.
+    engine.preferences().BeginBatch();
     engine::Scene& scene = engine.scene();
     if (script) scene.AddSystem<engine::InputScript>(std::move(*script));
     game::BVManager::SetTestBuild(cfg.developmentBuild);
@@ -124,8 +126,8 @@ int RunGame(const Options& o) {
     game::BVBootstrapper::ExecuteBVManager(scene);
 
     game::Game* gamePtr = nullptr;
-    if (engine::SceneObject* proto = engine.resources().LoadTemplate("Scenes/Game")) {
-        engine::SceneObject* root = scene.Instantiate(*proto);
+    // The game scene is built once a run: its prototype itself becomes the scene's root.
+    if (engine::SceneObject* root = engine.resources().TakeTemplate("Scenes/Game", scene)) {
         std::vector<game::Game*> games;
         root->GetComponentsInChildren(games, true);
         if (!games.empty()) gamePtr = games.front();
@@ -188,12 +190,14 @@ int RunGame(const Options& o) {
                 g->setState(game::Game::States::Playing);
                 raceStart = scene.time().timeAsDouble();
             }
+            if (frames == 1) engine.preferences().Commit();
             bool over = g->state() == game::Game::States::Win || g->state() == game::Game::States::Lose;
             if (over && raceEnd < 0) raceEnd = scene.time().timeAsDouble();
             if (over && scene.time().timeAsDouble() - raceEnd >= 0.5) break;  // let the finish play out
         }
     } else {
         engine.Step();
+        engine.preferences().Commit();
         if (noMap()) return failNoMap();
         if (frameLimit != 1) engine.Run(frameLimit > 0 ? frameLimit - 1 : 0, secondsLimit);
     }
@@ -222,10 +226,21 @@ int RunGame(const Options& o) {
     }
     engine::Trace::Emit("summary", summary);
     std::printf("%s\n", summary.dump().c_str());
+    const int code = screenshotOk ? 0 : 1;
+    if (o.exitWithoutTeardown && cfg.headless) {
+        // Saved and flushed, the process ends here: tearing thousands of objects down one
+        // by one would cost more than the rest of a short run. The system frees it all.
+        engine.FinishForExit();
+        game::HapticDevice::Install(nullptr);
+        engine::Trace::Close();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(code);
+    }
     engine.Shutdown();
     game::HapticDevice::Install(nullptr);
     engine::Trace::Close();
-    return screenshotOk ? 0 : 1;
+    return code;
 }
 
 }  // namespace app

@@ -5,6 +5,21 @@
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
 
+namespace {
+// Under a leak checker every object must be destroyed before the process ends.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+constexpr bool kLeakChecked = true;
+#else
+constexpr bool kLeakChecked = false;
+#endif
+#else
+constexpr bool kLeakChecked = false;
+#endif
+}  // namespace
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
@@ -17,5 +32,6 @@ int main(int argc, char** argv) {
         std::fputs(app::UsageText(), stdout);
         return 0;
     }
+    options->exitWithoutTeardown = !kLeakChecked && !options->fullTeardown;
     return app::RunGame(*options);
 }

@@ -88,4 +88,12 @@ void Engine::Shutdown() {
     Trace::SetClock(nullptr);
 }
 
+void Engine::FinishForExit() {
+    if (shutdown_) return;
+    shutdown_ = true;
+    scene_->Quit();
+    preferences_->Close();
+    Trace::SetClock(nullptr);
+}
+
 }  // namespace engine

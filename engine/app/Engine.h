@@ -46,6 +46,10 @@ public:
     void Run(long maxFrames = 0, double maxGameSeconds = 0);
     /// Ends the run: quit callbacks and destruction of every object.
     void Shutdown();
+    /// Ends the run of a process that exits right after: the quit callbacks run (they save
+    /// progress) and the preferences are stored and closed, but nothing is destroyed. Shutdown
+    /// does nothing afterwards; leak checks need Shutdown instead.
+    void FinishForExit();
 
     /// Default data directory: $XDG_DATA_HOME/lumberlane (or ~/.local/share/lumberlane).
     static std::filesystem::path DefaultDataDir();

@@ -35,6 +35,7 @@ std::optional<fs::path> Resources::Resolve(std::string_view resourcePath, std::s
     fs::path full = canonicalRoot_ / norm;
     full += std::string(extension);
     // Symbolic links must not lead outside either.
+    if (!HasLink(full)) return full;
     std::error_code ec;
     fs::path real = fs::weakly_canonical(full, ec);
     if (!ec) {
@@ -42,6 +43,22 @@ std::optional<fs::path> Resources::Resolve(std::string_view resourcePath, std::s
         if (r.empty() || *r.begin() == "..") return refuse("leaves the content root");
     }
     return full;
+}
+
+bool Resources::HasLink(const fs::path& full) const {
+    // Folders already seen without a link are not looked at again: a start-up resolves
+    // hundreds of paths through the same few folders.
+    fs::path at = canonicalRoot_;
+    for (const fs::path& part : full.lexically_relative(canonicalRoot_)) {
+        at /= part;
+        if (plainFolders_.count(at.native())) continue;
+        std::error_code ec;
+        fs::file_status st = fs::symlink_status(at, ec);
+        if (fs::is_symlink(st)) return true;
+        if (ec || !fs::exists(st)) return false;  // nothing further down to follow
+        if (fs::is_directory(st)) plainFolders_.insert(at.native());
+    }
+    return false;
 }
 
 bool Resources::Exists(std::string_view resourcePath, std::string_view extension) const {
@@ -164,6 +181,13 @@ SceneObject* Resources::LoadTemplateNested(const std::string& path, LoadContext*
         return nullptr;
     }
     return root;
+}
+
+SceneObject* Resources::TakeTemplate(std::string_view path, Scene& scene, Transform* parent) {
+    SceneObject* proto = LoadTemplate(path);
+    if (!proto) return nullptr;
+    if (auto it = templates_.find(path); it != templates_.end()) templates_.erase(it);
+    return scene.Adopt(*proto, parent);
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {

@@ -48,6 +48,11 @@ public:
         SceneObject* o = LoadTemplate(path);
         return o ? o->GetComponent<T>() : nullptr;
     }
+    /// The template at `path` made live in `scene` under `parent` without building a copy:
+    /// its prototype itself moves there (Scene::Adopt) and is forgotten here, so the next
+    /// load of the path reads it anew. For a template used once per load, like a level's
+    /// map. Null (errors logged) when it does not load.
+    SceneObject* TakeTemplate(std::string_view path, Scene& scene, Transform* parent = nullptr);
     /// Every template under `folder` whose root has a T, in path order.
     template <class T>
     std::vector<T*> LoadAll(std::string_view folder) {
@@ -72,10 +77,13 @@ public:
 private:
     friend SceneObject* LoadTemplateRoot(Resources* resources, const std::string& path, LoadContext& ctx);
     SceneObject* LoadTemplateNested(const std::string& path, LoadContext* parent);
+    /// True when a part of `full` (a path under the root) is a symbolic link.
+    bool HasLink(const std::filesystem::path& full) const;
 
     std::filesystem::path root_;
     std::filesystem::path cacheDir_;
     std::filesystem::path canonicalRoot_;
+    mutable std::set<std::string, std::less<>> plainFolders_;
     std::unique_ptr<Scene> assets_;
     LayerTable layers_;
     std::map<std::string, Ref<SceneObject>, std::less<>> templates_;

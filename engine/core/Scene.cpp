@@ -181,6 +181,42 @@ SceneObject* Scene::Instantiate(const SceneObject& original, Vector3 position, Q
     return root;
 }
 
+SceneObject* Scene::Adopt(SceneObject& original, Transform* parent) {
+    Scene& from = *original.scene_;
+    if (&from == this || !from.assetScene_ || assetScene_ || original.transform_.parent_) {
+        Log::Error("Adopt: \"" + original.name_ + "\" is not a prototype root of another scene");
+        return nullptr;
+    }
+    ++instantiateCount_;
+    // Registered in the order a copy would be (parents first, children in order), so the
+    // scene's object order, and all that follows from it, is the same as with a copy.
+    std::vector<SceneObject*> stack{&original};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        std::size_t idx = o->sceneIndex_;
+        std::unique_ptr<SceneObject> owned = std::move(from.objects_[idx]);
+        if (idx != from.objects_.size() - 1) {
+            from.objects_[idx] = std::move(from.objects_.back());
+            from.objects_[idx]->sceneIndex_ = idx;
+        }
+        from.objects_.pop_back();
+        owned->scene_ = this;
+        owned->activeInHierarchy_ = false;  // activation runs once the whole tree is here
+        owned->transform_.dirty_ = true;
+        Register(std::move(owned));
+        const auto& ch = o->transform_.children_;
+        for (auto r = ch.rbegin(); r != ch.rend(); ++r) stack.push_back(&(*r)->object());
+    }
+    if (parent) {
+        original.transform_.parent_ = parent;
+        parent->children_.push_back(&original.transform_);
+    }
+    original.transform_.MarkDirty();
+    AfterInstantiate(original);
+    return &original;
+}
+
 // ---- lifecycle -----------------------------------------------------------------------
 
 void Scene::ActivateComponent(Component& c) {

@@ -62,6 +62,11 @@ public:
     T* Instantiate(const T& original, Transform* parent = nullptr) {
         return CloneOf<T>(original, Instantiate(original.object(), parent));
     }
+    /// Moves the root object `original` and its subtree out of an asset scene into this
+    /// one, where it starts like a fresh copy (creation callbacks included): for a
+    /// prototype used once, which then no longer exists as a prototype. Null (logged)
+    /// when `original` is not a root of an asset scene.
+    SceneObject* Adopt(SceneObject& original, Transform* parent = nullptr);
     template <class T>
     T* Instantiate(const T& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr) {
         return CloneOf<T>(original, Instantiate(original.object(), position, rotation, parent));

@@ -14,14 +14,21 @@ TypeRegistry& TypeRegistry::Get() {
     return registry;
 }
 
-void TypeRegistry::Add(ComponentType t) {
+void TypeRegistry::Add(ComponentType t, const std::type_info& info) {
     if (byName_.count(t.name)) {
         std::fprintf(stderr, "component type registered twice: %s\n", t.name.c_str());
         return;
     }
     byName_[t.name] = types_.size();
     byType_[t.type] = types_.size();
+    byInfo_[&info] = types_.size();
     types_.push_back(std::move(t));
+}
+
+const ComponentType* TypeRegistry::TypeOf(const Component& c) const {
+    const std::type_info& info = typeid(c);
+    if (auto it = byInfo_.find(&info); it != byInfo_.end()) return &types_[it->second];
+    return Find(std::type_index(info));  // the same type through another module's type_info
 }
 
 const ComponentType* TypeRegistry::Find(const std::string& name) const {

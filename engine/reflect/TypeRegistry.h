@@ -38,12 +38,12 @@ public:
         t.toSelfConst = [](const Component* c) -> const void* { return static_cast<const T*>(c); };
         Reflector<T> r(t.fields);
         if constexpr (requires { T::Reflect(r); }) T::Reflect(r);
-        Add(std::move(t));
+        Add(std::move(t), typeid(T));
     }
 
     const ComponentType* Find(const std::string& name) const;
     const ComponentType* Find(std::type_index type) const;
-    const ComponentType* TypeOf(const Component& c) const { return Find(std::type_index(typeid(c))); }
+    const ComponentType* TypeOf(const Component& c) const;
     std::vector<std::string> names() const;
 
     /// New component of the same type with every registered field copied (references remapped).
@@ -54,9 +54,12 @@ public:
     bool ReadFields(Component& c, const Json& j, LoadContext& ctx, const std::vector<std::string>& ignoredKeys) const;
 
 private:
-    void Add(ComponentType t);
+    void Add(ComponentType t, const std::type_info& info);
     std::unordered_map<std::string, std::size_t> byName_;
     std::unordered_map<std::type_index, std::size_t> byType_;
+    /// By type_info address: no hashing of the type's name, which copies of many
+    /// components would otherwise pay once per component.
+    std::unordered_map<const std::type_info*, std::size_t> byInfo_;
     std::vector<ComponentType> types_;
 };
 

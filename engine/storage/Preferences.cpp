@@ -101,7 +101,7 @@ Preferences::Outcome Preferences::OpenAndLoad(const fs::path& file, std::string&
     return Outcome::Unavailable;
 }
 
-Preferences::~Preferences() { CloseDatabase(); }
+Preferences::~Preferences() { Close(); }
 
 int Preferences::OpenDatabase(const fs::path& file, std::string& error) {
     int rc = sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -216,6 +216,7 @@ void Preferences::Write(const std::string& key, const Value& v) {
         unsaved_.insert(key);
         return;
     }
+    if (JoinBatch()) batchKeys_.insert(key);
     sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(st, 2, static_cast<int>(v.index()));
     if (auto* i = std::get_if<int>(&v)) sqlite3_bind_int(st, 3, *i);
@@ -238,6 +239,7 @@ void Preferences::Exec(const char* sql, const std::string& key) {
         Log::Error(std::string("preferences: ") + sqlite3_errmsg(db_));
         return;
     }
+    JoinBatch();
     if (!key.empty()) sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(st) != SQLITE_DONE) Log::Error(std::string("preferences: ") + sqlite3_errmsg(db_));
     sqlite3_finalize(st);
@@ -256,6 +258,48 @@ void Preferences::DeleteAll() {
 }
 
 void Preferences::Save() {}
+
+void Preferences::BeginBatch() { batching_ = true; }
+
+bool Preferences::JoinBatch() {
+    if (!batching_ || !db_) return false;
+    if (inTransaction_) return true;
+    char* msg = nullptr;
+    // The batch's commit skips its own disk sync: the next synced write, or the close,
+    // syncs its pages with theirs.
+    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, &msg) != SQLITE_OK) {
+        sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        // Each write then stands alone, as without a batch.
+        Log::Warning(std::string("preferences: cannot group writes (") + (msg ? msg : "?") + "); writing them one by one");
+        sqlite3_free(msg);
+        batching_ = false;
+        return false;
+    }
+    inTransaction_ = true;
+    return true;
+}
+
+void Preferences::Commit() {
+    batching_ = false;
+    if (!inTransaction_) return;
+    inTransaction_ = false;
+    char* msg = nullptr;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, &msg) != SQLITE_OK) {
+        Log::Error(std::string("preferences: cannot store the last changes (") + (msg ? msg : "?") +
+                   "); they last this run only");
+        sqlite3_free(msg);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        unsaved_.insert(batchKeys_.begin(), batchKeys_.end());
+    }
+    sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    batchKeys_.clear();
+}
+
+void Preferences::Close() {
+    Commit();
+    CloseDatabase();
+}
 
 int Preferences::GetInt(const std::string& key, int defaultValue) const {
     auto it = cache_.find(key);

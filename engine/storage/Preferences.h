@@ -32,6 +32,15 @@ public:
     void DeleteAll();
     /// Entries are already durable; kept for callers that ask for a save.
     void Save();
+    /// Writes from here to Commit reach the file together, in one transaction whose disk
+    /// sync waits for the next synced write or the close: for start-up counters, which a
+    /// crash of the machine before then may lose. Reads see the new values at once.
+    void BeginBatch();
+    /// Stores the writes of a batch (nothing without one). A failed commit keeps them in
+    /// memory for this run and logs the failure, as a failed write does.
+    void Commit();
+    /// Commits, syncs everything to the file and closes it; later writes stay in memory.
+    void Close();
 
     /// Reads return the default when the key is absent or holds another kind of value.
     int GetInt(const std::string& key, int defaultValue = 0) const;
@@ -60,6 +69,8 @@ private:
     void ReportKind(const std::string& key, const char* wanted) const;
     void Write(const std::string& key, const Value& v);
     void Exec(const char* sql, const std::string& key);
+    /// Opens the batch's transaction before its first statement; false when it cannot.
+    bool JoinBatch();
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
@@ -70,6 +81,10 @@ private:
     mutable std::set<std::string> reportedKinds_;
     /// Keys whose last write failed: held in memory only, so written again even when unchanged.
     std::set<std::string> unsaved_;
+    bool batching_ = false;
+    bool inTransaction_ = false;
+    /// Keys written in the open transaction: unsaved if it fails to commit.
+    std::set<std::string> batchKeys_;
 };
 
 }  // namespace engine

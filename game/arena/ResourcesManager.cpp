@@ -10,7 +10,10 @@ namespace game {
 
 LUMBER_COMPONENT(ResourcesManager);
 
-void ResourcesManager::setMapLast(Map* m) { _mapLast = m; }
+void ResourcesManager::setMapLast(Map* m) {
+    if (m != _mapLast.get()) _mapLastPath.clear();
+    _mapLast = m;
+}
 
 void ResourcesManager::Awake() {
     AResourcesManager::Awake();
@@ -48,14 +51,40 @@ int ResourcesManager::GetCount(const std::string& path, const std::string& exp) 
 }
 
 Map* ResourcesManager::GetMap() {
-    if (Map* m = _mapLast.get()) return m;
+    if (Map* m = _mapLast.get(); m && m->object().scene().isAssetScene()) return m;
+    // The last choice became a live map: the replay reads the same template again.
+    if (!_mapLastPath.empty()) {
+        if (Map* m = Load<Map>(_mapLastPath)) {
+            _mapLast = m;
+            return m;
+        }
+        _mapLastPath.clear();
+    }
     int num = (dataManager() ? dataManager()->GetLevel() : DataManager::DEFAULT_LEVEL) - 1;
     if (num >= numberMaps && numberMaps > 0) num = scene().random().Range(ignoreFirstMapRandom, numberMaps);
-    _mapLast = _GetMap(num);
+    _mapLast = LoadMap(num, _mapLastPath);
     return _mapLast.get();
 }
 
+Map* ResourcesManager::InstantiateMap(engine::Transform* parent) {
+    Map* proto = GetMap();
+    if (!proto) return nullptr;
+    engine::Resources* r = scene().resources();
+    engine::SceneObject* live = nullptr;
+    if (r && !_mapLastPath.empty() && r->LoadTemplate(_mapLastPath) == &proto->object())
+        live = r->TakeTemplate(_mapLastPath, scene(), parent);
+    else
+        live = scene().Instantiate(proto->object(), parent);
+    return live ? live->GetComponent<Map>() : nullptr;
+}
+
 Map* ResourcesManager::_GetMap(int num) {
+    std::string path;
+    return LoadMap(num, path);
+}
+
+Map* ResourcesManager::LoadMap(int num, std::string& loadedPath) {
+    loadedPath.clear();
     if (numberMaps <= 0) {
         engine::Log::Error("ResourcesManager: no map template under " + PATH_MAP);
         return nullptr;
@@ -65,7 +94,10 @@ Map* ResourcesManager::_GetMap(int num) {
     // does not leave a level without a map.
     for (int tried = 0; tried < numberMaps; ++tried) {
         std::string path = PATH_MAP + "Map" + std::to_string((index + tried) % numberMaps);
-        if (Map* m = Load<Map>(path)) return m;
+        if (Map* m = Load<Map>(path)) {
+            loadedPath = path;
+            return m;
+        }
         engine::Log::Error("ResourcesManager: map \"" + path + "\" could not be loaded" +
                            (tried + 1 < numberMaps ? "; trying the next one" : ""));
     }

@@ -25,6 +25,9 @@ public:
     Map* GetMap();
     /// Template with index num modulo numberMaps.
     Map* _GetMap(int num);
+    /// The current level's map, live under `parent`. The template's prototype itself
+    /// becomes the map (no copy is built); a replay reads the same template again.
+    Map* InstantiateMap(engine::Transform* parent);
     /// Consecutive templates matching `exp` ("Map*") in the folder, from 0.
     int GetCount(const std::string& path, const std::string& exp) const;
 
@@ -38,7 +41,11 @@ public:
     }
 
 private:
+    Map* LoadMap(int num, std::string& path);
+
     engine::Ref<Map> _mapLast;
+    /// Template of _mapLast, kept after its prototype became a live map.
+    std::string _mapLastPath;
 };
 
 }  // namespace game

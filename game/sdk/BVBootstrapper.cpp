@@ -47,6 +47,9 @@ BVManager* BVBootstrapper::ExecuteBVManager(engine::Scene& scene) {
         static engine::Ref<engine::SceneObject> fallback;
         if (!fallback) fallback = BuildDefaultRoot(r ? r->assetScene() : fallbackAssets);
         proto = fallback.get();
+    } else if (engine::SceneObject* taken = r->TakeTemplate("BVManager", scene)) {
+        // One SDK root a run: the prototype itself becomes it, with no copy built.
+        return taken->GetComponent<BVManager>();
     }
     engine::SceneObject* o = scene.Instantiate(*proto);
     return o->GetComponent<BVManager>();

@@ -30,7 +30,7 @@ public:
         engine::Ref<Map> instance;
         ResourcesManager* rm = game.resourcesManager();
         if (!rm) return instance;
-        if (Map* proto = rm->GetMap()) instance = game.scene().Instantiate(*proto, &game.transform());
+        instance = rm->InstantiateMap(&game.transform());
         rm->UnloadUnusedAssets();
         return instance;
     }

@@ -7,7 +7,8 @@ using app::ParseCommandLine;
 TEST(CommandLine, ParsesEveryFlag) {
     std::string error;
     auto o = ParseCommandLine({"--headless", "--frames", "120", "--seed", "42", "--level", "3", "--data-dir", "/tmp/d",
-                               "--content", "c", "--trace", "t.jsonl", "--fps", "30", "--max-seconds", "90", "--offline"},
+                               "--content", "c", "--trace", "t.jsonl", "--fps", "30", "--max-seconds", "90", "--offline",
+                               "--full-teardown"},
                               error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -20,6 +21,8 @@ TEST(CommandLine, ParsesEveryFlag) {
     EXPECT_FLOAT_EQ(o->fps, 30);
     EXPECT_DOUBLE_EQ(o->maxSeconds, 90);
     EXPECT_TRUE(o->offline);
+    EXPECT_TRUE(o->fullTeardown);
+    EXPECT_FALSE(o->exitWithoutTeardown);  // the program's own choice, never a flag's
 }
 
 TEST(CommandLine, BadFlagsAndValuesNameTheFlag) {

@@ -9,6 +9,7 @@
 
 #include "engine/content/Resources.h"
 #include "engine/content/TemplateCache.h"
+#include "engine/core/ContentHash.h"
 #include "engine/core/Transform.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -78,6 +79,95 @@ TEST(TemplateCache, ShippedMapLoadsTheSameFromTheCacheAndSurvivesDamage) {
     enginetest::LogCapture log;
     EXPECT_EQ(LoadShape(dir.path(), "Maps/Map4"), fromText);
     EXPECT_TRUE(log.lines.empty());
+}
+
+// Same values of the same JSON types, all the way down.
+bool SameTree(const engine::Json& a, const engine::Json& b) {
+    if (a.type() != b.type() || a.size() != b.size()) return false;
+    if (a.is_object()) {
+        for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+            if (ia.key() != ib.key() || !SameTree(*ia, *ib)) return false;
+        return true;
+    }
+    if (a.is_array()) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!SameTree(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+
+// Every shipped template, and values of every width and sign, read back from an entry
+// exactly as the JSON library's own MessagePack reader gives them.
+TEST(TemplateCache, EntriesReadBackAsTheLibraryReadsThem) {
+    enginetest::TempDir dir;
+    engine::TemplateCache cache(dir.path());
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const auto& e : fs::recursive_directory_iterator(LUMBER_CONTENT_DIR)) {
+        if (e.path().extension() != ".json") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        texts.emplace_back(e.path().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    texts.emplace_back("widths", R"({"u": [0, 127, 128, 255, 256, 65535, 65536, 4294967295, 4294967296, 18446744073709551615],
+        "i": [-1, -32, -33, -128, -129, -32768, -32769, -2147483648, -2147483649, -9223372036854775808],
+        "f": [0.5, 0.1, -1e300, 3.4028234663852886e38], "s": ["", "é", ")" + std::string(40, 'x') + R"(", ")" +
+                                   std::string(300, 'y') + R"(", ")" + std::string(70000, 'z') + R"("],
+        "o": {"": null, "b": [true, false], "nested": {"k": {}}, "empty": []}})");
+    ASSERT_GT(texts.size(), 20u);
+    for (const auto& [name, text] : texts) {
+        SCOPED_TRACE(name);
+        engine::Json tree = engine::Json::parse(text, nullptr, false);
+        if (tree.is_discarded()) continue;
+        cache.Write(name, text, tree);
+        auto back = cache.Read(name, text);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_TRUE(SameTree(*back, engine::Json::from_msgpack(engine::Json::to_msgpack(tree))));
+    }
+}
+
+// An entry whose checksum holds but whose tree is malformed is damage, not a crash or a
+// read past its end: it is reported and the text parsed instead.
+TEST(TemplateCache, MalformedTreesAreDamage) {
+    enginetest::TempDir dir;
+    engine::TemplateCache cache(dir.path());
+    const std::string text = "{}";
+    const std::vector<std::vector<std::uint8_t>> trees = {
+        {},                                   // nothing
+        {0xa5, 'a', 'b'},                     // a string cut short
+        {0xdb, 0xff, 0xff, 0xff, 0xff, 'a'},  // a string longer than the entry
+        {0xdd, 0x7f, 0xff, 0xff, 0xff, 0x01}, // an array counted beyond the rest
+        {0x81, 0x01, 0x02},                   // a member named by a number
+        {0x82, 0xa1, 'a', 0x01},              // a member missing
+        {0xc1},                               // a tag that never occurs
+        {0xc4, 0x01, 0x00},                   // binary data
+        {0xcf, 0x00, 0x01},                   // a number cut short
+        {0x01, 0x02},                         // bytes after the tree
+        {0x81, 0xa1, 'a', 0x90},              // well formed: {"a": []}
+    };
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<std::uint8_t>& t = trees[i];
+        struct {
+            char magic[8] = {'L', 'L', 'T', 'P', 'L', '0', '0', '1'};
+            std::uint64_t textHash, size, payloadHash;
+        } h;
+        h.textHash = engine::ContentHash(text.data(), text.size());
+        h.size = t.size();
+        h.payloadHash = engine::ContentHash(t.data(), t.size());
+        std::ofstream out(cache.FileFor("Arena/M"), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        out.write(reinterpret_cast<const char*>(t.data()), static_cast<std::streamsize>(t.size()));
+        out.close();
+        enginetest::LogCapture log;
+        auto back = cache.Read("Arena/M", text);
+        if (i + 1 == trees.size()) {
+            ASSERT_TRUE(back.has_value());
+            EXPECT_EQ(*back, engine::Json::parse(R"({"a": []})"));
+        } else {
+            EXPECT_FALSE(back.has_value());
+            EXPECT_TRUE(log.Contains("is damaged: rebuilding it"));
+        }
+    }
 }
 
 // An entry only answers for the very text it was made from; nesting deeper than the

@@ -52,6 +52,43 @@ TEST_F(Templates, NestedTemplatesOverridesAndReferencesSurviveInstantiate) {
     EXPECT_FALSE(map->transform().Find("Off")->object().activeSelf());
 }
 
+// A taken template starts in the scene exactly as a copy does (same callbacks in the same
+// order, the same objects in the same order, references intact), leaves no prototype
+// behind, and loads anew next time. Only a prototype root can be taken.
+TEST_F(Templates, ATakenTemplateStartsLikeACopyAndIsReadAgainNextTime) {
+    auto run = [&](bool take) {
+        Scene live;
+        live.setResources(res.get());
+        Probe::calls().clear();
+        SceneObject* parent = live.CreateObject("Parent");
+        SceneObject* map = take ? res->TakeTemplate("Maps/Map0", live, &parent->transform())
+                                : live.Instantiate(*res->LoadTemplate("Maps/Map0"), &parent->transform());
+        EXPECT_NE(map, nullptr);
+        std::vector<std::string> log = Probe::calls();
+        for (SceneObject* o : live.roots()) log.push_back("root:" + o->name());
+        auto* p = map->GetComponent<Probe>();
+        log.push_back(p->target->name() + "/" + p->peer->label + "/" + std::to_string(p->points[1].get() == &map->transform()));
+        log.push_back(std::to_string(live.objectCount()) + " " + std::to_string(&map->transform().parent()->object() == parent));
+        live.Frame(1.0f / 60);
+        log.insert(log.end(), Probe::calls().begin(), Probe::calls().end());
+        return log;
+    };
+    const std::vector<std::string> copied = run(false);
+    const std::size_t prototypes = res->assetScene().objectCount();
+    EXPECT_EQ(run(true), copied);
+    EXPECT_LT(res->assetScene().objectCount(), prototypes);  // the map's prototype moved out
+    EXPECT_EQ(run(true), copied);                            // and was read again
+    LogCapture log;
+    Scene other;
+    SceneObject* plank = res->LoadTemplate("Arena/Plank");
+    SceneObject* child = &plank->transform().GetChild(0)->object();
+    EXPECT_EQ(other.Adopt(*child), nullptr);  // not a root
+    SceneObject* loose = other.CreateObject("Loose");
+    Scene third;
+    EXPECT_EQ(third.Adopt(*loose), nullptr);  // not a prototype
+    EXPECT_TRUE(log.Contains("is not a prototype root"));
+}
+
 TEST_F(Templates, BadTemplatesNameFileAndJsonPathAndYieldNone) {
     struct Case {
         const char* json;
@@ -85,6 +122,27 @@ TEST_F(Templates, PathsThatLeaveTheContentRootAreRefused) {
     }
     EXPECT_TRUE(log.Contains("refused"));
     EXPECT_EQ(res->List("Maps"), (std::vector<std::string>{"Maps/Map0"}));
+}
+
+// A symbolic link is followed only while it stays inside the root, wherever it sits in the
+// path and however often its folder was resolved before.
+TEST_F(Templates, SymbolicLinksOutOfTheContentRootAreRefused) {
+    TempDir outside;
+    outside.Write("Secret.json", R"({"name": "Secret"})");
+    outside.Write("Far/Deep.json", R"({"name": "Deep"})");
+    dir.Write("Inner/Real.json", R"({"name": "Real"})");
+    namespace fs = std::filesystem;
+    fs::create_symlink(outside.path() / "Secret.json", dir.path() / "Inner" / "Secret.json");
+    fs::create_directory_symlink(outside.path() / "Far", dir.path() / "Inner" / "Far");
+    fs::create_directory_symlink(dir.path() / "Inner", dir.path() / "Alias");
+    EXPECT_NE(res->LoadTemplate("Inner/Real"), nullptr);  // its folder is now known
+    LogCapture log;
+    for (const char* p : {"Inner/Secret", "Inner/Far/Deep", "Alias/Secret"}) {
+        EXPECT_EQ(res->LoadTemplate(p), nullptr) << p;
+        EXPECT_FALSE(res->Resolve(p, ".json").has_value()) << p;
+    }
+    EXPECT_TRUE(log.Contains("leaves the content root"));
+    EXPECT_NE(res->LoadTemplate("Alias/Real"), nullptr);  // a link that stays inside is fine
 }
 
 }  // namespace

@@ -81,6 +81,45 @@ TEST(Preferences, UnchangedValuesAreNotWrittenAgain) {
     EXPECT_EQ(rows, (std::vector<std::string>{"LEVEL1=0:5", "NAME1=1:1.0", "VOL1=1:0.5"}));
 }
 
+// A batch reaches the file in one transaction at Commit: another reader sees none of it
+// before and all of it after, while this store reads its own values at once. Closing
+// commits an open batch; writes after a commit stand alone again.
+TEST(Preferences, ABatchIsStoredTogetherAtCommit) {
+    TempDir dir;
+    auto file = dir.path() / "p.db";
+    auto storedRows = [&] {
+        sqlite3* reader = nullptr;
+        EXPECT_EQ(sqlite3_open(file.string().c_str(), &reader), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(reader, "SELECT count(*) FROM prefs", -1, &st, nullptr);
+        int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        sqlite3_close(reader);
+        return n;
+    };
+    {
+        Preferences p(file);
+        p.BeginBatch();
+        p.SetInt("LAUNCHES1", 1);
+        p.SetInt("GAMES1", 1);
+        p.DeleteKey("GAMES1");
+        p.SetString("NAME1", "Ann");
+        EXPECT_EQ(p.GetInt("LAUNCHES1"), 1);
+        EXPECT_EQ(storedRows(), 0);
+        p.Commit();
+        EXPECT_EQ(storedRows(), 2);
+        p.SetInt("LEVEL1", 3);  // no batch: on disk when the call returns
+        EXPECT_EQ(storedRows(), 3);
+        p.BeginBatch();
+        p.SetInt("LAUNCHES1", 2);
+    }
+    Preferences reopened(file);
+    EXPECT_EQ(reopened.GetInt("LAUNCHES1"), 2);
+    EXPECT_EQ(reopened.GetString("NAME1"), "Ann");
+    EXPECT_FALSE(reopened.HasKey("GAMES1"));
+    EXPECT_EQ(reopened.GetInt("LEVEL1"), 3);
+}
+
 TEST(Preferences, CorruptDatabaseIsMovedAsideAndDefaultsUsed) {
     TempDir dir;
     auto file = dir.path() / "p.db";

@@ -112,6 +112,28 @@ TEST_F(Progress, MapChoiceInOrderThenRandomKeptUntilAWin) {
     }
 }
 
+// The race's map is its template's prototype itself, not a copy; a replay after a loss
+// reads the same template again (the random choice kept), and a map built that way is
+// complete each time, with nothing left over among the prototypes.
+TEST_F(Progress, TheMapIsBuiltOnceAndAReplayGetsTheSameOne) {
+    data->SetInt("LEVEL", 6);
+    scene->Frame(1.0f / 60);
+    const std::string first = CurrentMapLevel();
+    ASSERT_FALSE(first.empty());
+    engine::Scene& assets = scene->resources()->assetScene();
+    const std::size_t prototypes = assets.objectCount();
+    EXPECT_EQ(assets.FindObjectsOfType<Map>(true).size(), 0u);  // the prototype became the map
+    for (int replay = 0; replay < 3; ++replay) {
+        gameC->setState(Game::States::Playing);
+        gameC->Lose();
+        gameC->setState(Game::States::Home);
+        scene->Frame(1.0f / 60);
+        EXPECT_EQ(CurrentMapLevel(), first) << replay;
+        EXPECT_EQ(scene->FindObjectsOfType<Map>().size(), 1u) << replay;
+        EXPECT_EQ(assets.objectCount(), prototypes) << replay;
+    }
+}
+
 TEST_F(Progress, DeferredUnloadAndNumberedSeries) {
     int before = resources->unloadCount();
     res->UnloadUnusedAssets();
