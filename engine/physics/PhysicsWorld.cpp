@@ -87,7 +87,7 @@ void PairDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher&
     auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if ((KindOf(o0) | KindOf(o1)) & kKindTrigger) {
         WorldImpl& w = static_cast<PairDispatcher&>(dispatcher).owner;
-        // Most trigger pairs are two sleepers nobody moved: FreezeSleepingPairs keeps them.
+        // Most trigger pairs are two sleepers nobody moved: CollectPairs keeps them as they were.
         if (!o0->isActive() && !o1->isActive() && w.Untouched(o0) && w.Untouched(o1)) return;
         w.TriggerPair(o0, o1);
     } else {
@@ -121,7 +121,7 @@ WorldImpl::~WorldImpl() {
     }
     for (BodyProxy* b : bodies) {
         Unwatch(*b);
-        if (b->inWorld) world.removeRigidBody(b->body.get());
+        RemoveRigidBody(*b);
         if (b->rb) b->rb->proxy_ = nullptr;
         delete b;
     }
@@ -256,8 +256,7 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     if (!b) return;
     rb.velocity_ = FromBt(b->body->getLinearVelocity());
     rb.angularVelocity_ = FromBt(b->body->getAngularVelocity());
-    if (b->inWorld) world.removeRigidBody(b->body.get());
-    b->inWorld = false;
+    RemoveRigidBody(*b);
     std::vector<ColliderProxy*>& attached = detachScratch;
     attached.assign(b->solids.begin(), b->solids.end());
     attached.insert(attached.end(), b->followers.begin(), b->followers.end());
@@ -469,8 +468,7 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
     Rigidbody& rb = *b.rb;
     btRigidBody* body = b.body.get();
     if (b.inWorld) {
-        world.removeRigidBody(body);
-        b.inWorld = false;
+        RemoveRigidBody(b);
         Touch(b);
     }
     b.parked = false;
@@ -559,6 +557,13 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
     ApplyBodyGravity(b);
     b.inWorld = true;
     Touch(b);
+}
+
+void WorldImpl::RemoveRigidBody(BodyProxy& b) {
+    if (!b.inWorld) return;
+    world.Forget(b.body.get());
+    world.removeRigidBody(b.body.get());
+    b.inWorld = false;
 }
 
 void WorldImpl::Flush() {
@@ -717,8 +722,8 @@ bool WorldImpl::SinglePart(const btCollisionObject* o) const {
 
 // Called from the broad phase during the step with a trigger and what it may touch; adds
 // the touching part pairs to `newPairs`. Two sleeping sides keep what they had, as a
-// sleeping pair keeps its contacts: FreezeSleepingPairs carries them without a look and
-// the near callback does not call here. A sleeper moved or re-added since the last step is
+// sleeping pair keeps its contacts: the near callback does not call here and the merge
+// in CollectPairs carries them. A sleeper moved or re-added since the last step is
 // tested like an awake one.
 void WorldImpl::TriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
     if (KindOf(o1) & kKindTrigger) std::swap(o0, o1);
@@ -780,8 +785,11 @@ void WorldImpl::CollectPairs() {
     }
     std::sort(newPairs.begin(), newPairs.end());
     newPairs.erase(std::unique(newPairs.begin(), newPairs.end()), newPairs.end());
-    // Differences with the last step; frozen pairs stay without being seen. `merged` only
-    // ever grows, so the merge writes in place.
+    // Differences with the last step. A trigger pair whose sides both slept untouched was
+    // skipped by the near callback and stays as it was. `merged` only ever grows, so the
+    // merge writes in place.
+    const std::uint32_t step = stepSerial - 1;
+    auto kept = [step](const Pair& pr) { return pr.trigger && StillIn(pr.low, step) && StillIn(pr.high, step); };
     enters.clear();
     exits.clear();
     const std::size_t np = pairs.size(), nn = newPairs.size();
@@ -792,7 +800,7 @@ void WorldImpl::CollectPairs() {
     std::size_t i = 0, j = 0, k = 0;
     while (i < np && j < nn) {
         if (old[i].key < fresh[j].key) {
-            if (old[i].frozen)
+            if (kept(old[i]))
                 out[k++] = old[i];
             else if (old[i].trigger)
                 exits.push_back(old[i]);
@@ -806,7 +814,7 @@ void WorldImpl::CollectPairs() {
         }
     }
     for (; i < np; ++i) {
-        if (old[i].frozen)
+        if (kept(old[i]))
             out[k++] = old[i];
         else if (old[i].trigger)
             exits.push_back(old[i]);
@@ -817,12 +825,6 @@ void WorldImpl::CollectPairs() {
     }
     pairs.swap(merged);
     pairs.resize(k);
-}
-
-// Before the Bullet step (activation as the broad phase will see it): trigger pairs whose
-// sides both sleep untouched keep their state, and the near callback skips them.
-void WorldImpl::FreezeSleepingPairs() {
-    for (Pair& pr : pairs) pr.frozen = pr.trigger && Still(pr.low) && Still(pr.high);
 }
 
 namespace {
@@ -890,9 +892,10 @@ void WorldImpl::Step(float dt) {
     StepMotors(dt);
     Flush();
     SyncBeforeStep();
-    FreezeSleepingPairs();
     newPairs.clear();
+    world.RelistAwake();
     world.stepSimulation(dt, 0, dt);
+    world.UnlistSleepingKinematic();
     ++stepSerial;  // what changes from here on belongs to the next step
     WriteBack();
     CollectPairs();

@@ -1,0 +1,37 @@
+#pragma once
+// Private to engine/physics: Bullet's dynamics world, told which objects the step may skip.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine::physics_detail {
+
+// A kinematic body that sleeps is left out of Bullet's list of simulated bodies, so the
+// per-body passes of a step (prediction, integration, deactivation, forces) never visit
+// the hundreds of planks lying in bridges or on the ground. For such a body those passes
+// do nothing, so leaving it out changes no result; it is listed again as soon as it wakes.
+// The bounds pass also stamps every object it finds awake with the step, which tells the
+// pair bookkeeping what Bullet saw asleep without a look at every pair.
+class BulletWorld : public btDiscreteDynamicsWorld {
+public:
+    BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* config, const std::uint32_t& stepSerial);
+
+    void updateAabbs() override;
+
+    // After a step: sleeping kinematic bodies leave the list (its order otherwise kept).
+    void UnlistSleepingKinematic();
+    // Before a step: the unlisted that woke since are listed again.
+    void RelistAwake();
+    // Before Bullet removes a body: it forgets it if it was unlisted.
+    void Forget(btRigidBody* body);
+    int unlistedCount() const { return static_cast<int>(unlisted_.size()); }
+    int listedCount() const { return m_nonStaticRigidBodies.size(); }
+
+private:
+    const std::uint32_t* stepSerial_;
+    std::vector<btRigidBody*> unlisted_;
+};
+
+}  // namespace engine::physics_detail
