@@ -85,7 +85,11 @@ struct BodyProxy final : ObjectTag {
     Rigidbody* rb = nullptr;
     std::size_t index = 0;
     std::unique_ptr<btRigidBody> body;
+    // Every solid, at its pose in the body. The compound also serves as the body's shape,
+    // except for a body that is one solid at its own origin (a plank): that body uses the
+    // solid's shape itself (`direct`), and Bullet's compound algorithms stay out of its pairs.
     std::unique_ptr<btCompoundShape> compound;
+    bool direct = false;
     std::vector<ColliderProxy*> solids;
     std::vector<ColliderProxy*> followers;  // triggers that move with the body
     bool inWorld = false;

@@ -31,6 +31,12 @@ BodyProxy* OwnerBody(const btCollisionObject* o) {
     return static_cast<ColliderProxy*>(tag)->body;
 }
 
+// A solid posed exactly where its body is (a solid on the body's object, or on a child
+// that sits at the object's origin unrotated).
+bool SamePose(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() <= 1e-12f && a.getRotation().dot(b.getRotation()) >= 1 - 1e-7f;
+}
+
 float MaxAbs(Vector3 v) { return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z))); }
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
@@ -113,6 +119,7 @@ WorldImpl::WorldImpl(Scene& s) : scene(&s) {
 }
 
 WorldImpl::~WorldImpl() {
+    for (BodyProxy* b : bodies) RemoveRigidBody(*b);  // before the solids' shapes go
     for (ColliderProxy* p : colliders) {
         Unwatch(*p);
         if (p->inWorld) world.removeCollisionObject(p->object.get());
@@ -494,7 +501,9 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
         group = 0;
         mask = 0;
     }
-    body->setCollisionShape(compound.get());
+    b.direct = b.solids.size() == 1 && SamePose(ColliderPose(*b.solids[0]), pose);
+    // The compound still gives the inertia, so a direct body moves as it did in one.
+    body->setCollisionShape(b.direct ? b.solids[0]->shape.get() : compound.get());
     b.compound = std::move(compound);
     b.kinematic = rb.isKinematic_ || IsMotorDriven(rb);
     float mass = std::max(rb.mass_, 1e-4f);
@@ -674,7 +683,16 @@ void WorldImpl::SyncBody(BodyProxy& bp) {
     if (!moved && !childMoved) return;
     btTransform pose = BodyPose(*b);
     btRigidBody* body = b->body.get();
-    if (childMoved) {
+    if (childMoved && b->direct) {
+        ColliderProxy* p = b->solids[0];
+        if (!SamePose(ColliderPose(*p), pose)) {
+            RebuildBody(*b);  // the solid left the body's origin: a compound from now on
+            return;
+        }
+        Vector3 scale = Abs(p->collider->transform().lossyScale());
+        if (!(scale == p->scale)) UpdateShape(*p);
+        p->version = p->collider->transform().version();
+    } else if (childMoved) {
         btTransform inv = pose.inverse();
         for (ColliderProxy* p : b->solids) {
             Vector3 scale = Abs(p->collider->transform().lossyScale());
@@ -741,6 +759,10 @@ void WorldImpl::TriggerPair(const btCollisionObject* o0, const btCollisionObject
         return;
     }
     auto* body = static_cast<BodyProxy*>(tag);
+    if (body->direct) {
+        test(body->solids[0], *o1->getCollisionShape(), o1->getWorldTransform());
+        return;
+    }
     const btCompoundShape& compound = *body->compound;
     const btTransform& wt = o1->getWorldTransform();
     int n = std::min(compound.getNumChildShapes(), static_cast<int>(body->solids.size()));
