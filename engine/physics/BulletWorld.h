@@ -28,6 +28,7 @@ public:
     void Forget(btRigidBody* body);
     int unlistedCount() const { return static_cast<int>(unlisted_.size()); }
     int listedCount() const { return m_nonStaticRigidBodies.size(); }
+    const btRigidBody* nonStaticBody(int i) const { return m_nonStaticRigidBodies[i]; }
 
 private:
     const std::uint32_t* stepSerial_;

@@ -915,6 +915,9 @@ void WorldImpl::Step(float dt) {
     Flush();
     SyncBeforeStep();
     newPairs.clear();
+    // Bullet keeps the sleep delay in one global; every world sets its own before it steps.
+    static const PhysicsTuning kDefaultTuning;
+    gDeactivationTime = scene->resources() ? scene->resources()->physicsTuning().sleepSeconds : kDefaultTuning.sleepSeconds;
     world.RelistAwake();
     world.stepSimulation(dt, 0, dt);
     world.UnlistSleepingKinematic();
