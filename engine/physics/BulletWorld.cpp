@@ -22,12 +22,17 @@ void BulletWorld::updateAabbs() {
     }
 }
 
-void BulletWorld::UnlistSleepingKinematic() {
+void BulletWorld::solveConstraints(btContactSolverInfo& info) {
+    btDiscreteDynamicsWorld::solveConstraints(info);
+    RelistAwake();  // islands woken by the solver's pass are integrated in this step
+}
+
+void BulletWorld::UnlistSleeping() {
     int kept = 0;
     const int n = m_nonStaticRigidBodies.size();
     for (int i = 0; i < n; ++i) {
         btRigidBody* b = m_nonStaticRigidBodies[i];
-        if (b->isKinematicObject() && b->getActivationState() == ISLAND_SLEEPING) {
+        if (b->getActivationState() == ISLAND_SLEEPING) {
             unlisted_.push_back(b);
             continue;
         }

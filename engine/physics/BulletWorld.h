@@ -7,10 +7,12 @@
 
 namespace engine::physics_detail {
 
-// A kinematic body that sleeps is left out of Bullet's list of simulated bodies, so the
-// per-body passes of a step (prediction, integration, deactivation, forces) never visit
-// the hundreds of planks lying in bridges or on the ground. For such a body those passes
-// do nothing, so leaving it out changes no result; it is listed again as soon as it wakes.
+// A body that sleeps is left out of Bullet's list of simulated bodies, so the per-body
+// passes of a step (prediction, integration, deactivation, forces) never visit the
+// hundreds of planks lying in bridges or on the ground. For a sleeper those passes do
+// nothing (its velocities and forces are zero), so leaving it out changes no result. It is
+// listed again as soon as it wakes: before the step when our code woke it, and right after
+// the solver when Bullet woke it (an island it joined), before the step integrates it.
 // The bounds pass also stamps every object it finds awake with the step, which tells the
 // pair bookkeeping what Bullet saw asleep without a look at every pair.
 class BulletWorld : public btDiscreteDynamicsWorld {
@@ -19,10 +21,11 @@ public:
                 btCollisionConfiguration* config, const std::uint32_t& stepSerial);
 
     void updateAabbs() override;
+    void solveConstraints(btContactSolverInfo& info) override;
 
-    // After a step: sleeping kinematic bodies leave the list (its order otherwise kept).
-    void UnlistSleepingKinematic();
-    // Before a step: the unlisted that woke since are listed again.
+    // After a step: sleeping bodies leave the list (its order otherwise kept).
+    void UnlistSleeping();
+    // The unlisted that woke since are listed again.
     void RelistAwake();
     // Before Bullet removes a body: it forgets it if it was unlisted.
     void Forget(btRigidBody* body);

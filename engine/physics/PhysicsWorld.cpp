@@ -722,7 +722,9 @@ void WorldImpl::SyncBody(BodyProxy& bp) {
 }
 
 void WorldImpl::WriteBack() {
-    for (BodyProxy* b : bodies) {
+    // Only listed bodies can have moved: the rest sleep.
+    for (int i = 0; i < world.listedCount(); ++i) {
+        auto* b = static_cast<BodyProxy*>(static_cast<ObjectTag*>(world.nonStaticBody(i)->getUserPointer()));
         if (!b->inWorld || b->kinematic || !b->body->isActive()) continue;
         const btTransform& wt = b->body->getWorldTransform();
         Transform& t = b->rb->transform();
@@ -920,7 +922,7 @@ void WorldImpl::Step(float dt) {
     gDeactivationTime = scene->resources() ? scene->resources()->physicsTuning().sleepSeconds : kDefaultTuning.sleepSeconds;
     world.RelistAwake();
     world.stepSimulation(dt, 0, dt);
-    world.UnlistSleepingKinematic();
+    world.UnlistSleeping();
     ++stepSerial;  // what changes from here on belongs to the next step
     WriteBack();
     CollectPairs();

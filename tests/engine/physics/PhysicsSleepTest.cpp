@@ -83,8 +83,9 @@ TEST(PhysicsSleep, BadTuningIsRefusedNamingFileAndField) {
     }
 }
 
-// A sleeping kinematic body leaves Bullet's body list; moving it puts it back at once, it
-// carries what lies on it, and it leaves again once it has stood still.
+// Sleepers leave Bullet's body list. Moving a sleeping kinematic deck puts it back, the
+// crate asleep on it is woken by Bullet and lifted with it, and both leave again once
+// they have stood still.
 TEST(PhysicsSleep, AKinematicSleeperIsUnlistedUntilItMoves) {
     Scene s;
     Rigidbody* deck = AddPlank(s, "Deck", {0, 0, 0}, true);
@@ -93,16 +94,18 @@ TEST(PhysicsSleep, AKinematicSleeperIsUnlistedUntilItMoves) {
     s.RunSeconds(3);
     ASSERT_TRUE(crate->IsSleeping());
     EXPECT_FALSE(Listed(s, *deck));
-    EXPECT_TRUE(Listed(s, *crate));  // dynamic bodies stay listed asleep
+    EXPECT_FALSE(Listed(s, *crate));
     for (int i = 1; i <= 30; ++i) {
         deck->transform().setPosition({0, 0.02f * static_cast<float>(i), 0});
         s.RunSeconds(0.05f);
         EXPECT_TRUE(Listed(s, *deck));
     }
     EXPECT_FALSE(crate->IsSleeping());
+    EXPECT_TRUE(Listed(s, *crate));
     EXPECT_GT(crate->transform().position().y, 0.65f);  // lifted with the deck
     s.RunSeconds(3);
     EXPECT_FALSE(Listed(s, *deck));
+    EXPECT_FALSE(Listed(s, *crate));
     EXPECT_NEAR(crate->transform().position().y, 0.6f + 0.14f, 0.03f);
     // Taken out of the world while unlisted, and back: listed once, as Bullet knows it.
     deck->setEnabled(false);
