@@ -27,6 +27,13 @@ void BulletWorld::solveConstraints(btContactSolverInfo& info) {
     RelistAwake();  // islands woken by the solver's pass are integrated in this step
 }
 
+void BulletWorld::saveKinematicState(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* b = m_nonStaticRigidBodies[i];
+        if (b->getActivationState() != ISLAND_SLEEPING && b->isKinematicObject()) b->saveKinematicState(timeStep);
+    }
+}
+
 void BulletWorld::UnlistSleeping() {
     int kept = 0;
     const int n = m_nonStaticRigidBodies.size();

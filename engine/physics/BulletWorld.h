@@ -22,6 +22,8 @@ public:
 
     void updateAabbs() override;
     void solveConstraints(btContactSolverInfo& info) override;
+    // Kinematic bodies that are awake are all listed: no pass over every object for them.
+    void saveKinematicState(btScalar timeStep) override;
 
     // After a step: sleeping bodies leave the list (its order otherwise kept).
     void UnlistSleeping();
