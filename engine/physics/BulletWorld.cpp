@@ -1,7 +1,5 @@
 #include "engine/physics/BulletWorld.h"
 
-#include <algorithm>
-
 #include "engine/physics/PhysicsInternal.h"
 
 namespace engine::physics_detail {
@@ -9,7 +7,8 @@ namespace engine::physics_detail {
 BulletWorld::BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                          btCollisionConfiguration* config, const std::uint32_t& stepSerial)
     : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), stepSerial_(&stepSerial) {
-    unlisted_.reserve(512);
+    unlistedKinematic_.reserve(512);
+    unlistedDynamic_.reserve(256);
 }
 
 void BulletWorld::updateAabbs() {
@@ -24,7 +23,7 @@ void BulletWorld::updateAabbs() {
 
 void BulletWorld::solveConstraints(btContactSolverInfo& info) {
     btDiscreteDynamicsWorld::solveConstraints(info);
-    RelistAwake();  // islands woken by the solver's pass are integrated in this step
+    RelistWokenDynamic();  // islands woken by the solver's pass are integrated in this step
 }
 
 void BulletWorld::saveKinematicState(btScalar timeStep) {
@@ -40,7 +39,9 @@ void BulletWorld::UnlistSleeping() {
     for (int i = 0; i < n; ++i) {
         btRigidBody* b = m_nonStaticRigidBodies[i];
         if (b->getActivationState() == ISLAND_SLEEPING) {
-            unlisted_.push_back(b);
+            std::vector<btRigidBody*>& v = UnlistedOf(b);
+            b->setUserIndex2(static_cast<int>(v.size()));
+            v.push_back(b);
             continue;
         }
         m_nonStaticRigidBodies[kept++] = b;
@@ -48,20 +49,34 @@ void BulletWorld::UnlistSleeping() {
     m_nonStaticRigidBodies.resize(kept);
 }
 
-void BulletWorld::RelistAwake() {
-    std::size_t kept = 0;
-    for (btRigidBody* b : unlisted_) {
+void BulletWorld::Wake(btRigidBody* body) {
+    body->activate(true);
+    if (body->getUserIndex2() >= 0) Relist(body);
+}
+
+void BulletWorld::RelistWokenDynamic() {
+    for (std::size_t i = 0; i < unlistedDynamic_.size();) {
+        btRigidBody* b = unlistedDynamic_[i];
         if (b->isActive())
-            m_nonStaticRigidBodies.push_back(b);
+            Relist(b);  // the last one takes its place
         else
-            unlisted_[kept++] = b;
+            ++i;
     }
-    unlisted_.resize(kept);
+}
+
+void BulletWorld::Relist(btRigidBody* b) {
+    Forget(b);
+    m_nonStaticRigidBodies.push_back(b);
 }
 
 void BulletWorld::Forget(btRigidBody* body) {
-    auto it = std::find(unlisted_.begin(), unlisted_.end(), body);
-    if (it != unlisted_.end()) unlisted_.erase(it);
+    const int at = body->getUserIndex2();
+    if (at < 0) return;
+    std::vector<btRigidBody*>& v = UnlistedOf(body);
+    v[static_cast<std::size_t>(at)] = v.back();
+    v[static_cast<std::size_t>(at)]->setUserIndex2(at);
+    v.pop_back();
+    body->setUserIndex2(-1);
 }
 
 }  // namespace engine::physics_detail

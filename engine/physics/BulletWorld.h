@@ -27,17 +27,25 @@ public:
 
     // After a step: sleeping bodies leave the list (its order otherwise kept).
     void UnlistSleeping();
-    // The unlisted that woke since are listed again.
-    void RelistAwake();
+    // Wakes a body, listing it again if it was unlisted. Every wake-up of ours goes through
+    // here: a kinematic body wakes in no other way.
+    void Wake(btRigidBody* body);
+    // The unlisted dynamic bodies Bullet woke are listed again.
+    void RelistWokenDynamic();
     // Before Bullet removes a body: it forgets it if it was unlisted.
     void Forget(btRigidBody* body);
-    int unlistedCount() const { return static_cast<int>(unlisted_.size()); }
+    int unlistedCount() const { return static_cast<int>(unlistedKinematic_.size() + unlistedDynamic_.size()); }
     int listedCount() const { return m_nonStaticRigidBodies.size(); }
     const btRigidBody* nonStaticBody(int i) const { return m_nonStaticRigidBodies[i]; }
 
 private:
     const std::uint32_t* stepSerial_;
-    std::vector<btRigidBody*> unlisted_;
+    // An unlisted body's user index 2 is its place in its vector (-1 while listed).
+    std::vector<btRigidBody*> unlistedKinematic_, unlistedDynamic_;
+    std::vector<btRigidBody*>& UnlistedOf(const btRigidBody* b) {
+        return b->isKinematicObject() ? unlistedKinematic_ : unlistedDynamic_;
+    }
+    void Relist(btRigidBody* b);
 };
 
 }  // namespace engine::physics_detail

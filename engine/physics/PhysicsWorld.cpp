@@ -250,6 +250,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, b->compound.get());
     b->body = std::make_unique<btRigidBody>(info);
     b->body->setUserPointer(static_cast<ObjectTag*>(b));
+    b->body->setUserIndex2(-1);  // listed (BulletWorld keeps an unlisted body's place here)
     b->body->setLinearVelocity(ToBt(rb.velocity_));
     b->body->setAngularVelocity(ToBt(rb.angularVelocity_));
     rb.proxy_ = b;
@@ -707,11 +708,11 @@ void WorldImpl::SyncBody(BodyProxy& bp) {
             float jump = (pose.getOrigin() - body->getWorldTransform().getOrigin()).length();
             body->setWorldTransform(pose);
             if (jump > kTeleportDistance) body->setInterpolationWorldTransform(pose);
-            body->activate(true);
+            world.Wake(body);
         } else {
             body->setWorldTransform(pose);
             body->setInterpolationWorldTransform(pose);
-            body->activate(true);
+            world.Wake(body);
         }
     }
     if (!body->isActive()) {
@@ -920,7 +921,7 @@ void WorldImpl::Step(float dt) {
     // Bullet keeps the sleep delay in one global; every world sets its own before it steps.
     static const PhysicsTuning kDefaultTuning;
     gDeactivationTime = scene->resources() ? scene->resources()->physicsTuning().sleepSeconds : kDefaultTuning.sleepSeconds;
-    world.RelistAwake();
+    world.RelistWokenDynamic();  // a body our code woke is already listed; this finds Bullet's
     world.stepSimulation(dt, 0, dt);
     world.UnlistSleeping();
     ++stepSerial;  // what changes from here on belongs to the next step
@@ -950,7 +951,7 @@ void PhysicsWorld::setGravity(Vector3 g) {
     for (BodyProxy* b : impl_->bodies)
         if (b->inWorld) {
             impl_->ApplyBodyGravity(*b);
-            b->body->activate(true);
+            impl_->world.Wake(b->body.get());
         }
 }
 

@@ -155,3 +155,43 @@ TEST(PhysicsSleep, OneSolidAtTheOriginIsTheBodysShape) {
     EXPECT_NEAR(plank->transform().position().y, 0.07f, 0.02f);
     EXPECT_TRUE(plank->IsSleeping());
 }
+
+// Every way our code wakes a sleeper lists it again before the next step looks.
+TEST(PhysicsSleep, EveryWakeUpListsTheSleeperAgain) {
+    struct Case {
+        const char* name;
+        bool kinematic;
+        void (*wake)(Rigidbody&);
+    };
+    const Case cases[] = {
+        {"WakeUp, kinematic", true, [](Rigidbody& rb) { rb.WakeUp(); }},
+        {"gravity on, kinematic", true, [](Rigidbody& rb) { rb.setUseGravity(true); }},
+        {"WakeUp", false, [](Rigidbody& rb) { rb.WakeUp(); }},
+        {"velocity", false, [](Rigidbody& rb) { rb.setVelocity({0, 2, 0}); }},
+        {"spin", false, [](Rigidbody& rb) { rb.setAngularVelocity({0, 2, 0}); }},
+        {"impulse", false, [](Rigidbody& rb) { rb.AddForce({0, 2, 0}, ForceMode::Impulse); }},
+        {"torque", false, [](Rigidbody& rb) { rb.AddTorque({0, 2, 0}, ForceMode::Impulse); }},
+        {"gravity off", false, [](Rigidbody& rb) { rb.setUseGravity(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        AddGround(s);
+        Rigidbody* rb = AddPlank(s, "Plank", {0, 0.07f, 0}, c.kinematic);
+        s.RunSeconds(3);
+        ASSERT_FALSE(Listed(s, *rb));
+        c.wake(*rb);
+        EXPECT_TRUE(Listed(s, *rb));
+        EXPECT_TRUE(BulletBody(s, *rb).isActive());
+        s.RunSeconds(4);
+        EXPECT_FALSE(Listed(s, *rb));
+    }
+    // The world's gravity changing wakes everything.
+    Scene s;
+    AddGround(s);
+    Rigidbody* rb = AddPlank(s, "Plank", {0, 0.07f, 0}, false);
+    s.RunSeconds(3);
+    ASSERT_FALSE(Listed(s, *rb));
+    PhysicsWorld::Of(s).setGravity({0, -5, 0});
+    EXPECT_TRUE(Listed(s, *rb));
+}
