@@ -99,6 +99,7 @@ struct BodyProxy final : ObjectTag {
     bool dirty = false;
     bool kinematic = false;
     bool followersAwake = true;  // the activation last given to the followers
+    int followerSlot = -1;       // in WorldImpl::followerBodies while it has followers
     std::uint32_t version = 0xffffffffu;
 };
 
@@ -191,6 +192,8 @@ struct WorldImpl {
     std::vector<BodyProxy*> spareBodies;
     std::vector<std::unordered_map<std::uint32_t, ColliderProxy*>::node_type> spareIdNodes;
     std::vector<ColliderProxy*> detachScratch;
+    // Bodies with followers, the only ones whose activation the sync hands on.
+    std::vector<BodyProxy*> followerBodies;
     std::uint32_t queryStamp = 1;
 
     std::vector<KinematicCharacterMotor*> motors;

@@ -108,6 +108,7 @@ WorldImpl::WorldImpl(Scene& s) : scene(&s) {
     queryObject.setCollisionShape(&querySphere);
     colliders.reserve(256);
     bodies.reserve(256);
+    followerBodies.reserve(256);
     movedColliders.reserve(256);
     movedBodies.reserve(256);
     pairs.reserve(512);
@@ -412,6 +413,13 @@ void WorldImpl::Detach(ColliderProxy& p) {
             MarkDirty(*b);
         } else {
             b->followers.erase(std::remove(b->followers.begin(), b->followers.end(), &p), b->followers.end());
+            if (b->followers.empty() && b->followerSlot >= 0) {
+                BodyProxy* last = followerBodies.back();
+                followerBodies[static_cast<std::size_t>(b->followerSlot)] = last;
+                last->followerSlot = b->followerSlot;
+                followerBodies.pop_back();
+                b->followerSlot = -1;
+            }
         }
     }
     p.body = nullptr;
@@ -440,6 +448,10 @@ void WorldImpl::Attach(ColliderProxy& p) {
     }
     if (body) {
         body->followers.push_back(&p);
+        if (body->followerSlot < 0) {
+            body->followerSlot = static_cast<int>(followerBodies.size());
+            followerBodies.push_back(body);
+        }
         body->followersAwake = true;  // attached awake: the next sync puts it to sleep with its body
     }
     p.moving = body != nullptr || c.motor_ != nullptr;
@@ -627,8 +639,8 @@ ColliderProxy* WorldImpl::Resolve(const btCollisionObject* o, int childIndex, co
 
 void WorldImpl::SyncBeforeStep() {
     // A trigger on a sleeping body sleeps with it: its contacts stay as they are.
-    for (BodyProxy* b : bodies) {
-        if (!b->inWorld || b->followers.empty()) continue;
+    for (BodyProxy* b : followerBodies) {
+        if (!b->inWorld) continue;
         bool awake = b->body->isActive();
         if (awake == b->followersAwake) continue;
         b->followersAwake = awake;
