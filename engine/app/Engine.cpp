@@ -25,6 +25,7 @@ std::filesystem::path Engine::DefaultDataDir() {
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     resources_ = std::make_unique<Resources>(config_.contentDir);
     resources_->LoadLayers();
+    resources_->LoadPhysicsTuning();
     if (!config_.dataDir.empty()) resources_->setCacheDir(config_.dataDir / "cache");
     preferences_ = std::make_unique<Preferences>(config_.dataDir.empty() ? std::filesystem::path()
                                                                           : config_.dataDir / "preferences.db");

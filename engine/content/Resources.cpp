@@ -212,6 +212,28 @@ void Resources::UnloadUnused() {
     ++unloadCount_;
 }
 
+bool Resources::LoadPhysicsTuning(std::string_view path) {
+    auto text = LoadText(path);
+    if (!text) return false;
+    std::string file = std::string(path) + ".json";
+    Json j = Json::parse(*text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        Log::Error(file + ": not valid JSON");
+        return false;
+    }
+    PhysicsTuning t = physicsTuning_;
+    if (j.contains("sleepSeconds")) {
+        const Json& v = j["sleepSeconds"];
+        if (!v.is_number() || !(v.get<double>() > 0) || v.get<double>() > 60) {
+            Log::Error(file + ": $.sleepSeconds: expected seconds above 0 and at most 60");
+            return false;
+        }
+        t.sleepSeconds = v.get<float>();
+    }
+    physicsTuning_ = t;
+    return true;
+}
+
 bool Resources::LoadLayers(std::string_view path) {
     auto text = LoadText(path);
     if (!text) return false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/content/LayerTable.h"
+#include "engine/content/PhysicsTuning.h"
 #include "engine/core/Scene.h"
 #include "engine/reflect/LoadContext.h"
 
@@ -32,6 +33,7 @@ public:
     Scene& assetScene() { return *assets_; }
     LayerTable& layers() { return layers_; }
     const LayerTable& layers() const { return layers_; }
+    const PhysicsTuning& physicsTuning() const { return physicsTuning_; }
 
     /// File for a resource path plus extension, when it stays inside the root; logs an
     /// error naming the path otherwise. Does not check that the file exists.
@@ -70,6 +72,9 @@ public:
 
     /// Loads the layer names and collision pairs from "Engine/Layers" when present.
     bool LoadLayers(std::string_view path = "Engine/Layers");
+    /// Loads the physics tuning from "Engine/Physics" when present; a bad value is an error
+    /// naming the file and field, and leaves the tuning as it was.
+    bool LoadPhysicsTuning(std::string_view path = "Engine/Physics");
 
     /// Errors of the last failed template load (tests).
     const std::vector<std::string>& lastErrors() const { return lastErrors_; }
@@ -86,6 +91,7 @@ private:
     mutable std::set<std::string, std::less<>> plainFolders_;
     std::unique_ptr<Scene> assets_;
     LayerTable layers_;
+    PhysicsTuning physicsTuning_;
     std::map<std::string, Ref<SceneObject>, std::less<>> templates_;
     std::set<std::string, std::less<>> failed_;
     std::set<std::string, std::less<>> loading_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/content/LayerTable.h"
+#include "engine/physics/BulletWorld.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -47,6 +48,8 @@ struct ObjectTag : TransformWatcher {
     // The step in which the object's bounds or world membership last changed while the
     // world may not see it (asleep or static): its broad-phase pairs may have changed.
     std::uint32_t touchedStep = 0;
+    // The step whose bounds pass found the object awake (see BulletWorld::updateAabbs).
+    std::uint32_t activeStep = 0;
     WorldImpl* world = nullptr;
     Transform* watched = nullptr;
     ObjectTag* nextWatch = nullptr;
@@ -82,7 +85,11 @@ struct BodyProxy final : ObjectTag {
     Rigidbody* rb = nullptr;
     std::size_t index = 0;
     std::unique_ptr<btRigidBody> body;
+    // Every solid, at its pose in the body. The compound also serves as the body's shape,
+    // except for a body that is one solid at its own origin (a plank): that body uses the
+    // solid's shape itself (`direct`), and Bullet's compound algorithms stay out of its pairs.
     std::unique_ptr<btCompoundShape> compound;
+    bool direct = false;
     std::vector<ColliderProxy*> solids;
     std::vector<ColliderProxy*> followers;  // triggers that move with the body
     bool inWorld = false;
@@ -92,6 +99,7 @@ struct BodyProxy final : ObjectTag {
     bool dirty = false;
     bool kinematic = false;
     bool followersAwake = true;  // the activation last given to the followers
+    int followerSlot = -1;       // in WorldImpl::followerBodies while it has followers
     std::uint32_t version = 0xffffffffu;
 };
 
@@ -161,7 +169,8 @@ struct WorldImpl {
     PairDispatcher dispatcher{&config, *this};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::uint32_t stepSerial = 1;
+    BulletWorld world{&dispatcher, &broadphase, &solver, &config, stepSerial};
     PairFilter filter;
     LayerTable ownLayers;
     Vector3 gravity{0, -9.81f, 0};
@@ -183,6 +192,8 @@ struct WorldImpl {
     std::vector<BodyProxy*> spareBodies;
     std::vector<std::unordered_map<std::uint32_t, ColliderProxy*>::node_type> spareIdNodes;
     std::vector<ColliderProxy*> detachScratch;
+    // Bodies with followers, the only ones whose activation the sync hands on.
+    std::vector<BodyProxy*> followerBodies;
     std::uint32_t queryStamp = 1;
 
     std::vector<KinematicCharacterMotor*> motors;
@@ -192,8 +203,6 @@ struct WorldImpl {
     struct Pair {
         std::uint64_t key;  // low serial << 32 | high serial
         bool trigger;
-        // Both sides asleep and untouched before this step: the step leaves it as it is.
-        bool frozen;
         ColliderProxy* low;  // the sides, in key order; pairs never outlive their proxies
         ColliderProxy* high;
         bool operator<(const Pair& o) const { return key < o.key; }
@@ -201,13 +210,13 @@ struct WorldImpl {
     };
     static Pair MakePair(ColliderProxy* a, ColliderProxy* b, bool trigger) {
         if (a->serial > b->serial) std::swap(a, b);
-        return {(std::uint64_t{a->serial} << 32) | b->serial, trigger, false, a, b};
+        return {(std::uint64_t{a->serial} << 32) | b->serial, trigger, a, b};
     }
     // `pairs` holds what touched after the last step; a step fills `newPairs` with what it
     // saw touch (sleeping pairs are not looked at) and merges them into `merged`.
     std::vector<Pair> pairs, newPairs, merged, enters, exits;
+    void RemoveRigidBody(BodyProxy& b);
     bool delivering = false;
-    std::uint32_t stepSerial = 1;
 
     // Query helpers.
     btSphereShape querySphere{1.0f};
@@ -247,17 +256,17 @@ struct WorldImpl {
         auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
         return tag && tag->touchedStep != stepSerial;
     }
-    // In the world, asleep (or static) and not moved nor re-added since the last step.
-    bool Still(const ColliderProxy* p) const {
-        const btCollisionObject* o = nullptr;
+    // In the world, and asleep (or static) and not moved nor re-added when step `step`
+    // looked at pairs: what Bullet's near callback skipped. Read after that step.
+    static bool StillIn(const ColliderProxy* p, std::uint32_t step) {
+        const ObjectTag* tag = nullptr;
         if (p->childIndex >= 0) {
-            if (p->body && p->body->inWorld) o = p->body->body.get();
+            if (p->body && p->body->inWorld) tag = p->body;
         } else if (p->inWorld) {
-            o = p->object.get();
+            tag = p;
         }
-        return o && !o->isActive() && Untouched(o);
+        return tag && tag->activeStep != step && tag->touchedStep != step;
     }
-    void FreezeSleepingPairs();
     void WriteBack();
     bool SinglePart(const btCollisionObject* o) const;
     void CollectPairs();

@@ -31,6 +31,12 @@ BodyProxy* OwnerBody(const btCollisionObject* o) {
     return static_cast<ColliderProxy*>(tag)->body;
 }
 
+// A solid posed exactly where its body is (a solid on the body's object, or on a child
+// that sits at the object's origin unrotated).
+bool SamePose(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() <= 1e-12f && a.getRotation().dot(b.getRotation()) >= 1 - 1e-7f;
+}
+
 float MaxAbs(Vector3 v) { return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z))); }
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
@@ -87,7 +93,7 @@ void PairDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher&
     auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if ((KindOf(o0) | KindOf(o1)) & kKindTrigger) {
         WorldImpl& w = static_cast<PairDispatcher&>(dispatcher).owner;
-        // Most trigger pairs are two sleepers nobody moved: FreezeSleepingPairs keeps them.
+        // Most trigger pairs are two sleepers nobody moved: CollectPairs keeps them as they were.
         if (!o0->isActive() && !o1->isActive() && w.Untouched(o0) && w.Untouched(o1)) return;
         w.TriggerPair(o0, o1);
     } else {
@@ -102,6 +108,7 @@ WorldImpl::WorldImpl(Scene& s) : scene(&s) {
     queryObject.setCollisionShape(&querySphere);
     colliders.reserve(256);
     bodies.reserve(256);
+    followerBodies.reserve(256);
     movedColliders.reserve(256);
     movedBodies.reserve(256);
     pairs.reserve(512);
@@ -113,6 +120,7 @@ WorldImpl::WorldImpl(Scene& s) : scene(&s) {
 }
 
 WorldImpl::~WorldImpl() {
+    for (BodyProxy* b : bodies) RemoveRigidBody(*b);  // before the solids' shapes go
     for (ColliderProxy* p : colliders) {
         Unwatch(*p);
         if (p->inWorld) world.removeCollisionObject(p->object.get());
@@ -121,7 +129,7 @@ WorldImpl::~WorldImpl() {
     }
     for (BodyProxy* b : bodies) {
         Unwatch(*b);
-        if (b->inWorld) world.removeRigidBody(b->body.get());
+        RemoveRigidBody(*b);
         if (b->rb) b->rb->proxy_ = nullptr;
         delete b;
     }
@@ -243,6 +251,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, b->compound.get());
     b->body = std::make_unique<btRigidBody>(info);
     b->body->setUserPointer(static_cast<ObjectTag*>(b));
+    b->body->setUserIndex2(-1);  // listed (BulletWorld keeps an unlisted body's place here)
     b->body->setLinearVelocity(ToBt(rb.velocity_));
     b->body->setAngularVelocity(ToBt(rb.angularVelocity_));
     rb.proxy_ = b;
@@ -256,8 +265,7 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     if (!b) return;
     rb.velocity_ = FromBt(b->body->getLinearVelocity());
     rb.angularVelocity_ = FromBt(b->body->getAngularVelocity());
-    if (b->inWorld) world.removeRigidBody(b->body.get());
-    b->inWorld = false;
+    RemoveRigidBody(*b);
     std::vector<ColliderProxy*>& attached = detachScratch;
     attached.assign(b->solids.begin(), b->solids.end());
     attached.insert(attached.end(), b->followers.begin(), b->followers.end());
@@ -405,6 +413,13 @@ void WorldImpl::Detach(ColliderProxy& p) {
             MarkDirty(*b);
         } else {
             b->followers.erase(std::remove(b->followers.begin(), b->followers.end(), &p), b->followers.end());
+            if (b->followers.empty() && b->followerSlot >= 0) {
+                BodyProxy* last = followerBodies.back();
+                followerBodies[static_cast<std::size_t>(b->followerSlot)] = last;
+                last->followerSlot = b->followerSlot;
+                followerBodies.pop_back();
+                b->followerSlot = -1;
+            }
         }
     }
     p.body = nullptr;
@@ -433,6 +448,10 @@ void WorldImpl::Attach(ColliderProxy& p) {
     }
     if (body) {
         body->followers.push_back(&p);
+        if (body->followerSlot < 0) {
+            body->followerSlot = static_cast<int>(followerBodies.size());
+            followerBodies.push_back(body);
+        }
         body->followersAwake = true;  // attached awake: the next sync puts it to sleep with its body
     }
     p.moving = body != nullptr || c.motor_ != nullptr;
@@ -469,8 +488,7 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
     Rigidbody& rb = *b.rb;
     btRigidBody* body = b.body.get();
     if (b.inWorld) {
-        world.removeRigidBody(body);
-        b.inWorld = false;
+        RemoveRigidBody(b);
         Touch(b);
     }
     b.parked = false;
@@ -496,7 +514,9 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
         group = 0;
         mask = 0;
     }
-    body->setCollisionShape(compound.get());
+    b.direct = b.solids.size() == 1 && SamePose(ColliderPose(*b.solids[0]), pose);
+    // The compound still gives the inertia, so a direct body moves as it did in one.
+    body->setCollisionShape(b.direct ? b.solids[0]->shape.get() : compound.get());
     b.compound = std::move(compound);
     b.kinematic = rb.isKinematic_ || IsMotorDriven(rb);
     float mass = std::max(rb.mass_, 1e-4f);
@@ -561,6 +581,13 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
     Touch(b);
 }
 
+void WorldImpl::RemoveRigidBody(BodyProxy& b) {
+    if (!b.inWorld) return;
+    world.Forget(b.body.get());
+    world.removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
 void WorldImpl::Flush() {
     if (dirtyColliders.empty() && dirtyBodies.empty()) return;
     // Colliders first: attaching marks bodies dirty.
@@ -612,8 +639,8 @@ ColliderProxy* WorldImpl::Resolve(const btCollisionObject* o, int childIndex, co
 
 void WorldImpl::SyncBeforeStep() {
     // A trigger on a sleeping body sleeps with it: its contacts stay as they are.
-    for (BodyProxy* b : bodies) {
-        if (!b->inWorld || b->followers.empty()) continue;
+    for (BodyProxy* b : followerBodies) {
+        if (!b->inWorld) continue;
         bool awake = b->body->isActive();
         if (awake == b->followersAwake) continue;
         b->followersAwake = awake;
@@ -669,7 +696,16 @@ void WorldImpl::SyncBody(BodyProxy& bp) {
     if (!moved && !childMoved) return;
     btTransform pose = BodyPose(*b);
     btRigidBody* body = b->body.get();
-    if (childMoved) {
+    if (childMoved && b->direct) {
+        ColliderProxy* p = b->solids[0];
+        if (!SamePose(ColliderPose(*p), pose)) {
+            RebuildBody(*b);  // the solid left the body's origin: a compound from now on
+            return;
+        }
+        Vector3 scale = Abs(p->collider->transform().lossyScale());
+        if (!(scale == p->scale)) UpdateShape(*p);
+        p->version = p->collider->transform().version();
+    } else if (childMoved) {
         btTransform inv = pose.inverse();
         for (ColliderProxy* p : b->solids) {
             Vector3 scale = Abs(p->collider->transform().lossyScale());
@@ -684,11 +720,11 @@ void WorldImpl::SyncBody(BodyProxy& bp) {
             float jump = (pose.getOrigin() - body->getWorldTransform().getOrigin()).length();
             body->setWorldTransform(pose);
             if (jump > kTeleportDistance) body->setInterpolationWorldTransform(pose);
-            body->activate(true);
+            world.Wake(body);
         } else {
             body->setWorldTransform(pose);
             body->setInterpolationWorldTransform(pose);
-            body->activate(true);
+            world.Wake(body);
         }
     }
     if (!body->isActive()) {
@@ -699,7 +735,9 @@ void WorldImpl::SyncBody(BodyProxy& bp) {
 }
 
 void WorldImpl::WriteBack() {
-    for (BodyProxy* b : bodies) {
+    // Only listed bodies can have moved: the rest sleep.
+    for (int i = 0; i < world.listedCount(); ++i) {
+        auto* b = static_cast<BodyProxy*>(static_cast<ObjectTag*>(world.nonStaticBody(i)->getUserPointer()));
         if (!b->inWorld || b->kinematic || !b->body->isActive()) continue;
         const btTransform& wt = b->body->getWorldTransform();
         Transform& t = b->rb->transform();
@@ -717,8 +755,8 @@ bool WorldImpl::SinglePart(const btCollisionObject* o) const {
 
 // Called from the broad phase during the step with a trigger and what it may touch; adds
 // the touching part pairs to `newPairs`. Two sleeping sides keep what they had, as a
-// sleeping pair keeps its contacts: FreezeSleepingPairs carries them without a look and
-// the near callback does not call here. A sleeper moved or re-added since the last step is
+// sleeping pair keeps its contacts: the near callback does not call here and the merge
+// in CollectPairs carries them. A sleeper moved or re-added since the last step is
 // tested like an awake one.
 void WorldImpl::TriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
     if (KindOf(o1) & kKindTrigger) std::swap(o0, o1);
@@ -736,6 +774,10 @@ void WorldImpl::TriggerPair(const btCollisionObject* o0, const btCollisionObject
         return;
     }
     auto* body = static_cast<BodyProxy*>(tag);
+    if (body->direct) {
+        test(body->solids[0], *o1->getCollisionShape(), o1->getWorldTransform());
+        return;
+    }
     const btCompoundShape& compound = *body->compound;
     const btTransform& wt = o1->getWorldTransform();
     int n = std::min(compound.getNumChildShapes(), static_cast<int>(body->solids.size()));
@@ -780,8 +822,11 @@ void WorldImpl::CollectPairs() {
     }
     std::sort(newPairs.begin(), newPairs.end());
     newPairs.erase(std::unique(newPairs.begin(), newPairs.end()), newPairs.end());
-    // Differences with the last step; frozen pairs stay without being seen. `merged` only
-    // ever grows, so the merge writes in place.
+    // Differences with the last step. A trigger pair whose sides both slept untouched was
+    // skipped by the near callback and stays as it was. `merged` only ever grows, so the
+    // merge writes in place.
+    const std::uint32_t step = stepSerial - 1;
+    auto kept = [step](const Pair& pr) { return pr.trigger && StillIn(pr.low, step) && StillIn(pr.high, step); };
     enters.clear();
     exits.clear();
     const std::size_t np = pairs.size(), nn = newPairs.size();
@@ -792,7 +837,7 @@ void WorldImpl::CollectPairs() {
     std::size_t i = 0, j = 0, k = 0;
     while (i < np && j < nn) {
         if (old[i].key < fresh[j].key) {
-            if (old[i].frozen)
+            if (kept(old[i]))
                 out[k++] = old[i];
             else if (old[i].trigger)
                 exits.push_back(old[i]);
@@ -806,7 +851,7 @@ void WorldImpl::CollectPairs() {
         }
     }
     for (; i < np; ++i) {
-        if (old[i].frozen)
+        if (kept(old[i]))
             out[k++] = old[i];
         else if (old[i].trigger)
             exits.push_back(old[i]);
@@ -817,12 +862,6 @@ void WorldImpl::CollectPairs() {
     }
     pairs.swap(merged);
     pairs.resize(k);
-}
-
-// Before the Bullet step (activation as the broad phase will see it): trigger pairs whose
-// sides both sleep untouched keep their state, and the near callback skips them.
-void WorldImpl::FreezeSleepingPairs() {
-    for (Pair& pr : pairs) pr.frozen = pr.trigger && Still(pr.low) && Still(pr.high);
 }
 
 namespace {
@@ -890,9 +929,13 @@ void WorldImpl::Step(float dt) {
     StepMotors(dt);
     Flush();
     SyncBeforeStep();
-    FreezeSleepingPairs();
     newPairs.clear();
+    // Bullet keeps the sleep delay in one global; every world sets its own before it steps.
+    static const PhysicsTuning kDefaultTuning;
+    gDeactivationTime = scene->resources() ? scene->resources()->physicsTuning().sleepSeconds : kDefaultTuning.sleepSeconds;
+    world.RelistWokenDynamic();  // a body our code woke is already listed; this finds Bullet's
     world.stepSimulation(dt, 0, dt);
+    world.UnlistSleeping();
     ++stepSerial;  // what changes from here on belongs to the next step
     WriteBack();
     CollectPairs();
@@ -920,7 +963,7 @@ void PhysicsWorld::setGravity(Vector3 g) {
     for (BodyProxy* b : impl_->bodies)
         if (b->inWorld) {
             impl_->ApplyBodyGravity(*b);
-            b->body->activate(true);
+            impl_->world.Wake(b->body.get());
         }
 }
 

@@ -52,7 +52,7 @@ void Rigidbody::setUseGravity(bool g) {
     useGravity_ = g;
     if (proxy_ && proxy_->inWorld && !proxy_->dirty) {
         WorldOf(*this).ApplyBodyGravity(*proxy_);
-        proxy_->body->activate(true);
+        WorldOf(*this).world.Wake(proxy_->body.get());
     }
 }
 
@@ -80,7 +80,7 @@ void Rigidbody::setVelocity(Vector3 v) {
     velocity_ = v;
     if (!proxy_) return;
     proxy_->body->setLinearVelocity(ToBt(v) * proxy_->body->getLinearFactor());
-    if (v.sqrMagnitude() > 0) proxy_->body->activate(true);
+    if (v.sqrMagnitude() > 0) WorldOf(*this).world.Wake(proxy_->body.get());
 }
 
 Vector3 Rigidbody::angularVelocity() const {
@@ -91,7 +91,7 @@ void Rigidbody::setAngularVelocity(Vector3 w) {
     angularVelocity_ = w;
     if (!proxy_) return;
     proxy_->body->setAngularVelocity(ToBt(w) * proxy_->body->getAngularFactor());
-    if (w.sqrMagnitude() > 0) proxy_->body->activate(true);
+    if (w.sqrMagnitude() > 0) WorldOf(*this).world.Wake(proxy_->body.get());
 }
 
 void Rigidbody::AddForce(Vector3 f, ForceMode mode) {
@@ -111,7 +111,7 @@ void Rigidbody::AddForce(Vector3 f, ForceMode mode) {
         case ForceMode::Impulse: b->applyCentralImpulse(ToBt(f)); break;
         case ForceMode::VelocityChange: b->setLinearVelocity(b->getLinearVelocity() + ToBt(f) * b->getLinearFactor()); break;
     }
-    b->activate(true);
+    w.world.Wake(b);
 }
 
 void Rigidbody::AddTorque(Vector3 t, ForceMode mode) {
@@ -130,13 +130,13 @@ void Rigidbody::AddTorque(Vector3 t, ForceMode mode) {
         case ForceMode::Impulse: b->applyTorqueImpulse(bt); break;
         case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + bt * b->getAngularFactor()); break;
     }
-    b->activate(true);
+    w.world.Wake(b);
 }
 
 bool Rigidbody::IsSleeping() const { return proxy_ && proxy_->inWorld && !proxy_->kinematic && !proxy_->body->isActive(); }
 
 void Rigidbody::WakeUp() {
-    if (proxy_) proxy_->body->activate(true);
+    if (proxy_) WorldOf(*this).world.Wake(proxy_->body.get());
 }
 
 }  // namespace engine

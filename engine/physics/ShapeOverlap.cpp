@@ -2,6 +2,7 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::physics_detail {
@@ -27,6 +28,9 @@ bool SphereBox(const btSphereShape& s, const btTransform& ts, const btBoxShape& 
 // Separating axes of two sharp boxes (extents with margin), as the box-box algorithm sees them.
 bool BoxBox(const btBoxShape& a, const btTransform& ta, const btBoxShape& b, const btTransform& tb) {
     const btVector3 ea = a.getHalfExtentsWithMargin(), eb = b.getHalfExtentsWithMargin();
+    // Farther apart than their bounding spheres reach: no axis needs a look.
+    const float reach = ea.length() + eb.length();
+    if ((tb.getOrigin() - ta.getOrigin()).length2() > reach * reach) return false;
     const btMatrix3x3& ba = ta.getBasis();
     const btMatrix3x3& bb = tb.getBasis();
     // b's axes and the centre offset in a's frame.
@@ -58,6 +62,40 @@ bool BoxBox(const btBoxShape& a, const btTransform& ta, const btBoxShape& b, con
     return true;
 }
 
+// A capsule's core segment in world space (its radius is its margin).
+void CapsuleSegment(const btCapsuleShape& c, const btTransform& t, btVector3& p0, btVector3& p1) {
+    btVector3 axis = t.getBasis().getColumn(c.getUpAxis()) * c.getHalfHeight();
+    p0 = t.getOrigin() - axis;
+    p1 = t.getOrigin() + axis;
+}
+
+btVector3 ClosestOnSegment(const btVector3& p0, const btVector3& p1, const btVector3& q) {
+    btVector3 d = p1 - p0;
+    float len2 = d.length2();
+    float f = len2 > 0 ? btClamped((q - p0).dot(d) / len2, 0.0f, 1.0f) : 0.0f;
+    return p0 + d * f;
+}
+
+bool CapsuleSphere(const btCapsuleShape& c, const btTransform& tc, const btSphereShape& s, const btTransform& ts) {
+    btVector3 p0, p1;
+    CapsuleSegment(c, tc, p0, p1);
+    float r = c.getRadius() + s.getRadius();
+    return (ClosestOnSegment(p0, p1, ts.getOrigin()) - ts.getOrigin()).length2() <= r * r;
+}
+
+// Apart along one of the box's axes: the capsule's extent there misses the box's.
+bool CapsuleMissesBoxAxes(const btCapsuleShape& c, const btTransform& tc, const btBoxShape& box, const btTransform& tb) {
+    btVector3 p0, p1;
+    CapsuleSegment(c, tc, p0, p1);
+    btVector3 a = tb.invXform(p0), b = tb.invXform(p1);
+    const btVector3 e = box.getHalfExtentsWithMargin();
+    const float r = c.getRadius();
+    for (int i = 0; i < 3; ++i) {
+        if (std::min(a[i], b[i]) - r > e[i] || std::max(a[i], b[i]) + r < -e[i]) return true;
+    }
+    return false;
+}
+
 bool Gjk(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb) {
     btGjkEpaSolver2::sResults res;
     btVector3 guess = tb.getOrigin() - ta.getOrigin();
@@ -80,6 +118,16 @@ bool ShapesOverlap(const btCollisionShape& a, const btTransform& ta, const btCol
         return SphereBox(static_cast<const btSphereShape&>(b), tb, static_cast<const btBoxShape&>(a), ta);
     if (ka == BOX_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE)
         return BoxBox(static_cast<const btBoxShape&>(a), ta, static_cast<const btBoxShape&>(b), tb);
+    if (ka == CAPSULE_SHAPE_PROXYTYPE && kb == SPHERE_SHAPE_PROXYTYPE)
+        return CapsuleSphere(static_cast<const btCapsuleShape&>(a), ta, static_cast<const btSphereShape&>(b), tb);
+    if (ka == SPHERE_SHAPE_PROXYTYPE && kb == CAPSULE_SHAPE_PROXYTYPE)
+        return CapsuleSphere(static_cast<const btCapsuleShape&>(b), tb, static_cast<const btSphereShape&>(a), ta);
+    if (ka == CAPSULE_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE &&
+        CapsuleMissesBoxAxes(static_cast<const btCapsuleShape&>(a), ta, static_cast<const btBoxShape&>(b), tb))
+        return false;
+    if (ka == BOX_SHAPE_PROXYTYPE && kb == CAPSULE_SHAPE_PROXYTYPE &&
+        CapsuleMissesBoxAxes(static_cast<const btCapsuleShape&>(b), tb, static_cast<const btBoxShape&>(a), ta))
+        return false;
     if (!a.isConvex() || !b.isConvex()) return false;
     return Gjk(static_cast<const btConvexShape&>(a), ta, static_cast<const btConvexShape&>(b), tb);
 }

@@ -20,7 +20,8 @@ struct Closest : btCollisionWorld::ContactResultCallback {
     }
 };
 
-std::unique_ptr<btCollisionShape> MakeShape(int kind, std::mt19937& rng) {
+// `axes` picks a capsule's axis, apart from `rng` so that the other poses stay as they were.
+std::unique_ptr<btCollisionShape> MakeShape(int kind, std::mt19937& rng, std::mt19937& axes) {
     std::uniform_real_distribution<float> size(0.1f, 1.2f);
     switch (kind) {
         case 0: return std::make_unique<btSphereShape>(size(rng));
@@ -29,7 +30,14 @@ std::unique_ptr<btCollisionShape> MakeShape(int kind, std::mt19937& rng) {
             box->setMargin(0.02f);
             return box;
         }
-        default: return std::make_unique<btCapsuleShape>(size(rng) * 0.5f, size(rng));
+        default: {
+            float r = size(rng) * 0.5f, h = size(rng);
+            switch (axes() % 3) {
+                case 0: return std::make_unique<btCapsuleShapeX>(r, h);
+                case 1: return std::make_unique<btCapsuleShape>(r, h);
+                default: return std::make_unique<btCapsuleShapeZ>(r, h);
+            }
+        }
     }
 }
 
@@ -38,14 +46,14 @@ TEST(ShapeOverlap, AgreesWithBulletContactsAwayFromTouching) {
     btCollisionDispatcher dispatcher(&config);
     btDbvtBroadphase broadphase;
     btCollisionWorld world(&dispatcher, &broadphase, &config);
-    std::mt19937 rng(5);
+    std::mt19937 rng(5), axes(11);
     std::uniform_real_distribution<float> offset(-2.0f, 2.0f), angle(-3.1f, 3.1f);
     const char* names[] = {"sphere", "box", "capsule"};
     for (int ka = 0; ka < 3; ++ka)
         for (int kb = 0; kb < 3; ++kb) {
             int overlaps = 0, separate = 0;
             for (int i = 0; i < 300; ++i) {
-                auto sa = MakeShape(ka, rng), sb = MakeShape(kb, rng);
+                auto sa = MakeShape(ka, rng, axes), sb = MakeShape(kb, rng, axes);
                 btTransform ta(btQuaternion(angle(rng), angle(rng), angle(rng)), btVector3(offset(rng), offset(rng), 0));
                 btTransform tb(btQuaternion(angle(rng), angle(rng), angle(rng)), btVector3(offset(rng), 0, offset(rng)));
                 btCollisionObject a, b;

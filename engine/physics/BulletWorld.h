@@ -1,0 +1,51 @@
+#pragma once
+// Private to engine/physics: Bullet's dynamics world, told which objects the step may skip.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine::physics_detail {
+
+// A body that sleeps is left out of Bullet's list of simulated bodies, so the per-body
+// passes of a step (prediction, integration, deactivation, forces) never visit the
+// hundreds of planks lying in bridges or on the ground. For a sleeper those passes do
+// nothing (its velocities and forces are zero), so leaving it out changes no result. It is
+// listed again as soon as it wakes: before the step when our code woke it, and right after
+// the solver when Bullet woke it (an island it joined), before the step integrates it.
+// The bounds pass also stamps every object it finds awake with the step, which tells the
+// pair bookkeeping what Bullet saw asleep without a look at every pair.
+class BulletWorld : public btDiscreteDynamicsWorld {
+public:
+    BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* config, const std::uint32_t& stepSerial);
+
+    void updateAabbs() override;
+    void solveConstraints(btContactSolverInfo& info) override;
+    // Kinematic bodies that are awake are all listed: no pass over every object for them.
+    void saveKinematicState(btScalar timeStep) override;
+
+    // After a step: sleeping bodies leave the list (its order otherwise kept).
+    void UnlistSleeping();
+    // Wakes a body, listing it again if it was unlisted. Every wake-up of ours goes through
+    // here: a kinematic body wakes in no other way.
+    void Wake(btRigidBody* body);
+    // The unlisted dynamic bodies Bullet woke are listed again.
+    void RelistWokenDynamic();
+    // Before Bullet removes a body: it forgets it if it was unlisted.
+    void Forget(btRigidBody* body);
+    int unlistedCount() const { return static_cast<int>(unlistedKinematic_.size() + unlistedDynamic_.size()); }
+    int listedCount() const { return m_nonStaticRigidBodies.size(); }
+    const btRigidBody* nonStaticBody(int i) const { return m_nonStaticRigidBodies[i]; }
+
+private:
+    const std::uint32_t* stepSerial_;
+    // An unlisted body's user index 2 is its place in its vector (-1 while listed).
+    std::vector<btRigidBody*> unlistedKinematic_, unlistedDynamic_;
+    std::vector<btRigidBody*>& UnlistedOf(const btRigidBody* b) {
+        return b->isKinematicObject() ? unlistedKinematic_ : unlistedDynamic_;
+    }
+    void Relist(btRigidBody* b);
+};
+
+}  // namespace engine::physics_detail

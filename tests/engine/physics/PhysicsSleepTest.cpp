@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PhysicsTestUtil.h"
+#include "engine/content/Resources.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+using namespace engine;
+using namespace physics_test;
+using enginetest::LogCapture;
+using enginetest::TempDir;
+
+namespace {
+
+physics_detail::WorldImpl& Impl(Scene& s) { return PhysicsWorld::Of(s).impl(); }
+
+btRigidBody& BulletBody(Scene& s, Rigidbody& rb) {
+    for (physics_detail::BodyProxy* b : Impl(s).bodies)
+        if (b->rb == &rb) return *b->body;
+    ADD_FAILURE() << "no body for " << rb.object().name();
+    static btRigidBody none(0, nullptr, nullptr);
+    return none;
+}
+
+bool Listed(Scene& s, Rigidbody& rb) {
+    const btRigidBody* b = &BulletBody(s, rb);
+    auto& w = Impl(s).world;
+    for (int i = 0; i < w.listedCount(); ++i)
+        if (w.nonStaticBody(i) == b) return true;
+    return false;
+}
+
+// A plank as the game makes it: the body on the root, its one solid on a child at the origin.
+Rigidbody* AddPlank(Scene& s, const char* name, Vector3 at, bool kinematic) {
+    SceneObject* o = s.CreateObject(name);
+    o->transform().setPosition(at);
+    auto* rb = o->AddComponent<Rigidbody>();
+    rb->setIsKinematic(kinematic);
+    rb->setUseGravity(!kinematic);
+    SceneObject* solid = s.CreateObject("Solid", &o->transform());
+    solid->AddComponent<BoxCollider>()->setSize({0.9f, 0.14f, 0.5f});
+    return rb;
+}
+
+}  // namespace
+
+// The shipped sleep delay: a crate that landed sleeps about that long after it stopped.
+TEST(PhysicsSleep, ShippedDelayPutsARestingCrateToSleep) {
+    Resources res{LUMBER_CONTENT_DIR};
+    ASSERT_TRUE(res.LoadPhysicsTuning());
+    const float delay = res.physicsTuning().sleepSeconds;
+    EXPECT_GT(delay, 0.2f);
+    EXPECT_LE(delay, 2.0f);
+    Scene s;
+    s.setResources(&res);
+    AddGround(s);
+    SceneObject* o = s.CreateObject("Crate");
+    o->transform().setPosition({0, 0.52f, 0});
+    o->AddComponent<BoxCollider>();
+    auto* rb = o->AddComponent<Rigidbody>();
+    s.RunSeconds(delay * 0.6f);
+    EXPECT_FALSE(rb->IsSleeping());
+    s.RunSeconds(delay * 0.6f + 0.3f);
+    EXPECT_TRUE(rb->IsSleeping());
+}
+
+TEST(PhysicsSleep, BadTuningIsRefusedNamingFileAndField) {
+    for (const char* value : {"0", "-1", "\"soon\"", "1e9"}) {
+        SCOPED_TRACE(value);
+        TempDir d;
+        d.Write("Engine/Physics.json", std::string(R"({"sleepSeconds": )") + value + "}");
+        Resources r(d.path());
+        LogCapture log;
+        EXPECT_FALSE(r.LoadPhysicsTuning());
+        EXPECT_TRUE(log.Contains("Engine/Physics.json: $.sleepSeconds"));
+        EXPECT_EQ(r.physicsTuning().sleepSeconds, PhysicsTuning{}.sleepSeconds);
+    }
+}
+
+// Sleepers leave Bullet's body list. Moving a sleeping kinematic deck puts it back, the
+// crate asleep on it is woken by Bullet and lifted with it, and both leave again once
+// they have stood still.
+TEST(PhysicsSleep, AKinematicSleeperIsUnlistedUntilItMoves) {
+    Scene s;
+    Rigidbody* deck = AddPlank(s, "Deck", {0, 0, 0}, true);
+    deck->transform().setLocalScale({6, 1, 6});
+    Rigidbody* crate = AddPlank(s, "Crate", {0, 0.2f, 0}, false);
+    s.RunSeconds(3);
+    ASSERT_TRUE(crate->IsSleeping());
+    EXPECT_FALSE(Listed(s, *deck));
+    EXPECT_FALSE(Listed(s, *crate));
+    for (int i = 1; i <= 30; ++i) {
+        deck->transform().setPosition({0, 0.02f * static_cast<float>(i), 0});
+        s.RunSeconds(0.05f);
+        EXPECT_TRUE(Listed(s, *deck));
+    }
+    EXPECT_FALSE(crate->IsSleeping());
+    EXPECT_TRUE(Listed(s, *crate));
+    EXPECT_GT(crate->transform().position().y, 0.65f);  // lifted with the deck
+    s.RunSeconds(3);
+    EXPECT_FALSE(Listed(s, *deck));
+    EXPECT_FALSE(Listed(s, *crate));
+    EXPECT_NEAR(crate->transform().position().y, 0.6f + 0.14f, 0.03f);
+    // Taken out of the world while unlisted, and back: listed once, as Bullet knows it.
+    deck->setEnabled(false);
+    deck->setEnabled(true);
+    s.RunSeconds(0.1f);
+    EXPECT_TRUE(Listed(s, *deck));
+    EXPECT_EQ(Impl(s).world.unlistedCount(), 0);
+}
+
+// A body that is one solid at its origin collides with the solid's own shape; an offset
+// solid or a second one makes it a compound. Either way casts, triggers and contacts
+// name the collider and see it where it is.
+TEST(PhysicsSleep, OneSolidAtTheOriginIsTheBodysShape) {
+    Scene s;
+    AddGround(s);
+    Rigidbody* plank = AddPlank(s, "Plank", {0, 0.07f, 0}, true);
+    auto shapeOf = [&s](Rigidbody& rb) { return BulletBody(s, rb).getCollisionShape()->getShapeType(); };
+    BoxCollider* zone = AddBox(s, "Zone", {0, 2, 0}, {2, 1, 2}, true);
+    auto* zoneLog = zone->object().AddComponent<ContactRecorder>();
+    s.RunSeconds(0.1f);
+    EXPECT_EQ(shapeOf(*plank), BOX_SHAPE_PROXYTYPE);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(s, {0, 5, 0}, {0, -1, 0}, 10, &hit, Physics::kAllLayers, QueryTriggers::Ignore));
+    EXPECT_EQ(hit.collider->object().name(), "Solid");
+    EXPECT_NEAR(hit.point.y, 0.14f, 0.01f);
+    // Into the zone and out: one enter, one exit.
+    plank->transform().setPosition({0, 2, 0});
+    s.RunSeconds(0.1f);
+    plank->transform().setPosition({0, 0.07f, 0});
+    s.RunSeconds(0.1f);
+    EXPECT_EQ(zoneLog->enters, 1);
+    EXPECT_EQ(zoneLog->exits, 1);
+    // The solid leaves the origin: a compound, the solid where its transform says.
+    SceneObject* solid = &plank->transform().Find("Solid")->object();
+    solid->transform().setLocalPosition({0, 1, 0});
+    s.RunSeconds(0.1f);
+    EXPECT_EQ(shapeOf(*plank), COMPOUND_SHAPE_PROXYTYPE);
+    ASSERT_TRUE(Physics::Raycast(s, {0, 5, 0}, {0, -1, 0}, 10, &hit, Physics::kAllLayers, QueryTriggers::Ignore));
+    EXPECT_NEAR(hit.point.y, 1.14f, 0.01f);
+    // Dynamic and back at the origin: it falls, lands on its solid and rests flat.
+    solid->transform().setLocalPosition({0, 0, 0});
+    plank->setIsKinematic(false);
+    plank->setUseGravity(true);
+    plank->transform().setPosition({0, 1.5f, 0});
+    s.RunSeconds(3);
+    EXPECT_EQ(shapeOf(*plank), BOX_SHAPE_PROXYTYPE);
+    EXPECT_NEAR(plank->transform().position().y, 0.07f, 0.02f);
+    EXPECT_TRUE(plank->IsSleeping());
+}
+
+// Every way our code wakes a sleeper lists it again before the next step looks.
+TEST(PhysicsSleep, EveryWakeUpListsTheSleeperAgain) {
+    struct Case {
+        const char* name;
+        bool kinematic;
+        void (*wake)(Rigidbody&);
+    };
+    const Case cases[] = {
+        {"WakeUp, kinematic", true, [](Rigidbody& rb) { rb.WakeUp(); }},
+        {"gravity on, kinematic", true, [](Rigidbody& rb) { rb.setUseGravity(true); }},
+        {"WakeUp", false, [](Rigidbody& rb) { rb.WakeUp(); }},
+        {"velocity", false, [](Rigidbody& rb) { rb.setVelocity({0, 2, 0}); }},
+        {"spin", false, [](Rigidbody& rb) { rb.setAngularVelocity({0, 2, 0}); }},
+        {"impulse", false, [](Rigidbody& rb) { rb.AddForce({0, 2, 0}, ForceMode::Impulse); }},
+        {"torque", false, [](Rigidbody& rb) { rb.AddTorque({0, 2, 0}, ForceMode::Impulse); }},
+        {"gravity off", false, [](Rigidbody& rb) { rb.setUseGravity(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        AddGround(s);
+        Rigidbody* rb = AddPlank(s, "Plank", {0, 0.07f, 0}, c.kinematic);
+        s.RunSeconds(3);
+        ASSERT_FALSE(Listed(s, *rb));
+        c.wake(*rb);
+        EXPECT_TRUE(Listed(s, *rb));
+        EXPECT_TRUE(BulletBody(s, *rb).isActive());
+        s.RunSeconds(4);
+        EXPECT_FALSE(Listed(s, *rb));
+    }
+    // The world's gravity changing wakes everything.
+    Scene s;
+    AddGround(s);
+    Rigidbody* rb = AddPlank(s, "Plank", {0, 0.07f, 0}, false);
+    s.RunSeconds(3);
+    ASSERT_FALSE(Listed(s, *rb));
+    PhysicsWorld::Of(s).setGravity({0, -5, 0});
+    EXPECT_TRUE(Listed(s, *rb));
+}
