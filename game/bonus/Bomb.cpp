@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/Collider.h"
@@ -56,6 +57,7 @@ void Bomb::OnCollisionEnter(engine::Collider& other) {
 void Bomb::Awake() {
     BVBehaviour::Awake();
     _hits.reserve(8);  // the blast then records its victims without allocating
+    transform().ReserveChildren(transform().children().size() + 4);  // its positional sounds ride on it
 }
 
 void Bomb::Activation() {
@@ -103,7 +105,7 @@ void Bomb::Boom() {
     if (engine::SceneObject* fx = fxBoom.get()) {
         Game* g = game();
         Map* map = g ? g->map() : nullptr;
-        engine::SceneObject* boom = scene().Instantiate(*fx, transform().position(), transform().rotation(),
+        engine::SceneObject* boom = scene().pool().Spawn(*fx, transform().position(), transform().rotation(),
                                                         map ? &map->transform() : nullptr);
         scene().Destroy(boom, 2);
     }
