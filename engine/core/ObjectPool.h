@@ -17,7 +17,10 @@ class Transform;
 /// instead of built anew. A copy the pool made goes back to it when it is destroyed (at the
 /// end of the frame, or after its delay, as Destroy always works): its destruction callbacks
 /// run and handles to it read as none, as for any destroyed object. Spawn wakes it again as a
-/// new copy of its template. Idle copies wait inactive under one holder object of the scene.
+/// new copy of its template: registered fields, poses and flags as in the template, creation
+/// callbacks again. State outside the registered fields is the component's to reset in its
+/// Awake (a new copy runs it once, so resetting there changes nothing for new copies). Idle
+/// copies wait inactive under one holder object of the scene.
 class ObjectPool : public ObjectRecycler {
 public:
     explicit ObjectPool(Scene& scene) : scene_(scene) {}

@@ -56,6 +56,11 @@ void Bomb::OnCollisionEnter(engine::Collider& other) {
 
 void Bomb::Awake() {
     BVBehaviour::Awake();
+    // Unarmed, as a new copy (bombs are reused from the scene's pool).
+    _activated = false;
+    _exploded = false;
+    _hits.clear();
+    _bombSpawner = nullptr;
     _hits.reserve(8);  // the blast then records its victims without allocating
     transform().ReserveChildren(transform().children().size() + 4);  // its positional sounds ride on it
 }
@@ -121,7 +126,8 @@ void Bomb::Boom() {
             if (engine::SphereCollider* c = self->_collTrigger.get()) c->setEnabled(false);
             self->TraceBlast();
         });
-    if (engine::MeshRenderer* m = model.get()) scene().Destroy(&m->object());
+    // Hidden, not destroyed: the bomb keeps its template's parts for its next use.
+    if (engine::MeshRenderer* m = model.get()) m->object().SetActive(false);
     scene().Destroy(&object(), 2.1f);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/ObjectPool.h"
 #include "game/sdk/SoundManager.h"
 #include "support/LogCapture.h"
 #include "tests/game/sdk/SdkWorld.h"
@@ -69,6 +70,32 @@ TEST(SdkSound, PositionalEffectMovesToNewestParentAndOutlivesTheOldOne) {
     EXPECT_EQ(sound.effectPlayer("BombOn"), nullptr);
     sound.PlayEffect("BombOn", 1, "", 0.03f);
     EXPECT_NE(sound.effectPlayer("BombOn"), nullptr);
+}
+
+TEST(SdkSound, APlayerOnAPooledCarrierComesBackSilentAndKeyedWhenTheCarrierGoes) {
+    sdktest::SdkWorld w;
+    SoundManager& sound = *w.Boot().soundManager();
+    engine::Scene assets(true);
+    engine::SceneObject* carrierTemplate = assets.CreateObject("Plank");
+    engine::SceneObject* carrier = w.scene->pool().Spawn(*carrierTemplate, {5, 0, 0}, engine::Quaternion::identity());
+    sound.PlayEffect("BombOn", 1, 1, &carrier->transform(), 12, false, "", 0.03f);
+    game::SoundElement* player = sound.effectPlayer("BombOn");
+    ASSERT_NE(player, nullptr);
+    engine::Ref<game::SoundElement> held(player);
+    ASSERT_TRUE(player->audioSource->isPlaying());
+
+    w.scene->Destroy(carrier);  // sunk: back to its pool, and the rider with it
+    w.scene->RunFrames(1);
+    EXPECT_FALSE(held);  // a handle from its ride reads as gone, as for a freed player
+    EXPECT_EQ(sound.effectPlayer("BombOn"), player);
+    EXPECT_EQ(player->transform().parent(), &sound.transform());
+    EXPECT_FALSE(player->audioSource->isPlaying());
+    EXPECT_FLOAT_EQ(player->audioSource->spatialBlend(), 0);
+    EXPECT_EQ(player->object().name(), "AudioSourceEffects-BombOn");
+    const std::uint64_t copies = w.scene->instantiateCount();
+    sound.PlayEffect("BombOn", 1, "", 0.03f);  // plays at once, as a new player would
+    EXPECT_TRUE(player->audioSource->isPlaying());
+    EXPECT_EQ(w.scene->instantiateCount(), copies);
 }
 
 TEST(SdkSound, EffectsSwitchedOffPlayNothing) {
