@@ -500,6 +500,7 @@ void Scene::Destroy(Component* component) {
 void Scene::DestroyNow(SceneObject& root) {
     // A pooled copy goes back to its pool rather than being freed.
     if (ObjectRecycler* r = root.recycler_; r && !shutdown_ && r->Recycle(root)) return;
+    if (!shutdown_) RecycleInside(root);
     // Per nesting depth, as for activation changes: destroying allocates nothing.
     if (destroyScratchDepth_ == destroyScratch_.size()) destroyScratch_.emplace_back();
     DestroyScratch& scratch = destroyScratch_[destroyScratchDepth_++];
@@ -587,6 +588,25 @@ bool Scene::DropForeignChildren(SceneObject& copy, const SceneObject& original) 
     for (std::size_t i = 0; i < own; ++i)
         if (!DropForeignChildren(ch[i]->object(), original.transform_.children_[i]->object())) return false;
     return true;
+}
+
+void Scene::RecycleInside(SceneObject& root) {
+    // Pooled copies below go back to their pools rather than down with their parent (a
+    // level's map taking its effects and bombs along): the next race finds them ready.
+    std::vector<Ref<SceneObject>>& found = recycleScratch_;
+    const std::size_t first = found.size();  // a recycler's callbacks may destroy more
+    scratch_.clear();
+    CollectSubtree(root, scratch_);
+    for (std::size_t i = 1; i < scratch_.size(); ++i)
+        if (scratch_[i]->recycler_) found.emplace_back(scratch_[i]);
+    for (std::size_t i = first; i < found.size(); ++i) {
+        SceneObject* o = found[i].get();
+        if (!o || !o->recycler_) continue;
+        bool below = false;  // not already taken out along with another copy
+        for (const Transform* t = o->transform_.parent_; t && !below; t = t->parent_) below = t == &root.transform_;
+        if (below) o->recycler_->Recycle(*o);
+    }
+    found.resize(first);
 }
 
 bool Scene::Retire(SceneObject& root, const SceneObject& original, Transform& holder, RetireMode mode) {

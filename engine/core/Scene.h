@@ -211,6 +211,7 @@ private:
     void AfterInstantiate(SceneObject& root);
     static bool HasShapeOf(const SceneObject& copy, const SceneObject& original);
     bool DropForeignChildren(SceneObject& copy, const SceneObject& original);
+    void RecycleInside(SceneObject& root);
 
     // Lifecycle.
     void ActivateComponent(Component& c);
@@ -261,6 +262,7 @@ private:
     };
     std::deque<ReviveScratch> reviveScratch_;  // per nesting depth: creation callbacks may spawn more
     std::size_t reviveScratchDepth_ = 0;
+    std::vector<Ref<SceneObject>> recycleScratch_;
     std::vector<Ref<SceneObject>> objectDestroyBatch_;
     std::vector<Ref<Component>> componentDestroyBatch_;
     int systemDepth_ = 0;

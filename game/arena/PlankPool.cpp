@@ -116,7 +116,8 @@ bool PlankPool::Recycle(engine::SceneObject& root) {
     BridgePlank* plank = root.GetComponent<BridgePlank>();
     const BridgePlank* proto = plank ? plank->_poolTemplate : nullptr;
     Bucket* b = proto ? Find(*proto) : nullptr;
-    if (!holder || !b) return false;
+    // Going down with its map: nothing to keep it for.
+    if (!holder || !b || holder->destroying()) return false;
     // Asleep, not torn down: its creation stays done, as for the planks made at load, and
     // only its first frame (OnSpawned) comes again.
     if (!root.scene().Retire(root, proto->object(), holder->transform(), engine::Scene::RetireMode::Asleep))

@@ -109,6 +109,20 @@ TEST_F(ObjectPoolTest, ACopyThatLostAPartIsFreed) {
     EXPECT_NE(scene.pool().Spawn(*original, {}, Quaternion::identity()), nullptr);  // a new copy
 }
 
+TEST_F(ObjectPoolTest, CopiesUnderADestroyedParentGoBackToThePool) {
+    SceneObject* map = scene.CreateObject("Map");
+    Ref<SceneObject> lying(scene.CreateObject("Plank", &map->transform()));
+    SceneObject* copy = scene.pool().Spawn(*original, {}, Quaternion::identity(), &map->transform());
+    Ref<SceneObject> held(copy);
+    Frame();
+    scene.Destroy(map);  // the race is over
+    Frame();
+    EXPECT_FALSE(lying);
+    EXPECT_FALSE(held);
+    EXPECT_EQ(scene.pool().IdleCount(*original), 1);
+    EXPECT_EQ(scene.pool().Spawn(*original, {}, Quaternion::identity()), copy);  // ready for the next
+}
+
 TEST_F(ObjectPoolTest, ReusingACopyAllocatesNothing) {
     for (int warm = 0; warm < 3; ++warm) {
         scene.Destroy(scene.pool().Spawn(*original, {}, Quaternion::identity()));

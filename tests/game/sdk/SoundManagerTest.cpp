@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(SdkGaps, SdkSoundGap,
                                            GapCase{"After50ms", 0.05f, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SdkSound, PositionalEffectMovesToNewestParentAndOutlivesTheOldOne) {
+TEST(SdkSound, PositionalEffectMovesToNewestParentOutlivesTheOldOneAndComesBackAfterTheLast) {
     sdktest::SdkWorld w;
     SoundManager& sound = *w.Boot().soundManager();
     engine::SceneObject* bomb1 = w.scene->CreateObject("Bomb1");
@@ -63,15 +63,23 @@ TEST(SdkSound, PositionalEffectMovesToNewestParentAndOutlivesTheOldOne) {
     ASSERT_TRUE(player);
     EXPECT_TRUE(player->audioSource->isPlaying());
 
-    // Dying with its last parent removes the key: the next request builds a new player.
+    // Its last parent going takes the sound along: the player comes back to the manager,
+    // silent and reset, under a new identity, and the next request plays on it at once.
+    game::SoundElement* raw = player.get();
     w.scene->Destroy(bomb2);
     w.scene->RunFrames(1);
     EXPECT_FALSE(player);
-    EXPECT_EQ(sound.effectPlayer("BombOn"), nullptr);
+    ASSERT_EQ(sound.effectPlayer("BombOn"), raw);
+    EXPECT_EQ(raw->transform().parent(), &sound.transform());
+    EXPECT_FALSE(raw->audioSource->isPlaying());
+    EXPECT_FLOAT_EQ(raw->audioSource->spatialBlend(), 0);
+    const std::uint64_t copies = w.scene->instantiateCount();
     sound.PlayEffect("BombOn", 1, "", 0.03f);
-    EXPECT_NE(sound.effectPlayer("BombOn"), nullptr);
+    EXPECT_TRUE(raw->audioSource->isPlaying());
+    EXPECT_EQ(w.scene->instantiateCount(), copies);
 }
 
+// A carrier that is itself reused (a sunk plank) sheds its riders on its way to its pool.
 TEST(SdkSound, APlayerOnAPooledCarrierComesBackSilentAndKeyedWhenTheCarrierGoes) {
     sdktest::SdkWorld w;
     SoundManager& sound = *w.Boot().soundManager();
