@@ -18,8 +18,12 @@ void LifeStash::Renew(Object& object) {
 }
 
 void LifeStash::Stock(std::size_t count) {
-    blocks_.reserve(blocks_.size() + count);
-    for (std::size_t i = 0; i < count; ++i) {
+    // Tops up to `count` unwatched blocks: stocking again for the next race adds nothing.
+    std::size_t unwatched = 0;
+    for (const auto& b : blocks_) unwatched += b.use_count() == 1;
+    if (unwatched >= count) return;
+    blocks_.reserve(blocks_.size() + (count - unwatched));
+    for (; unwatched < count; ++unwatched) {
         blocks_.push_back(std::make_shared<Life>());
         blocks_.back()->alive = false;
     }

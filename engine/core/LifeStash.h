@@ -15,8 +15,8 @@ class LifeStash {
 public:
     /// Handles to `object` taken so far read as none; later ones watch its new block.
     void Renew(Object& object);
-    /// Adds `count` unwatched blocks, so that as many renewals ahead allocate nothing (for a
-    /// pool to call where it builds copies anyway).
+    /// Makes sure `count` blocks are unwatched, so that as many renewals ahead allocate
+    /// nothing (for a pool to call where it builds copies anyway).
     void Stock(std::size_t count);
     /// Blocks kept, watched or not.
     std::size_t size() const { return blocks_.size(); }

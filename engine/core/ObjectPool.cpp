@@ -67,7 +67,8 @@ SceneObject* ObjectPool::Spawn(const SceneObject& original, Vector3 position, Qu
         ++made_;
         Transform& holder = Holder();
         if (holder.children().capacity() < made_) holder.ReserveChildren(2 * made_);
-        scene_.ReserveRetirements(PartsOf(*copy));
+        parts_ += PartsOf(*copy);
+        scene_.ReserveRetirements(parts_);
     }
     return copy;
 }

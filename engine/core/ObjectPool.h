@@ -56,7 +56,8 @@ private:
     Scene& scene_;
     Ref<SceneObject> holder_;
     std::vector<Bucket> buckets_;
-    std::size_t made_ = 0;  // copies made, all of which may wait under the holder at once
+    std::size_t made_ = 0;   // copies made, all of which may wait under the holder at once
+    std::size_t parts_ = 0;  // their objects and components, all of which may retire at once
 };
 
 }  // namespace engine

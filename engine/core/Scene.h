@@ -87,7 +87,7 @@ public:
     /// it. False, with nothing changed, when the copy has lost the template's shape (a part
     /// or component removed or moved away): such a copy is to be freed.
     bool Retire(SceneObject& root, const SceneObject& original, Transform& holder, RetireMode mode);
-    /// Readies what retiring `objects` objects and components ahead takes, so that it
+    /// Readies what retiring `objects` objects and components at once takes, so that it
     /// allocates nothing (pools call it where they build copies anyway).
     void ReserveRetirements(std::size_t objects);
     /// Wakes a copy retired Fresh as Instantiate makes a new one: names, tags, layers, active

@@ -50,7 +50,8 @@ void PlankPool::Grow(const BridgePlank& proto, int count) {
     }
     Fill(*b, count);
     // A sunk plank renews the handles of its root and the parts on it.
-    if (count > 0) _holder->scene().ReserveRetirements(static_cast<std::size_t>(count) * (1 + proto.object().components().size()));
+    if (count > 0)
+        _holder->scene().ReserveRetirements(static_cast<std::size_t>(b->total) * (1 + proto.object().components().size()));
 }
 
 void PlankPool::Fill(Bucket& b, int count) {
