@@ -591,14 +591,15 @@ bool Scene::DropForeignChildren(SceneObject& copy, const SceneObject& original) 
 }
 
 void Scene::RecycleInside(SceneObject& root) {
-    // Pooled copies below go back to their pools rather than down with their parent (a
-    // level's map taking its effects and bombs along): the next race finds them ready.
+    // Copies below whose recyclers want them back (sound players riding on a level's
+    // planks when its map goes) are taken out before the parent goes.
     std::vector<Ref<SceneObject>>& found = recycleScratch_;
     const std::size_t first = found.size();  // a recycler's callbacks may destroy more
     scratch_.clear();
     CollectSubtree(root, scratch_);
     for (std::size_t i = 1; i < scratch_.size(); ++i)
-        if (scratch_[i]->recycler_) found.emplace_back(scratch_[i]);
+        if (scratch_[i]->recycler_ && scratch_[i]->recycler_->RecyclesFromDestroyedParents())
+            found.emplace_back(scratch_[i]);
     for (std::size_t i = first; i < found.size(); ++i) {
         SceneObject* o = found[i].get();
         if (!o || !o->recycler_) continue;

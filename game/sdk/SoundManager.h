@@ -51,6 +51,8 @@ public:
     void Awake() override;
     /// Takes back a player whose carrier is destroyed (see engine::ObjectRecycler).
     bool Recycle(engine::SceneObject& root) override;
+    /// Also when the carrier goes down with its parent (a plank with its map).
+    bool RecyclesFromDestroyedParents() const override { return true; }
 
     template <class R>
     static void Reflect(R& r) {

@@ -109,18 +109,33 @@ TEST_F(ObjectPoolTest, ACopyThatLostAPartIsFreed) {
     EXPECT_NE(scene.pool().Spawn(*original, {}, Quaternion::identity()), nullptr);  // a new copy
 }
 
-TEST_F(ObjectPoolTest, CopiesUnderADestroyedParentGoBackToThePool) {
+TEST_F(ObjectPoolTest, CopiesUnderADestroyedParentGoWithItUnlessTheirRecyclerWantsThem) {
+    struct Keeper : ObjectRecycler {
+        Scene* scene = nullptr;
+        Transform* home = nullptr;
+        int taken = 0;
+        bool Recycle(SceneObject& root) override {
+            ++taken;
+            root.transform().SetParent(home, false);
+            return true;
+        }
+        bool RecyclesFromDestroyedParents() const override { return true; }
+    } keeper;
+    SceneObject* home = scene.CreateObject("Home");
+    keeper.home = &home->transform();
     SceneObject* map = scene.CreateObject("Map");
-    Ref<SceneObject> lying(scene.CreateObject("Plank", &map->transform()));
-    SceneObject* copy = scene.pool().Spawn(*original, {}, Quaternion::identity(), &map->transform());
-    Ref<SceneObject> held(copy);
+    Ref<SceneObject> effect(scene.pool().Spawn(*original, {}, Quaternion::identity(), &map->transform()));
+    Ref<SceneObject> rider(scene.CreateObject("Rider", &map->transform()));
+    rider->setRecycler(&keeper, nullptr);
     Frame();
     scene.Destroy(map);  // the race is over
     Frame();
-    EXPECT_FALSE(lying);
-    EXPECT_FALSE(held);
-    EXPECT_EQ(scene.pool().IdleCount(*original), 1);
-    EXPECT_EQ(scene.pool().Spawn(*original, {}, Quaternion::identity()), copy);  // ready for the next
+    EXPECT_FALSE(effect);  // freed with the map, as before pools
+    EXPECT_EQ(scene.pool().IdleCount(*original), 0);
+    ASSERT_TRUE(rider);  // taken back by its recycler
+    EXPECT_EQ(keeper.taken, 1);
+    EXPECT_EQ(rider->transform().parent(), &home->transform());
+    rider->setRecycler(nullptr, nullptr);
 }
 
 TEST_F(ObjectPoolTest, ReusingACopyAllocatesNothing) {
