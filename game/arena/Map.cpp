@@ -53,6 +53,7 @@ void Map::FillPlankPool() {
     const int later = PlankPoolSize(firstPlanks, slots) - (firstPlanks + slots + kPlankPoolMargin);
     main->second += slots + kPlankPoolMargin;
     _plankPoolMain = main->first;
+    _plankPoolFromFrame = time().frameCount() + 1;
     _plankPoolTarget = main->second + later;
     engine::SceneObject* holder = scene().CreateObject("PlankPool", &transform());
     holder->SetActive(false);
@@ -68,9 +69,11 @@ void Map::FillPlankPool() {
 
 void Map::Update() {
     // The rest of the pool, a few planks a frame: ready long before the first of them is needed.
-    if (!_plankPoolMain) return;
+    // From the second frame on: the first one belongs to loading.
+    if (!_plankPoolMain || time().frameCount() <= _plankPoolFromFrame) return;
     const int made = _plankPool.TotalCount(*_plankPoolMain);
     if (made >= _plankPoolTarget) {
+        _plankPool.ReadyReturns(*_plankPoolMain);
         _plankPoolMain = nullptr;
         return;
     }

@@ -61,6 +61,7 @@ private:
     PlankPool _plankPool;
     const BridgePlank* _plankPoolMain = nullptr;  // the template most spawners use
     int _plankPoolTarget = 0;                      // its planks once the first frames are over
+    long _plankPoolFromFrame = 0;                  // the frame after the map's first
 };
 
 }  // namespace game

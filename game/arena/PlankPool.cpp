@@ -49,8 +49,12 @@ void PlankPool::Grow(const BridgePlank& proto, int count) {
         b = &_buckets.back();
     }
     Fill(*b, count);
+}
+
+void PlankPool::ReadyReturns(const BridgePlank& proto) {
+    const Bucket* b = Find(proto);
     // A sunk plank renews the handles of its root and the parts on it.
-    if (count > 0)
+    if (b && _holder)
         _holder->scene().ReserveRetirements(static_cast<std::size_t>(b->total) * (1 + proto.object().components().size()));
 }
 

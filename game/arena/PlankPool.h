@@ -39,6 +39,8 @@ public:
 
     /// Makes `count` more idle copies of `proto` (as Reserve does).
     void Grow(const BridgePlank& proto, int count);
+    /// Readies what the planks of `proto` coming back take, so that it allocates nothing.
+    void ReadyReturns(const BridgePlank& proto);
 
     /// A plank of `proto` at `position`/`rotation` under `parent`, in the state a fresh copy
     /// of the template has (its team is the caller's to set); none without a holder.
