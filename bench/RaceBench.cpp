@@ -109,4 +109,28 @@ void BM_SteadyRaceFrameAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_SteadyRaceFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same after one whole race on the map has sized the pools (effects, bombs, boomerangs
+// and sound players reused from then on), as a player's second race: what is left are the
+// templates still copied (chests, generators, a sound key's first player).
+void BM_SteadyRaceFrameAllocationsAfterWarmUp(benchmark::State& state) {
+    long frames = 0, allocating = 0, allocations = 0;
+    for (auto _ : state) {
+        RaceRig rig(3);
+        rig.Race();
+        rig.PlayInto(3);
+        for (int i = 0; i < 60 * 40; ++i) {
+            if (rig.Over()) break;
+            std::size_t before = support::AllocationCount();
+            rig.engine.Step();
+            long n = static_cast<long>(support::AllocationCount() - before);
+            ++frames;
+            allocating += n > 0;
+            allocations += n;
+        }
+    }
+    state.counters["allocsPerFrame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["framesAllocatingPct"] = frames ? 100.0 * static_cast<double>(allocating) / static_cast<double>(frames) : 0;
+}
+BENCHMARK(BM_SteadyRaceFrameAllocationsAfterWarmUp)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace

@@ -19,6 +19,14 @@ public:
 
     const std::shared_ptr<Life>& life() const { return life_; }
     bool alive() const { return life_->alive; }
+    /// For pools reusing an object under a new identity: handles taken so far read as none
+    /// from now on, and the object lives on with `fresh` (a block no handle watches), which
+    /// gets the old, dead block in exchange.
+    void ExchangeLife(std::shared_ptr<Life>& fresh) {
+        life_->alive = false;
+        fresh->alive = true;
+        life_.swap(fresh);
+    }
 
 protected:
     void MarkDead() { life_->alive = false; }

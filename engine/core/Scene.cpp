@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/CloneContext.h"
 #include "engine/core/ComponentTypes.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectPool.h"
 
 namespace engine {
 
@@ -20,9 +22,16 @@ Scene::Scene(bool assetScene) : assetScene_(assetScene) {
     pendingObjectDestroys_.reserve(64);
     objectDestroyBatch_.reserve(64);
     delayedDestroys_.reserve(64);
+    // Bursts of timed callbacks (a whole stack knocked off at once) fit without growing.
+    routines_.reserve(256);
 }
 
 Scene::~Scene() { Shutdown(); }
+
+ObjectPool& Scene::pool() {
+    if (!pool_) pool_ = std::make_unique<ObjectPool>(*this);
+    return *pool_;
+}
 
 std::size_t Scene::NextSystemSlot() {
     static std::size_t next = 0;
@@ -527,6 +536,9 @@ void Scene::Destroy(Component* component) {
 }
 
 void Scene::DestroyNow(SceneObject& root) {
+    // A pooled copy goes back to its pool rather than being freed.
+    if (ObjectRecycler* r = root.recycler_; r && !shutdown_ && r->Recycle(root)) return;
+    if (!shutdown_) RecycleInside(root);
     // Per nesting depth, as for activation changes: destroying allocates nothing.
     if (destroyScratchDepth_ == destroyScratch_.size()) destroyScratch_.emplace_back();
     DestroyScratch& scratch = destroyScratch_[destroyScratchDepth_++];
@@ -585,6 +597,186 @@ void Scene::DestroyNow(SceneObject& root) {
         owned->transform_.children_.clear();
         owned.reset();
     }
+}
+
+// ---- pools ---------------------------------------------------------------------------
+
+bool Scene::HasShapeOf(const SceneObject& copy, const SceneObject& original) {
+    const auto& cc = copy.components_;
+    const auto& oc = original.components_;
+    if (cc.size() != oc.size()) return false;
+    for (std::size_t i = 0; i < cc.size(); ++i)
+        if (typeid(*cc[i]) != typeid(*oc[i]) || cc[i]->destroyRequested_) return false;
+    const auto& ch = copy.transform_.children_;
+    const auto& oh = original.transform_.children_;
+    if (ch.size() < oh.size()) return false;
+    for (std::size_t i = 0; i < oh.size(); ++i)
+        if (!HasShapeOf(ch[i]->object(), oh[i]->object())) return false;
+    return true;
+}
+
+bool Scene::DropForeignChildren(SceneObject& copy, const SceneObject& original) {
+    auto& ch = copy.transform_.children_;
+    const std::size_t own = original.transform_.children_.size();
+    while (ch.size() > own) {
+        const std::size_t before = ch.size();
+        DestroyNow(ch.back()->object());
+        if (ch.size() >= before) return false;
+    }
+    for (std::size_t i = 0; i < own; ++i)
+        if (!DropForeignChildren(ch[i]->object(), original.transform_.children_[i]->object())) return false;
+    return true;
+}
+
+void Scene::RecycleInside(SceneObject& root) {
+    // Copies below whose recyclers want them back (sound players riding on a level's
+    // planks when its map goes) are taken out before the parent goes.
+    std::vector<Ref<SceneObject>>& found = recycleScratch_;
+    const std::size_t first = found.size();  // a recycler's callbacks may destroy more
+    scratch_.clear();
+    CollectSubtree(root, scratch_);
+    for (std::size_t i = 1; i < scratch_.size(); ++i)
+        if (scratch_[i]->recycler_ && scratch_[i]->recycler_->RecyclesFromDestroyedParents())
+            found.emplace_back(scratch_[i]);
+    for (std::size_t i = first; i < found.size(); ++i) {
+        SceneObject* o = found[i].get();
+        if (!o || !o->recycler_) continue;
+        bool below = false;  // not already taken out along with another copy
+        for (const Transform* t = o->transform_.parent_; t && !below; t = t->parent_) below = t == &root.transform_;
+        if (below) o->recycler_->Recycle(*o);
+    }
+    found.resize(first);
+}
+
+bool Scene::Retire(SceneObject& root, const SceneObject& original, Transform& holder, RetireMode mode) {
+    if (shutdown_ || !HasShapeOf(root, original)) return false;
+    // What rode along (a sound on a plank) goes as it would have gone with its carrier.
+    if (!DropForeignChildren(root, original) || !HasShapeOf(root, original)) return false;
+    Ref<SceneObject> self(&root);
+    root.transform_.SetParent(&holder, false);  // disable callbacks, routines stopped
+    if (!self || root.transform_.parent_ != &holder || !HasShapeOf(root, original)) return false;
+
+    if (destroyScratchDepth_ == destroyScratch_.size()) destroyScratch_.emplace_back();
+    DestroyScratch& scratch = destroyScratch_[destroyScratchDepth_++];
+    struct Leave {
+        std::size_t& depth;
+        ~Leave() { --depth; }
+    } leave{destroyScratchDepth_};
+    std::vector<SceneObject*>& subtree = scratch.subtree;
+    subtree.clear();
+    CollectSubtree(root, subtree);
+    for (SceneObject* o : subtree) {
+        for (auto& c : o->components_) {
+            if (c->routineCount_ > 0) StopRoutinesOf(*c);
+            DeactivateComponent(*c);
+            if (mode == RetireMode::Fresh) {
+                if (c->awoken_) c->OnDestroy();
+                c->awoken_ = false;
+            }
+            RemoveFromLists(*c);
+            c->started_ = false;
+            c->destroyRequested_ = false;
+            c->destroyed_ = false;
+            c->wants_ = Component::kWantsUpdate | Component::kWantsLateUpdate | Component::kWantsFixedUpdate;
+        }
+    }
+    // Destruction callbacks run code: take the subtree again.
+    subtree.clear();
+    CollectSubtree(root, subtree);
+    for (SceneObject* o : subtree) {
+        o->pendingDestroy_ = false;
+        if (mode == RetireMode::Asleep && o != &root) continue;
+        lifeStash_.Renew(*o);
+        for (auto& c : o->components_) lifeStash_.Renew(*c);
+    }
+    return true;
+}
+
+void Scene::ReserveRetirements(std::size_t objects) {
+    lifeStash_.Stock(objects);
+    if (reviveScratch_.empty()) {
+        // The scratch of a first-level revive, sized for an effect or a plank.
+        reviveScratch_.emplace_back();
+        reviveScratch_.back().subtree.reserve(64);
+        reviveScratch_.back().comps.reserve(128);
+        reviveScratch_.back().refs.reserve(128);
+    }
+}
+
+void Scene::Revive(SceneObject& root, const SceneObject& original, Vector3 position, Quaternion rotation,
+                   Transform* parent) {
+    // Reset as a copy: the same walk and field copy as Instantiate, over the objects kept.
+    const ComponentTypes* types = ComponentTypes::Installed();
+    CloneContext& ctx = t_cloneScratch.ctx;
+    ctx.Clear();
+    std::vector<std::pair<const SceneObject*, SceneObject*>>& stack = ctx.objects;  // walked, then kept
+    stack.emplace_back(&original, &root);
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+        auto [s, d] = stack[i];
+        if (d->name_ != s->name_) d->name_ = s->name_;
+        if (d->tag_ != s->tag_) d->tag_ = s->tag_;
+        d->layer_ = s->layer_;
+        d->activeSelf_ = s->activeSelf_;
+        d->activeInHierarchy_ = false;
+        d->transform_.localPosition_ = s->transform_.localPosition_;
+        d->transform_.localRotation_ = s->transform_.localRotation_;
+        d->transform_.localScale_ = s->transform_.localScale_;
+        d->transform_.dirty_ = true;
+        for (std::size_t k = 0; k < s->components_.size(); ++k) {
+            Component* c = d->components_[k].get();
+            c->enabled_ = s->components_[k]->enabled_;
+            ctx.components.emplace_back(s->components_[k].get(), c);
+        }
+        const auto& sc = s->transform_.children_;
+        for (std::size_t k = 0; k < sc.size(); ++k) stack.emplace_back(&sc[k]->object(), &d->transform_.children_[k]->object());
+    }
+    std::vector<std::pair<const Component*, Component*>>& order = t_cloneScratch.order;
+    order.assign(ctx.components.begin(), ctx.components.end());
+    ctx.Sort();
+    if (types)
+        for (auto [src, dst] : order) types->CopyFields(*src, *dst, ctx);
+
+    root.transform_.DetachFromParent();
+    if (parent) {
+        root.transform_.parent_ = parent;
+        parent->children_.push_back(&root.transform_);
+    }
+    root.transform_.SetPositionAndRotation(position, rotation);
+
+    // Creation callbacks as after Instantiate, with buffers kept per nesting depth.
+    if (reviveScratchDepth_ == reviveScratch_.size()) reviveScratch_.emplace_back();
+    ReviveScratch& scratch = reviveScratch_[reviveScratchDepth_++];
+    struct Leave {
+        std::size_t& depth;
+        ReviveScratch& scratch;
+        ~Leave() {
+            scratch.refs.clear();
+            --depth;
+        }
+    } leave{reviveScratchDepth_, scratch};
+    scratch.subtree.clear();
+    scratch.comps.clear();
+    CollectSubtree(root, scratch.subtree);
+    const bool parentActive = !parent || parent->object().activeInHierarchy();
+    for (SceneObject* o : scratch.subtree) {
+        Transform* op = o->transform_.parent_;
+        bool pa = (o == &root) ? parentActive : op->object().activeInHierarchy_;
+        o->activeInHierarchy_ = o->activeSelf_ && pa;
+        if (o->activeInHierarchy_)
+            for (auto& c : o->components_) scratch.comps.push_back(c.get());
+    }
+    // Stable by execution order, in place (std::stable_sort takes a heap buffer).
+    auto& comps = scratch.comps;
+    for (std::size_t i = 1; i < comps.size(); ++i) {
+        Component* c = comps[i];
+        const int o = c->executionOrder();
+        std::size_t j = i;
+        for (; j > 0 && comps[j - 1]->executionOrder() > o; --j) comps[j] = comps[j - 1];
+        comps[j] = c;
+    }
+    scratch.refs.assign(comps.begin(), comps.end());
+    for (auto& r : scratch.refs)
+        if (Component* c = r.get()) ActivateComponent(*c);
 }
 
 void Scene::DestroyImmediate(SceneObject* object) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/LifeStash.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
@@ -19,6 +20,7 @@ namespace engine {
 class Resources;
 class Preferences;
 class Platform;
+class ObjectPool;
 
 /// Owns scene objects and runs the frame loop:
 /// input/UI (systems) -> physics steps due (FixedUpdate, systems' step) -> Update and
@@ -77,6 +79,33 @@ public:
     void Destroy(Component* component);
     /// Removes at once (callbacks included). Not for use inside an object's own callbacks.
     void DestroyImmediate(SceneObject* object);
+
+    // Pools: copies that are put to rest instead of freed, and woken instead of built.
+    /// The scene's pool of template copies made and dropped during play (effects and the like).
+    ObjectPool& pool();
+    /// How a retired copy waits for its next use.
+    enum class RetireMode {
+        /// Disabled with its creation done: on waking only OnEnable and Start run again.
+        /// Handles to the root object and the components on it read as none; the copy's own
+        /// references to those are for its pool to take again.
+        Asleep,
+        /// Destruction callbacks as Destroy runs them, and handles to the whole subtree read
+        /// as none; Revive makes it a new copy of its template.
+        Fresh,
+    };
+    /// Puts a copy of `original` to rest, inactive under `holder` (an inactive object).
+    /// Children attached after the copy was made are destroyed, as they would have gone with
+    /// it. False, with nothing changed, when the copy has lost the template's shape (a part
+    /// or component removed or moved away): such a copy is to be freed.
+    bool Retire(SceneObject& root, const SceneObject& original, Transform& holder, RetireMode mode);
+    /// Readies what retiring `objects` objects and components at once takes, so that it
+    /// allocates nothing (pools call it where they build copies anyway).
+    void ReserveRetirements(std::size_t objects);
+    /// Wakes a copy retired Fresh as Instantiate makes a new one: names, tags, layers, active
+    /// flags, local poses and fields as in `original`, at `position`/`rotation` under
+    /// `parent`, then the creation callbacks in execution order.
+    void Revive(SceneObject& root, const SceneObject& original, Vector3 position, Quaternion rotation,
+                Transform* parent);
 
     std::size_t objectCount() const { return objects_.size(); }
     /// Template copies made so far (Instantiate calls): each one builds objects anew.
@@ -191,6 +220,9 @@ private:
     void Register(std::unique_ptr<SceneObject> o);
     SceneObject* CloneTree(const SceneObject& original);
     void AfterInstantiate(SceneObject& root);
+    static bool HasShapeOf(const SceneObject& copy, const SceneObject& original);
+    bool DropForeignChildren(SceneObject& copy, const SceneObject& original);
+    void RecycleInside(SceneObject& root);
 
     // Lifecycle.
     void ActivateComponent(Component& c);
@@ -233,6 +265,16 @@ private:
     std::deque<DestroyScratch> destroyScratch_;
     std::size_t destroyScratchDepth_ = 0;
     std::uint64_t instantiateCount_ = 0;
+    LifeStash lifeStash_;
+    std::unique_ptr<ObjectPool> pool_;
+    struct ReviveScratch {
+        std::vector<SceneObject*> subtree;
+        std::vector<Component*> comps;
+        std::vector<Ref<Component>> refs;
+    };
+    std::deque<ReviveScratch> reviveScratch_;  // per nesting depth: creation callbacks may spawn more
+    std::size_t reviveScratchDepth_ = 0;
+    std::vector<Ref<SceneObject>> recycleScratch_;
     std::vector<Ref<SceneObject>> objectDestroyBatch_;
     std::vector<Ref<Component>> componentDestroyBatch_;
     int systemDepth_ = 0;

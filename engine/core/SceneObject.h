@@ -12,6 +12,7 @@ namespace engine {
 class Component;
 class Scene;
 class Collider;
+class ObjectRecycler;
 
 /// A node of the scene: name, tag, physics layer, active flag, transform and components.
 /// Owned by its Scene; hold it through Ref<SceneObject>.
@@ -42,6 +43,14 @@ public:
     bool pendingDestroy() const { return pendingDestroy_; }
     /// True when this object or one above it is to be removed at the end of the frame.
     bool destroying() const;
+    /// The pool that takes this copy back when it is destroyed, and the template it copies
+    /// (none for objects that are simply freed).
+    void setRecycler(ObjectRecycler* recycler, const SceneObject* original) {
+        recycler_ = recycler;
+        recycledFrom_ = recycler ? original : nullptr;
+    }
+    ObjectRecycler* recycler() const { return recycler_; }
+    const SceneObject* recycledFrom() const { return recycledFrom_; }
 
     /// Adds a component of type T (creation callbacks run at once when active in a running scene).
     template <class T>
@@ -94,6 +103,8 @@ private:
     bool activeInHierarchy_ = true;
     bool pendingDestroy_ = false;
     std::size_t sceneIndex_ = 0;
+    ObjectRecycler* recycler_ = nullptr;
+    const SceneObject* recycledFrom_ = nullptr;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -19,6 +19,11 @@ void ParticleSystem::EnsurePool() {
 }
 
 void ParticleSystem::Awake() {
+    // As a new copy, also for a pooled one woken again.
+    alive_ = 0;
+    emitting_ = false;
+    cycleTime_ = 0;
+    emitDebt_ = 0;
     random_.Seed(seed ? seed : scene().random().NextU32());
     EnsurePool();
     if (playOnAwake) Play();

@@ -16,6 +16,9 @@ WorldImpl& WorldOf(const Component& c) { return PhysicsWorld::Of(c.scene()).impl
 }  // namespace
 
 void Rigidbody::Awake() {
+    // At rest, as a new copy (also for a pooled one woken again).
+    velocity_ = {};
+    angularVelocity_ = {};
     if (freezeRotationField_) constraints_ |= kFreezeRotation;
 }
 

@@ -22,11 +22,22 @@ engine::Event<BridgePlank*, int>& BridgePlank::OnSpawned() {
 
 Team BridgePlank::team() const { return _teamSetter ? _teamSetter->team() : Team::None; }
 
-void BridgePlank::Awake() {
-    BVBehaviour::Awake();
+void BridgePlank::TakeParts() {
     _teamSetter = GetComponent<TeamSetter>();
     _rigidbody = GetComponent<engine::Rigidbody>();
     _sphereCollider = GetComponent<engine::SphereCollider>();
+}
+
+void BridgePlank::Retired() {
+    onPicked.Clear();
+    onPlacedIntoBridge.Clear();
+    mapZone = nullptr;
+    TakeParts();
+}
+
+void BridgePlank::Awake() {
+    BVBehaviour::Awake();
+    TakeParts();
     for (engine::Transform* c : transform().children()) {
         if (engine::BoxCollider* box = c->object().GetComponentInChildren<engine::BoxCollider>(true)) {
             _boxCollider = box;

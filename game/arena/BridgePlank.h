@@ -44,6 +44,9 @@ public:
     /// picked, pickable, physics and solid layer as in the template, no zone, no tweens,
     /// no listeners, the template's scale. Its team and place are the spawner's to set.
     void ResetFrom(const BridgePlank& proto);
+    /// Back in its pool, under a new identity (handles to the plank read as none): listeners
+    /// dropped and its own parts taken again.
+    void Retired();
     /// The template a pooled plank was made from (none for a plain copy).
     const BridgePlank* poolTemplate() const { return _poolTemplate; }
 
@@ -64,6 +67,7 @@ public:
 
 private:
     void TakeOff();
+    void TakeParts();
     bool _isPicked = false;
     engine::Ref<engine::BoxCollider> _boxCollider;
     engine::Ref<engine::SphereCollider> _sphereCollider;

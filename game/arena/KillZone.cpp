@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/Collider.h"
@@ -36,7 +37,7 @@ void KillZone::SinkPlank(BridgePlank& plank) {
         at.y = transform().position().y;
         Game* g = game();
         Map* map = g ? g->map() : nullptr;
-        scene().Instantiate(*vfx, at, vfx->transform().rotation(), map ? &map->transform() : nullptr);
+        scene().pool().Spawn(*vfx, at, vfx->transform().rotation(), map ? &map->transform() : nullptr);
     }
     // Taken by the water: its zone forgets it and its spawner makes the next one.
     if (!plank.IsPicked()) plank.onPicked.Invoke();
@@ -51,7 +52,7 @@ void KillZone::KillKillable(Killable& killable) {
     if (engine::SceneObject* vfx = _onCollisionVFX.get()) {
         Game* g = game();
         Map* map = g ? g->map() : nullptr;
-        scene().Instantiate(*vfx, at, vfx->transform().rotation(), map ? &map->transform() : nullptr);
+        scene().pool().Spawn(*vfx, at, vfx->transform().rotation(), map ? &map->transform() : nullptr);
     }
     PlaySoundEffect("Water", 0.8f, 1, &killable.transform(), 20);
     killable.OnKill();

@@ -48,17 +48,36 @@ void Map::FillPlankPool() {
     int slots = 0;
     for (Bridge* b : bridges) slots += std::max(0, b->_length);
     auto main = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    int firstPlanks = 0;
+    for (auto& c : counts) firstPlanks += c.second;
+    const int later = PlankPoolSize(firstPlanks, slots) - (firstPlanks + slots + kPlankPoolMargin);
     main->second += slots + kPlankPoolMargin;
+    _plankPoolMain = main->first;
+    _plankPoolFromFrame = time().frameCount() + 1;
+    _plankPoolTarget = main->second + later;
     engine::SceneObject* holder = scene().CreateObject("PlankPool", &transform());
     holder->SetActive(false);
     _plankPool.SetHolder(*holder);
-    int total = 0;
+    int total = _plankPoolTarget - main->second;
     for (auto& [proto, n] : counts) {
         _plankPool.Reserve(*proto, n);
         total += n;
     }
     // Knocked-off and generated planks land under the map.
     transform().ReserveChildren(transform().children().size() + static_cast<std::size_t>(total));
+}
+
+void Map::Update() {
+    // The rest of the pool, a few planks a frame: ready long before the first of them is needed.
+    // From the second frame on: the first one belongs to loading.
+    if (!_plankPoolMain || time().frameCount() <= _plankPoolFromFrame) return;
+    const int made = _plankPool.TotalCount(*_plankPoolMain);
+    if (made >= _plankPoolTarget) {
+        _plankPool.ReadyReturns(*_plankPoolMain);
+        _plankPoolMain = nullptr;
+        return;
+    }
+    _plankPool.Grow(*_plankPoolMain, std::min(kPlankPoolFillPerFrame, _plankPoolTarget - made));
 }
 
 MapZone* Map::GetZoneByNumber(int zoneNumber) const {

@@ -31,11 +31,22 @@ public:
     void PlayMusic() const;
     /// Idle planks for the spawns of this map's race, filled when the map loads.
     PlankPool& plankPool() { return _plankPool; }
-    /// Planks kept beyond the spawners' and the bridges' needs (knocked-off planks that
-    /// sink, chests, generators and copies).
+    /// Planks kept beyond the spawners' and the bridges' needs, for the ones on stacks and
+    /// knocked off (a sunk plank comes back): a share of those needs plus a margin. The
+    /// largest map's races peak at about 80 beyond them.
     static constexpr int kPlankPoolMargin = 24;
+    static constexpr int kPlankPoolShareDivisor = 4;
+    /// Pooled planks made per frame on the race's first frames, beyond those made at load
+    /// (the spawners' first planks, the bridge slots and the margin), so loading stays as
+    /// quick as it was.
+    static constexpr int kPlankPoolFillPerFrame = 8;
+    /// Planks a map with `spawners` first planks and `slots` bridge slots keeps.
+    static constexpr int PlankPoolSize(int spawners, int slots) {
+        return spawners + slots + (spawners + slots) / kPlankPoolShareDivisor + kPlankPoolMargin;
+    }
 
     void Awake() override;
+    void Update() override;
 
     template <class R>
     static void Reflect(R& r) {
@@ -48,6 +59,9 @@ private:
 
     mutable engine::NavMeshPath _path;
     PlankPool _plankPool;
+    const BridgePlank* _plankPoolMain = nullptr;  // the template most spawners use
+    int _plankPoolTarget = 0;                      // its planks once the first frames are over
+    long _plankPoolFromFrame = 0;                  // the frame after the map's first
 };
 
 }  // namespace game

@@ -42,6 +42,22 @@ void PlankPool::Reserve(const BridgePlank& proto, int count) {
     Fill(*b, count - static_cast<int>(b->idle.size()));
 }
 
+void PlankPool::Grow(const BridgePlank& proto, int count) {
+    Bucket* b = Find(proto);
+    if (!b) {
+        _buckets.push_back({&proto, {}, 0});
+        b = &_buckets.back();
+    }
+    Fill(*b, count);
+}
+
+void PlankPool::ReadyReturns(const BridgePlank& proto) {
+    const Bucket* b = Find(proto);
+    // A sunk plank renews the handles of its root and the parts on it.
+    if (b && _holder)
+        _holder->scene().ReserveRetirements(static_cast<std::size_t>(b->total) * (1 + proto.object().components().size()));
+}
+
 void PlankPool::Fill(Bucket& b, int count) {
     engine::SceneObject* holder = _holder.get();
     if (!holder || count <= 0) return;
@@ -50,7 +66,13 @@ void PlankPool::Fill(Bucket& b, int count) {
     // was, so a race with a pool draws exactly what it drew with template copies.
     const engine::Random drawsBefore = holder->scene().random();
     const std::size_t first = b.idle.size();
-    b.idle.reserve(first + static_cast<std::size_t>(count));
+    // Room for every plank to be idle at once (sunk planks come back) and to be marked.
+    auto room = [](auto& v, std::size_t need) {
+        if (v.capacity() < need) v.reserve(std::max(need, 2 * v.capacity()));
+    };
+    room(b.idle, static_cast<std::size_t>(b.total + count));
+    holder->transform().ReserveChildren(static_cast<std::size_t>(b.total + count));
+    room(_made, _made.size() + static_cast<std::size_t>(count));
     // All made under the map, where they wake up (creation, physics and render slots), and
     // only then all put to sleep under the inactive holder: the slots they leave are the
     // ones their spawns take again.
@@ -58,6 +80,8 @@ void PlankPool::Fill(Bucket& b, int count) {
         BridgePlank* plank = holder->scene().Instantiate(*b.proto, awake);
         if (!plank) break;
         plank->_poolTemplate = b.proto;
+        plank->object().setRecycler(this, &b.proto->object());
+        _made.emplace_back(&plank->object());
         b.idle.emplace_back(plank);
         ++b.total;
     }
@@ -90,6 +114,29 @@ BridgePlank* PlankPool::Take(const BridgePlank& proto, engine::Vector3 position,
     t.SetParent(parent, false);
     t.SetPositionAndRotation(position, rotation);
     return plank;
+}
+
+bool PlankPool::Recycle(engine::SceneObject& root) {
+    engine::SceneObject* holder = _holder.get();
+    BridgePlank* plank = root.GetComponent<BridgePlank>();
+    const BridgePlank* proto = plank ? plank->_poolTemplate : nullptr;
+    Bucket* b = proto ? Find(*proto) : nullptr;
+    // Going down with its map: nothing to keep it for.
+    if (!holder || !b || holder->destroying()) return false;
+    // Asleep, not torn down: its creation stays done, as for the planks made at load, and
+    // only its first frame (OnSpawned) comes again.
+    if (!root.scene().Retire(root, proto->object(), holder->transform(), engine::Scene::RetireMode::Asleep))
+        return false;
+    plank->Retired();
+    // A slot kept for every plank made: coming back allocates nothing.
+    b->idle.emplace_back(plank);
+    return true;
+}
+
+void PlankPool::Release() {
+    for (auto& r : _made)
+        if (engine::SceneObject* o = r.get(); o && o->recycler() == this) o->setRecycler(nullptr, nullptr);
+    _made.clear();
 }
 
 PlankPool* PlankPool::Of(const engine::Transform* t) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/ObjectRecycler.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
@@ -18,15 +19,28 @@ class BridgePlank;
 
 /// Idle planks of a map, made while the level loads so that a plank spawning in a race is
 /// a reused object, not a template copy. Pooled planks wait inactive under one holder
-/// object of the map and die with it. An exhausted pool grows, with a warning.
-class PlankPool {
+/// object of the map and die with it. A pooled plank that is destroyed (sunk in the water)
+/// comes back here instead of being freed: handles to it read as none, as for any destroyed
+/// object, and its next spawn wakes it as a fresh copy. An exhausted pool grows, with a
+/// warning.
+class PlankPool : public engine::ObjectRecycler {
 public:
+    PlankPool() = default;
+    PlankPool(const PlankPool&) = delete;
+    PlankPool& operator=(const PlankPool&) = delete;
+    ~PlankPool() override { Release(); }
+
     /// The inactive object under which idle planks wait (a child of the map).
     void SetHolder(engine::SceneObject& holder) { _holder = &holder; }
     /// Makes sure at least `count` copies of `proto` are idle. Each new copy is brought to
     /// life once and put to sleep again, so that its first spawn in the race finds its
     /// physics and render slots ready.
     void Reserve(const BridgePlank& proto, int count);
+
+    /// Makes `count` more idle copies of `proto` (as Reserve does).
+    void Grow(const BridgePlank& proto, int count);
+    /// Readies what the planks of `proto` coming back take, so that it allocates nothing.
+    void ReadyReturns(const BridgePlank& proto);
 
     /// A plank of `proto` at `position`/`rotation` under `parent`, in the state a fresh copy
     /// of the template has (its team is the caller's to set); none without a holder.
@@ -37,6 +51,11 @@ public:
     int IdleCount(const BridgePlank& proto) const;
     /// Planks of `proto` made so far, idle or in use.
     int TotalCount(const BridgePlank& proto) const;
+
+    /// Takes back a destroyed pooled plank (see engine::ObjectRecycler).
+    bool Recycle(engine::SceneObject& root) override;
+    /// Planks still out are freed when destroyed from now on (the pool is going away).
+    void Release();
 
     /// The pool of the map above `t` (none outside a map).
     static PlankPool* Of(const engine::Transform* t);
@@ -57,6 +76,7 @@ private:
 
     engine::Ref<engine::SceneObject> _holder;
     std::vector<Bucket> _buckets;
+    std::vector<engine::Ref<engine::SceneObject>> _made;  // every plank marked as coming back here
 };
 
 }  // namespace game

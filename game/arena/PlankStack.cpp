@@ -18,9 +18,18 @@ LUMBER_COMPONENT(PlankStack);
 using engine::Quaternion;
 using engine::Vector3;
 
+void PlankStack::Awake() {
+    BVBehaviour::Awake();
+    // Empty, as a new copy (a boomerang's stack is reused with it).
+    _planks.clear();
+    _hasLastBase = false;
+    // Made with its racer or boomerang, not on its first plank: a tall tower, or a boomerang's
+    // first catch mid-race, then grows without a new block.
+    _planks.reserve(64);
+}
+
 void PlankStack::AddToStack(BridgePlank* plank) {
     if (!plank) return;
-    if (_planks.capacity() == 0) _planks.reserve(64);  // a tall tower still grows without a new block
     _planks.emplace_back(plank);
 }
 

@@ -35,6 +35,7 @@ public:
     /// Moves every plank towards its place for a frame of `deltaTime` game seconds.
     void Follow(float deltaTime);
 
+    void Awake() override;
     void LateUpdate() override;
 
     template <class R>

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/Collider.h"
@@ -55,7 +56,13 @@ void Bomb::OnCollisionEnter(engine::Collider& other) {
 
 void Bomb::Awake() {
     BVBehaviour::Awake();
+    // Unarmed, as a new copy (bombs are reused from the scene's pool).
+    _activated = false;
+    _exploded = false;
+    _hits.clear();
+    _bombSpawner = nullptr;
     _hits.reserve(8);  // the blast then records its victims without allocating
+    transform().ReserveChildren(transform().children().size() + 4);  // its positional sounds ride on it
 }
 
 void Bomb::Activation() {
@@ -103,7 +110,7 @@ void Bomb::Boom() {
     if (engine::SceneObject* fx = fxBoom.get()) {
         Game* g = game();
         Map* map = g ? g->map() : nullptr;
-        engine::SceneObject* boom = scene().Instantiate(*fx, transform().position(), transform().rotation(),
+        engine::SceneObject* boom = scene().pool().Spawn(*fx, transform().position(), transform().rotation(),
                                                         map ? &map->transform() : nullptr);
         scene().Destroy(boom, 2);
     }
@@ -119,7 +126,8 @@ void Bomb::Boom() {
             if (engine::SphereCollider* c = self->_collTrigger.get()) c->setEnabled(false);
             self->TraceBlast();
         });
-    if (engine::MeshRenderer* m = model.get()) scene().Destroy(&m->object());
+    // Hidden, not destroyed: the bomb keeps its template's parts for its next use.
+    if (engine::MeshRenderer* m = model.get()) m->object().SetActive(false);
     scene().Destroy(&object(), 2.1f);
 }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
@@ -41,6 +42,42 @@ void SoundManager::Awake() {
     SoundResourcesManager* rc = o->AddComponent<SoundResourcesManager>();
     rc->Load();
     _rc = rc;
+    engine::SceneObject* resting = scene().CreateObject("RestingPlayers", &transform());
+    resting->SetActive(false);
+    _resting = resting;
+}
+
+bool SoundManager::Recycle(engine::SceneObject& root) {
+    SoundElement* e = root.GetComponent<SoundElement>();
+    const SoundElement* proto = pfSoundElement.get();
+    engine::SceneObject* resting = _resting.get();
+    if (!e || !proto || !resting) return false;
+    auto it = _effects.begin();
+    while (it != _effects.end() && it->second.raw() != e) ++it;
+    if (it == _effects.end()) return false;
+    // Disabled on the way (its sound stops) and under a new identity, as a new player is.
+    if (!scene().Retire(root, proto->object(), resting->transform(), engine::Scene::RetireMode::Asleep)) return false;
+    e->time = 0;
+    if (!e->audioSource) e->audioSource = e->GetComponent<engine::AudioSource>();  // its own, renewed
+    const engine::AudioSource* from = proto->audioSource.get();
+    if (!from) from = proto->GetComponent<engine::AudioSource>();
+    if (engine::AudioSource* src = e->audioSource.get(); src && from) {
+        src->setClip(from->clip());
+        src->setLoop(from->loop());
+        src->setVolume(from->volume());
+        src->setPitch(from->pitch());
+        src->setSpatialBlend(from->spatialBlend());
+        src->setRolloffMode(from->rolloffMode());
+        src->setMinDistance(from->minDistance());
+        src->setMaxDistance(from->maxDistance());
+    }
+    engine::Transform& t = root.transform();
+    t.SetParent(&transform(), false);
+    t.setLocalPosition(proto->transform().localPosition());
+    t.setLocalRotation(proto->transform().localRotation());
+    t.setLocalScale(proto->transform().localScale());
+    it->second = e;
+    return true;
 }
 
 bool SoundManager::CanEffect() const {
@@ -98,6 +135,10 @@ SoundElement* SoundManager::CreateEffectPlayer(const std::string& song, const st
     if (pfSoundElement) {
         e = scene().Instantiate(*pfSoundElement, &transform());
         e->object().setName("AudioSourceEffects-" + song);
+        // Its carrier may go: then it comes back here (Recycle), readied now while building.
+        e->object().setRecycler(this, &pfSoundElement->object());
+        scene().ReserveRetirements((_effects.size() + 1) * (1 + e->object().components().size()));
+        if (engine::SceneObject* resting = _resting.get()) resting->transform().ReserveChildren(_effects.size() + 1);
     } else {
         e = scene().CreateObject("AudioSourceEffects-" + song, &transform())->AddComponent<SoundElement>();
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "engine/core/ObjectRecycler.h"
 #include "engine/core/Transform.h"
 #include "game/core/SoundEffectSetup.h"
 #include "game/sdk/BaseManager.h"
@@ -14,8 +15,10 @@ class SoundResourcesManager;
 
 /// Effects and music by clip name. Effect players are pooled per key (clip name + caller
 /// key); a key plays at most once per `delta` seconds of game time. Every request is
-/// also written to the trace, played or not.
-class SoundManager : public BaseManager {
+/// also written to the trace, played or not. A player riding on something that goes (a
+/// sunk plank, a bomb) goes silent with it and comes back to the manager as a new player of
+/// its key would be, rather than being freed and made again.
+class SoundManager : public BaseManager, public engine::ObjectRecycler {
 public:
     /// Template of an effect player (a SoundElement on its root).
     engine::Ref<SoundElement> pfSoundElement;
@@ -46,6 +49,10 @@ public:
 
     /// Registers with the root and creates its clip loader.
     void Awake() override;
+    /// Takes back a player whose carrier is destroyed (see engine::ObjectRecycler).
+    bool Recycle(engine::SceneObject& root) override;
+    /// Also when the carrier goes down with its parent (a plank with its map).
+    bool RecyclesFromDestroyedParents() const override { return true; }
 
     template <class R>
     static void Reflect(R& r) {
@@ -59,6 +66,7 @@ private:
     engine::Ref<engine::AudioSource> _audioSourceMusics;
     std::map<std::string, engine::Ref<SoundElement>> _effects;
     engine::Ref<SoundResourcesManager> _rc;
+    engine::Ref<engine::SceneObject> _resting;  // inactive: where a player is put to rest on its way back
     std::string _keyScratch;
 };
 

@@ -31,6 +31,15 @@ Vector3 Spin(float degreesPerSecond) { return {0, degreesPerSecond * engine::Mat
 
 void Boomrang::Awake() {
     BVBehaviour::Awake();
+    // Not yet thrown, as a new copy (boomerangs are reused from the scene's pool).
+    owner = nullptr;
+    _timerlaunchPhase = 0;
+    _currentPhase = Phase::NONE;
+    _targetedDir = {};
+    _done = false;
+    _hits.clear();
+    _inside.clear();
+    _insideNext.clear();
     _rigidbody = GetComponent<engine::Rigidbody>();
     if (_rigidbody) _rigidbody->setUseGravity(false);
     _trigger = GetComponent<engine::SphereCollider>();

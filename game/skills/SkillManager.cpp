@@ -64,6 +64,7 @@ void SkillManager::EquipSkill(SO_Skill* soSkill, int index) {
 
     Skill* s = scene().Instantiate(*proto, &transform());
     s->object().setName(s->typeName());
+    s->transform().ReserveChildren(s->transform().children().size() + 4);  // its positional sounds ride on it
     s->SetOwner(Owner());
     if (engine::SceneObject* folder = _folderEquipedSkills.get()) s->transform().SetParent(&folder->transform(), true);
     s->setId(soSkill->skillEnum);

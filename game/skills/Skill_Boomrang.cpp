@@ -1,5 +1,6 @@
 #include "game/skills/Skill_Boomrang.h"
 
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Scene.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/skills/Boomrang.h"
@@ -20,8 +21,8 @@ void Skill_Boomrang::LaunchBoomrang() {
     engine::Transform* c = OwnerTransform();
     if (!c || !boomrangTemplate) return;
     Vector3 fwd = c->forward();
-    Boomrang* b = scene().Instantiate(*boomrangTemplate, c->position() + Vector3{0, 1, 0} + fwd,
-                                      boomrangTemplate->transform().rotation(), MapTransform());
+    Boomrang* b = scene().pool().Spawn(*boomrangTemplate, c->position() + Vector3{0, 1, 0} + fwd,
+                                       boomrangTemplate->transform().rotation(), MapTransform());
     if (!b) return;
     b->transform().setRotation(engine::Quaternion::LookRotation(fwd, Vector3::up()));
     b->Launch(*c, fwd);

@@ -1,5 +1,6 @@
 #include "game/skills/Skill_BuildGenerator.h"
 
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CharacterMotor.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -45,7 +46,7 @@ void Skill_BuildGenerator::InstantiateBuilding() {
 
 void Skill_BuildGenerator::SpawnSpawnVFX(PlankGenerator& generator) {
     if (!_vfxBuildAppear) return;
-    engine::SceneObject* fx = scene().Instantiate(*_vfxBuildAppear, generator.transform().position(),
+    engine::SceneObject* fx = scene().pool().Spawn(*_vfxBuildAppear, generator.transform().position(),
                                                   engine::Quaternion::identity(), MapTransform());
     if (fx) fx->transform().setLocalScale(fx->transform().localScale() * 2.0f);
 }

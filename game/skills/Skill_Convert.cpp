@@ -1,5 +1,6 @@
 #include "game/skills/Skill_Convert.h"
 
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
@@ -40,7 +41,7 @@ void Skill_Convert::StartSkill() {
 void Skill_Convert::SpawnVFXSkill() {
     engine::Transform* owner = OwnerTransform();
     if (!_vfxSkill || !owner) return;
-    engine::SceneObject* fx = scene().Instantiate(*_vfxSkill, owner->position() + Vector3{0, 0.1f, 0},
+    engine::SceneObject* fx = scene().pool().Spawn(*_vfxSkill, owner->position() + Vector3{0, 0.1f, 0},
                                                   _vfxSkill->transform().rotation(), nullptr);
     float s = radius * 0.5f;
     if (fx) fx->transform().setLocalScale({s, s, s});
@@ -50,7 +51,7 @@ void Skill_Convert::ConvertPlank(BridgePlank& plank) {
     if (TeamSetter* ts = plank.teamSetter()) ts->SetupTeam(OwnerTeam(), true);
     if (_vfxSkillConverted) {
         engine::Quaternion rot = _vfxSkill ? _vfxSkill->transform().rotation() : engine::Quaternion::identity();
-        scene().Instantiate(*_vfxSkillConverted, plank.transform().position(), rot, MapTransform());
+        scene().pool().Spawn(*_vfxSkillConverted, plank.transform().position(), rot, MapTransform());
     }
     SkillPlanks::Push(plank, plank.transform().up() * 100.0f);
     TracePlank(plank, "convert");

@@ -1,5 +1,6 @@
 #include "game/skills/Skill_Dash.h"
 
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CharacterMotor.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -36,7 +37,7 @@ void Skill_Dash::FixedUpdate() {
 void Skill_Dash::SpawnVFX() {
     ISkillOwner* o = Owner();
     if (!vfxDash || !o) return;
-    engine::SceneObject* fx = scene().Instantiate(*vfxDash, _posAtStart + Vector3{0, 1, 0},
+    engine::SceneObject* fx = scene().pool().Spawn(*vfxDash, _posAtStart + Vector3{0, 1, 0},
                                                   o->gameObject().transform().rotation(), MapTransform());
     if (fx) fx->transform().setLocalScale({1.5f, 1.5f, 1.5f});
 }

@@ -1,5 +1,6 @@
 #include "game/skills/Skill_Duplicate.h"
 
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -49,7 +50,7 @@ void Skill_Duplicate::StartSkill() {
 void Skill_Duplicate::SpawnVFXSkill() {
     engine::Transform* owner = OwnerTransform();
     if (!vfxSkill || !owner) return;
-    engine::SceneObject* fx = scene().Instantiate(*vfxSkill, owner->position() + Vector3{0, 0.1f, 0},
+    engine::SceneObject* fx = scene().pool().Spawn(*vfxSkill, owner->position() + Vector3{0, 0.1f, 0},
                                                   vfxSkill->transform().rotation(), nullptr);
     float s = radius * 0.5f;
     if (fx) fx->transform().setLocalScale({s, s, s});
@@ -78,7 +79,7 @@ void Skill_Duplicate::DuplicatePlank(BridgePlank& plankToDuplicate) {
 }
 
 void Skill_Duplicate::SpawnVFXPlankAppear(Vector3 pos) {
-    if (vfxPlankDuplicated) scene().Instantiate(*vfxPlankDuplicated, pos, vfxPlankDuplicated->transform().rotation(), nullptr);
+    if (vfxPlankDuplicated) scene().pool().Spawn(*vfxPlankDuplicated, pos, vfxPlankDuplicated->transform().rotation(), nullptr);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ObjectPool.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -72,7 +73,7 @@ void Skill_Jump::FixedUpdate() {
 void Skill_Jump::SpawnDust() {
     engine::Transform* owner = OwnerTransform();
     if (vfxJump && owner)
-        scene().Instantiate(*vfxJump, owner->position() + engine::Vector3{0, 0.1f, 0}, vfxJump->transform().rotation(),
+        scene().pool().Spawn(*vfxJump, owner->position() + engine::Vector3{0, 0.1f, 0}, vfxJump->transform().rotation(),
                             MapTransform());
 }
 

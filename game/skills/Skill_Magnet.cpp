@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -31,7 +32,7 @@ void Skill_Magnet::StartSkill() {
 void Skill_Magnet::SpawnVFXSkill() {
     engine::Transform* owner = OwnerTransform();
     if (!_vfxMagnet || !owner) return;
-    engine::SceneObject* fx = scene().Instantiate(*_vfxMagnet, owner->position() + Vector3{0, 0.05f, 0},
+    engine::SceneObject* fx = scene().pool().Spawn(*_vfxMagnet, owner->position() + Vector3{0, 0.05f, 0},
                                                   _vfxMagnet->transform().rotation(), owner);
     if (!fx) return;
     fx->transform().setLocalScale(fx->transform().localScale() * radius);

@@ -1,5 +1,6 @@
 #include "game/skills/Skill_PushPull.h"
 
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -40,7 +41,7 @@ void Skill_PushPull::StartSkill() {
 void Skill_PushPull::SpawnVFXSkill() {
     engine::Transform* owner = OwnerTransform();
     if (!vfxSkill || !owner) return;
-    engine::SceneObject* fx = scene().Instantiate(*vfxSkill, owner->position(), vfxSkill->transform().rotation(), nullptr);
+    engine::SceneObject* fx = scene().pool().Spawn(*vfxSkill, owner->position(), vfxSkill->transform().rotation(), nullptr);
     float s = radiusEffect * 0.5f + 0.5f;
     if (fx) fx->transform().setLocalScale({s, s, s});
 }

@@ -158,7 +158,8 @@ def main():
     print(f"  bare Bullet reference arena {arena:.1f} us: game step is {game_step / arena:.2f}x of it")
     for b in results:
         if b["name"].startswith("BM_SteadyRaceFrameAllocations"):
-            print(f"allocations per steady race frame: {b['allocsPerFrame']:.2f} "
+            when = " after a warm-up race" if "AfterWarmUp" in b["name"] else ""
+            print(f"allocations per steady race frame{when}: {b['allocsPerFrame']:.2f} "
                   f"({b['framesAllocatingPct']:.1f} % of frames allocate; goal 0)")
     shutil.rmtree(data, ignore_errors=True)
     shutil.rmtree(base_data, ignore_errors=True)

@@ -44,10 +44,10 @@ TEST_F(PlankPoolTest, ShippedLargestMapHoldsAPlankForEverySpawnerAndBridgeSlot) 
     for (Bridge* b : bridges) slots += b->_length;
     ASSERT_GT(spawners.size(), 100u);
     const BridgePlank& plank = *spawners.front()->_plankTemplate;
-    const int total = static_cast<int>(spawners.size()) + slots + Map::kPlankPoolMargin;
-    EXPECT_EQ(loaded->plankPool().TotalCount(plank), total);
+    const int atLoad = static_cast<int>(spawners.size()) + slots + Map::kPlankPoolMargin;
+    EXPECT_EQ(loaded->plankPool().TotalCount(plank), atLoad);
     // Every spawner's first plank came out of the pool, awake and in place.
-    EXPECT_EQ(loaded->plankPool().IdleCount(plank), total - static_cast<int>(spawners.size()));
+    EXPECT_EQ(loaded->plankPool().IdleCount(plank), atLoad - static_cast<int>(spawners.size()));
     for (PlankSpawner* s : spawners) {
         BridgePlank* p = s->currentPlank();
         ASSERT_NE(p, nullptr);
@@ -56,7 +56,11 @@ TEST_F(PlankPoolTest, ShippedLargestMapHoldsAPlankForEverySpawnerAndBridgeSlot) 
         EXPECT_EQ(p->transform().parent(), &s->transform());
     }
     // The map itself and one copy per pooled plank: spawning took none.
-    EXPECT_EQ(scene->instantiateCount() - copiesBefore, 1u + static_cast<std::uint64_t>(total));
+    EXPECT_EQ(scene->instantiateCount() - copiesBefore, 1u + static_cast<std::uint64_t>(atLoad));
+    // The share for stacks and knocked-off planks follows on the first frames.
+    const int total = Map::PlankPoolSize(static_cast<int>(spawners.size()), slots);
+    scene->RunFrames(total / Map::kPlankPoolFillPerFrame);
+    EXPECT_EQ(loaded->plankPool().TotalCount(plank), total);
 }
 
 TEST_F(PlankPoolTest, ResetGivesBackTheStateOfAFreshCopy) {
@@ -93,6 +97,54 @@ TEST_F(PlankPoolTest, ResetGivesBackTheStateOfAFreshCopy) {
     EXPECT_EQ(Solid(*p).GetComponent<engine::BoxCollider>()->enabled(),
               Solid(*fresh).GetComponent<engine::BoxCollider>()->enabled());
     EXPECT_EQ(ActiveVisuals(*p), 1);
+}
+
+TEST_F(PlankPoolTest, ADestroyedPlankComesBackAsAFreshOneAndOldHandlesSeeItGone) {
+    Begin();
+    PlankPool& pool = PoolWithHolder();
+    pool.Reserve(*Proto(), 1);
+    BridgePlank* p = pool.Take(*Proto(), {0, 0.5f, 0}, engine::Quaternion::identity(), &map->transform());
+    ASSERT_NE(p, nullptr);
+    std::vector<BridgePlank*> announced;
+    engine::ListenerId spawned = BridgePlank::OnSpawned().Add([&](BridgePlank* b, int) { announced.push_back(b); });
+    Step();
+    ASSERT_EQ(announced.size(), 1u);
+    int calls = 0;
+    p->onPicked.Add([&calls] { ++calls; });
+    p->EnablePhysic(true);
+    engine::Tweens::Scale(p->transform(), Vector3{2, 2, 5}, 1.0f);
+    // A positional sound riding on it goes with it, as it would with a freed plank.
+    engine::Ref<engine::SceneObject> rider = scene->CreateObject("Rider", &p->transform());
+    engine::Ref<BridgePlank> held(p);
+    engine::Ref<engine::Transform> heldTransform(&p->transform());
+    engine::Ref<engine::Rigidbody> heldBody(p->rigidbody());
+    const std::uint64_t copies = scene->instantiateCount();
+
+    scene->Destroy(&p->object());  // as the water does
+    EXPECT_TRUE(held);             // gone at the end of the frame, as ever
+    Step();
+    EXPECT_FALSE(held);
+    EXPECT_FALSE(heldTransform);
+    EXPECT_FALSE(heldBody);
+    EXPECT_FALSE(rider);
+    EXPECT_EQ(pool.IdleCount(*Proto()), 1);
+    EXPECT_FALSE(p->object().activeInHierarchy());
+
+    BridgePlank* again = pool.Take(*Proto(), {2, 0.5f, 0}, engine::Quaternion::identity(), &map->transform());
+    EXPECT_EQ(again, p);
+    EXPECT_EQ(scene->instantiateCount(), copies);
+    Step(30);
+    BridgePlank::OnSpawned().Remove(spawned);
+    ASSERT_EQ(announced.size(), 2u);  // its first frame comes again
+    EXPECT_EQ(announced[1], again);
+    EXPECT_FALSE(held);  // a handle from its last life stays gone
+    again->onPicked.Invoke();
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(again->object().activeInHierarchy());
+    EXPECT_EQ(again->transform().localScale(), Proto()->transform().localScale());
+    EXPECT_TRUE(again->rigidbody()->isKinematic());
+    EXPECT_TRUE(again->GetComponent<engine::SphereCollider>()->enabled());
+    EXPECT_EQ(again->transform().childCount(), Proto()->transform().childCount());
 }
 
 TEST_F(PlankPoolTest, AnExhaustedPoolGrowsWithAWarning) {

@@ -151,7 +151,7 @@ TEST_F(Bombs, NextBombStandsTwoSecondsAfterTheExplosionGrowingFromATenth) {
     first->OnCollisionEnter(ColliderOf(AddRacer(Team::Red, {20, 0, -20})));
     ASSERT_TRUE(first->exploded());
     Step();
-    EXPECT_FALSE(first->model);  // invisible at once
+    EXPECT_FALSE(first->model->object().activeInHierarchy());  // invisible at once
     scene->RunSeconds(1.95f);
     EXPECT_EQ(spawner->currentBomb(), first.get());
     EXPECT_TRUE(first);

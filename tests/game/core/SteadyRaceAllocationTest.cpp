@@ -1,9 +1,9 @@
-// Once races are under way their frames allocate nothing: planks spawning and respawning
-// from the map's pool, being picked up, carried, knocked off and laid into bridges, AI
-// decisions, tweens and timed callbacks, on shipped levels with the user's racer on
-// autopilot. Frames that copy a template (a chest, a bomb, a skill's or a splash's effect)
-// still build objects and are left out, counted, and must stay rare; a few first-time
-// growths remain (see kRareGrowthBudget).
+// Once races are under way their frames allocate nothing: planks spawning from the map's
+// pool and sunk planks going back to it, being picked up, carried, knocked off and laid
+// into bridges, effects and blasts woken from the scene's pool, AI decisions, tweens and
+// timed callbacks, on every shipped level with the user's racer on autopilot. Frames that
+// still copy a template (a chest, a bomb, a boomerang, a generator, a new sound player)
+// build objects and are left out, counted, and must stay rare.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -34,8 +34,9 @@ int PlanksLaid(const std::vector<game::Bridge*>& bridges) {
 
 class SteadyRaceAllocation : public ::testing::TestWithParam<RaceCase> {};
 
-// Allocations a whole counted window may still make (see the sites it prints).
-constexpr std::size_t kRareGrowthBudget = 24;
+// Allocations a whole counted window may still make (see the sites it prints): a listener
+// list outgrowing its first block (an AI racer heading for a chest) on level 1.
+constexpr std::size_t kRareGrowthBudget = 1;
 
 
 TEST_P(SteadyRaceAllocation, FramesAfterTheWarmUpAllocateNothing) {
@@ -106,9 +107,7 @@ TEST_P(SteadyRaceAllocation, FramesAfterTheWarmUpAllocateNothing) {
 
     const std::string where = "over " + std::to_string(frames) + " frames of level " + std::to_string(c.level) +
                               ", seed " + std::to_string(c.seed) + "; most frequent sites:\n" + sites;
-    // What is left are rare first-time growths (a burst of timed callbacks when many
-    // planks are knocked off at once, a positional sound riding on an object for the first
-    // time): a handful over the window, in at most one frame in a hundred.
+    // At most a rare first-time growth over the window, in at most one frame in a hundred.
     EXPECT_LE(allocations, kRareGrowthBudget) << where;
     EXPECT_LE(eventfulAllocations, allocations);
     EXPECT_LE(allocatingFrames * 100, frames) << allocatingFrames << " of " << frames << " frames allocated\n" << where;
@@ -122,7 +121,7 @@ TEST_P(SteadyRaceAllocation, FramesAfterTheWarmUpAllocateNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, SteadyRaceAllocation,
-                         ::testing::Values(RaceCase{1, 7}, RaceCase{3, 11}, RaceCase{5, 21}),
+                         ::testing::Values(RaceCase{1, 7}, RaceCase{2, 3}, RaceCase{3, 11}, RaceCase{4, 5}, RaceCase{5, 21}),
                          [](const auto& info) {
                              return "Level" + std::to_string(info.param.level) + "Seed" + std::to_string(info.param.seed);
                          });

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/ObjectPool.h"
 #include "game/sdk/SoundManager.h"
 #include "support/LogCapture.h"
 #include "tests/game/sdk/SdkWorld.h"
@@ -38,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(SdkGaps, SdkSoundGap,
                                            GapCase{"After50ms", 0.05f, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SdkSound, PositionalEffectMovesToNewestParentAndOutlivesTheOldOne) {
+TEST(SdkSound, PositionalEffectMovesToNewestParentOutlivesTheOldOneAndComesBackAfterTheLast) {
     sdktest::SdkWorld w;
     SoundManager& sound = *w.Boot().soundManager();
     engine::SceneObject* bomb1 = w.scene->CreateObject("Bomb1");
@@ -62,13 +63,47 @@ TEST(SdkSound, PositionalEffectMovesToNewestParentAndOutlivesTheOldOne) {
     ASSERT_TRUE(player);
     EXPECT_TRUE(player->audioSource->isPlaying());
 
-    // Dying with its last parent removes the key: the next request builds a new player.
+    // Its last parent going takes the sound along: the player comes back to the manager,
+    // silent and reset, under a new identity, and the next request plays on it at once.
+    game::SoundElement* raw = player.get();
     w.scene->Destroy(bomb2);
     w.scene->RunFrames(1);
     EXPECT_FALSE(player);
-    EXPECT_EQ(sound.effectPlayer("BombOn"), nullptr);
+    ASSERT_EQ(sound.effectPlayer("BombOn"), raw);
+    EXPECT_EQ(raw->transform().parent(), &sound.transform());
+    EXPECT_FALSE(raw->audioSource->isPlaying());
+    EXPECT_FLOAT_EQ(raw->audioSource->spatialBlend(), 0);
+    const std::uint64_t copies = w.scene->instantiateCount();
     sound.PlayEffect("BombOn", 1, "", 0.03f);
-    EXPECT_NE(sound.effectPlayer("BombOn"), nullptr);
+    EXPECT_TRUE(raw->audioSource->isPlaying());
+    EXPECT_EQ(w.scene->instantiateCount(), copies);
+}
+
+// A carrier that is itself reused (a sunk plank) sheds its riders on its way to its pool.
+TEST(SdkSound, APlayerOnAPooledCarrierComesBackSilentAndKeyedWhenTheCarrierGoes) {
+    sdktest::SdkWorld w;
+    SoundManager& sound = *w.Boot().soundManager();
+    engine::Scene assets(true);
+    engine::SceneObject* carrierTemplate = assets.CreateObject("Plank");
+    engine::SceneObject* carrier = w.scene->pool().Spawn(*carrierTemplate, {5, 0, 0}, engine::Quaternion::identity());
+    sound.PlayEffect("BombOn", 1, 1, &carrier->transform(), 12, false, "", 0.03f);
+    game::SoundElement* player = sound.effectPlayer("BombOn");
+    ASSERT_NE(player, nullptr);
+    engine::Ref<game::SoundElement> held(player);
+    ASSERT_TRUE(player->audioSource->isPlaying());
+
+    w.scene->Destroy(carrier);  // sunk: back to its pool, and the rider with it
+    w.scene->RunFrames(1);
+    EXPECT_FALSE(held);  // a handle from its ride reads as gone, as for a freed player
+    EXPECT_EQ(sound.effectPlayer("BombOn"), player);
+    EXPECT_EQ(player->transform().parent(), &sound.transform());
+    EXPECT_FALSE(player->audioSource->isPlaying());
+    EXPECT_FLOAT_EQ(player->audioSource->spatialBlend(), 0);
+    EXPECT_EQ(player->object().name(), "AudioSourceEffects-BombOn");
+    const std::uint64_t copies = w.scene->instantiateCount();
+    sound.PlayEffect("BombOn", 1, "", 0.03f);  // plays at once, as a new player would
+    EXPECT_TRUE(player->audioSource->isPlaying());
+    EXPECT_EQ(w.scene->instantiateCount(), copies);
 }
 
 TEST(SdkSound, EffectsSwitchedOffPlayNothing) {
