@@ -14,8 +14,8 @@ long CurrentFrame(const Routine::promise_type& p) { return p.frameCounter ? *p.f
 
 // Free frames by size class (64-byte steps up to 2 KiB); larger frames go to the heap.
 // Frames come in blocks of kBlock, so a burst of timed callbacks (a bomb throwing a whole
-// stack) costs one allocation at most, and none once a block has room.
-constexpr std::size_t kStep = 64, kClasses = 32, kBlock = 32;
+// stack starts dozens at once) costs one allocation at most, and none once a block has room.
+constexpr std::size_t kStep = 64, kClasses = 32, kBlock = 128;
 struct FreeFrame {
     FreeFrame* next;
 };

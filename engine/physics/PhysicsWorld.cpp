@@ -111,9 +111,9 @@ WorldImpl::WorldImpl(Scene& s) : scene(&s) {
     followerBodies.reserve(256);
     movedColliders.reserve(256);
     movedBodies.reserve(256);
-    pairs.reserve(512);
-    newPairs.reserve(512);
-    merged.reserve(512);
+    pairs.reserve(2048);
+    newPairs.reserve(2048);
+    merged.reserve(2048);
     enters.reserve(64);
     exits.reserve(64);
     byId.reserve(1024);
