@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -204,8 +205,9 @@ private:
     UiProgram uiPrograms_[16];
     const UiProgram& UiProgramFor(int features);
     int UiFeatures(const UiBatch& b, std::size_t quads) const;
-    GLuint vao_[kKinds] = {}, vbo_[kKinds] = {}, ibo_[kKinds] = {};
-    GLsizei indexCount_[kKinds] = {};
+    // By kind: the full meshes, then the coarser ones the shadow map draws.
+    GLuint vao_[2 * kKinds] = {}, vbo_[2 * kKinds] = {}, ibo_[2 * kKinds] = {};
+    GLsizei indexCount_[2 * kKinds] = {};
     GLuint instanceBuffer_ = 0;
     std::size_t instanceCapacity_ = 0;
     GLuint emptyVao_ = 0;
@@ -255,8 +257,8 @@ void GlRenderer::CreateResources() {
 
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &emptyVao_);
-    for (int k = 0; k < kKinds; ++k) {
-        MeshData d = BuildMesh(static_cast<MeshKind>(k));
+    for (int k = 0; k < 2 * kKinds; ++k) {
+        MeshData d = BuildMesh(static_cast<MeshKind>(k % kKinds), k < kKinds ? MeshDetail::Full : MeshDetail::Shadow);
         glGenVertexArrays(1, &vao_[k]);
         glBindVertexArray(vao_[k]);
         glGenBuffers(1, &vbo_[k]);
@@ -394,15 +396,30 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
     const Frustum view(viewProj), light(lightViewProj_);
     std::size_t counts[kBuckets] = {};
     scratch_.clear();
+    // The lowest point a visible receiver reaches: no shadow falls further down.
+    float floorY = std::numeric_limits<float>::max();
     for (const MeshRenderer* r : rs) {
+        const bool caster = !r->transparent && r->castShadows;
         Matrix4x4 m = r->meshToWorldMatrix();
-        int k = static_cast<int>(r->mesh);
-        Culled c{m, r, -1, !r->transparent && r->castShadows && light.IntersectsUnitMesh(m)};
-        if (view.IntersectsUnitMesh(m)) c.bucket = r->transparent ? kKinds + k : k;
-        if (c.bucket < 0 && !c.shadow) continue;
+        Culled c{m, r, -1, caster && light.IntersectsUnitMesh(m)};
+        if (view.IntersectsUnitMesh(m)) {
+            int k = static_cast<int>(r->mesh);
+            c.bucket = r->transparent ? kKinds + k : k;
+            if (r->receiveShadows)
+                floorY = std::min(floorY, m.m[3][1] - 0.5f * (std::fabs(m.m[0][1]) + std::fabs(m.m[1][1]) + std::fabs(m.m[2][1])));
+        }
+        if (c.bucket >= 0 || c.shadow) scratch_.push_back(c);
+    }
+    // A caster matters only if its shadow, swept along the light down to that floor, can be seen:
+    // most casters in the light's box stand behind the camera or off to the side.
+    const Vector3 ld = settings_.lightDirection.normalized();
+    for (Culled& c : scratch_) {
+        if (c.shadow && ld.y < -0.05f) {
+            float drop = c.m.m[3][1] - floorY;
+            c.shadow = drop > 0 ? view.IntersectsSweptUnitMesh(c.m, ld * (drop / -ld.y)) : c.bucket >= 0;
+        }
         if (c.bucket >= 0) ++counts[c.bucket];
-        if (c.shadow) ++counts[kShadowBuckets + k];
-        scratch_.push_back(c);
+        if (c.shadow) ++counts[kShadowBuckets + static_cast<int>(c.renderer->mesh)];
     }
     particles_.clear();
     for (const ParticleDrawSource* p : world.particleSources()) p->AppendParticles(particles_);
@@ -419,6 +436,7 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
     for (int b = 0; b < kBuckets; ++b) fill[b] = bucketStart_[b];
     for (const Culled& c : scratch_) {
         int k = static_cast<int>(c.renderer->mesh);
+        if (c.bucket < 0 && !c.shadow) continue;
         if (c.bucket >= 0) Put(instances_[fill[c.bucket]++], c.m, c.renderer->color(), c.renderer->receiveShadows);
         if (c.shadow) Put(instances_[fill[kShadowBuckets + k]++], c.m, c.renderer->color(), false);
     }
@@ -475,7 +493,7 @@ void GlRenderer::DrawBuckets(int from, int to) {
         int kind = b < kKinds ? b
                    : b < 2 * kKinds ? b - kKinds
                    : b == 2 * kKinds ? static_cast<int>(MeshKind::Box)
-                                     : b - kShadowBuckets;
+                                     : b - kShadowBuckets + kKinds;
         std::size_t first = bucketStart_[b];
         std::size_t count = bucketStart_[b + 1] - first;
         if (count == 0) continue;
@@ -646,7 +664,11 @@ void GlRenderer::OnRender(Scene& scene) {
         glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
-        DrawBuckets(0, kKinds);
+        // Flushed in parts so the raster threads shade one part while this thread transforms
+        // and bins the next; a software rasterizer otherwise idles until the frame is whole.
+        DrawBuckets(0, 1);
+        glFlush();
+        DrawBuckets(1, kKinds);
 
         // Sky just inside the far plane after the opaque meshes, so it is shaded only where they left the clear depth.
         Matrix4x4 inv = viewProj.inverse();
@@ -664,6 +686,7 @@ void GlRenderer::OnRender(Scene& scene) {
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
         glUseProgram(p);
+        glFlush();
 
         // Transparent meshes and particles.
         glEnable(GL_BLEND);
