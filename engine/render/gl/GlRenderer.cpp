@@ -150,10 +150,6 @@ public:
         if (w == fbWidth_ && h == fbHeight_) return;
         fbWidth_ = w;
         fbHeight_ = h;
-        glBindTexture(GL_TEXTURE_2D, colorTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
         hasFrame_ = false;
     }
 
@@ -163,7 +159,9 @@ public:
             return false;
         }
         pixels_.resize(static_cast<std::size_t>(fbWidth_) * fbHeight_ * 4);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        // The last frame waits in the back buffer until the next one starts (see OnRender).
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, fbWidth_, fbHeight_, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
         // GL rows start at the bottom; PNG rows at the top.
@@ -212,8 +210,8 @@ private:
     std::size_t instanceCapacity_ = 0;
     GLuint emptyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
-    GLuint fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
     int fbWidth_ = 0, fbHeight_ = 0;
+    // A drawn frame sits in the back buffer, not shown yet.
     bool hasFrame_ = false;
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0, atlasTex_ = 0, whiteTex_ = 0;
     std::uint32_t atlasVersion_ = 0;
@@ -300,21 +298,6 @@ void GlRenderer::CreateResources() {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
-
-    // The frame is drawn off screen so screenshots can read it at any time.
-    glGenTextures(1, &colorTex_);
-    glBindTexture(GL_TEXTURE_2D, colorTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glGenRenderbuffers(1, &depthRb_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 4, 4);
-    glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     // UI: one vertex stream, a fixed quad index pattern.
     glGenVertexArrays(1, &uiVao_);
@@ -590,7 +573,11 @@ void GlRenderer::OnRender(Scene& scene) {
     const RenderSettings& st = settings_;
     Camera* cam = Camera::main(scene);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    // The last frame is shown only now: a software rasterizer's threads finish shading it while
+    // the game updates, and until then screenshots can read it from the back buffer.
+    if (hasFrame_) SDL_GL_SwapWindow(window_);
+    hasFrame_ = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, fbWidth_, fbHeight_);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -637,7 +624,7 @@ void GlRenderer::OnRender(Scene& scene) {
         DrawBuckets(kShadowBuckets, kBuckets);
         glDisable(GL_POLYGON_OFFSET_FILL);
 
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, fbWidth_, fbHeight_);
 
         // Opaque meshes.
@@ -656,11 +643,17 @@ void GlRenderer::OnRender(Scene& scene) {
         glUniform1f(glGetUniformLocation(p, "uFogStart"), cam->farClipPlane * 0.25f);
         glUniform1f(glGetUniformLocation(p, "uFogScale"), 1 / (cam->farClipPlane * (0.9f - 0.25f)));
         glUniform1f(glGetUniformLocation(p, "uShadowStrength"), st.shadowStrength);
-        glUniform1f(glGetUniformLocation(p, "uRim"), st.rimStrength);
-        glUniform1f(glGetUniformLocation(p, "uFill"), st.fillStrength);
+        glUniform2f(glGetUniformLocation(p, "uRim"), st.rimStrength * 0.7f, st.rimStrength * 0.3f);
         Color ref = st.sunlitTopLight();
-        glUniform3f(glGetUniformLocation(p, "uExposure"), ref.r > 0 ? 1 / ref.r : 1, ref.g > 0 ? 1 / ref.g : 1,
-                    ref.b > 0 ? 1 / ref.b : 1);
+        const Vector3 exposure{ref.r > 0 ? 1 / ref.r : 1, ref.g > 0 ? 1 / ref.g : 1, ref.b > 0 ? 1 / ref.b : 1};
+        glUniform3f(glGetUniformLocation(p, "uExposure"), exposure.x, exposure.y, exposure.z);
+        glUniform3f(glGetUniformLocation(p, "uFillExposed"), st.fillStrength * exposure.x, st.fillStrength * exposure.y,
+                    st.fillStrength * exposure.z);
+        // Window pixel to the tangents of the ray's angles off the view axis, x and y.
+        const float invF = std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
+        const float tanX = invF * cam->aspect();
+        glUniform4f(glGetUniformLocation(p, "uPixelToTan"), 2 * tanX / static_cast<float>(fbWidth_),
+                    2 * invF / static_cast<float>(fbHeight_), -tanX, -invF);
         glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -699,17 +692,12 @@ void GlRenderer::OnRender(Scene& scene) {
 
     DrawUi(scene, cam, viewProj);
 
-    // Show the frame.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, fbWidth_, fbHeight_, 0, 0, fbWidth_, fbHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glFlush();
     hasFrame_ = true;
     if (!pendingScreenshot_.empty()) {
         SaveScreenshot(pendingScreenshot_);
         pendingScreenshot_.clear();
     }
-    SDL_GL_SwapWindow(window_);
     if (stats_.frames > kUntimedFrames) renderTimer_.Add(WallMs() - startMs);
 }
 
