@@ -26,6 +26,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleDrawSource.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/SkyBand.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/UiAtlas.h"
@@ -586,8 +587,8 @@ void GlRenderer::OnRender(Scene& scene) {
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glClearColor(st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b, 1);
-    // With a camera the sky covers every pixel the opaque meshes leave, so only depth needs clearing.
-    glClear(cam ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The clear colour is the sky's horizon: below the horizon band that is all the sky shows.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     Matrix4x4 viewProj;
     if (cam) {
@@ -663,8 +664,13 @@ void GlRenderer::OnRender(Scene& scene) {
         glFlush();
         DrawBuckets(1, kKinds);
 
-        // Sky just inside the far plane after the opaque meshes, so it is shaded only where they left the clear depth.
+        // Sky just inside the far plane after the opaque meshes, so it is shaded only where they left
+        // the clear depth, and only in the rows above the horizon band (often none): even depth-failed
+        // pixels cost a software rasterizer a test each.
         Matrix4x4 inv = viewProj.inverse();
+        const int skyFrom = SkyBandFirstRow(inv, fbHeight_);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, skyFrom, fbWidth_, fbHeight_ - skyFrom);
         glDepthMask(GL_FALSE);
         glDepthFunc(GL_LEQUAL);
         glUseProgram(skyProgram_);
@@ -673,9 +679,12 @@ void GlRenderer::OnRender(Scene& scene) {
         glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b);
         glBindVertexArray(emptyVao_);
         glDisable(GL_CULL_FACE);  // the screen triangle winds the other way from our meshes
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        if (skyFrom < fbHeight_) {
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats_.drawCalls;
+        }
         glEnable(GL_CULL_FACE);
-        ++stats_.drawCalls;
+        glDisable(GL_SCISSOR_TEST);
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
         glUseProgram(p);

@@ -124,7 +124,7 @@ uniform vec3 uHorizon;
 out vec4 oColor;
 void main() {
     vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
-    float t = clamp(dir.y * 1.6 + 0.1, 0.0, 1.0);
+    float t = clamp(dir.y * 1.6 + 0.1, 0.0, 1.0);  // 0 below kSkyGradientFromY
     oColor = vec4(mix(uHorizon, uTop, sqrt(t)), 1.0);
 }
 )";
