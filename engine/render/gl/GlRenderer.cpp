@@ -195,7 +195,7 @@ private:
     SDL_GLContext context_;
 
     GLuint meshProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
-    // UI programs by the features a batch uses (bits of UiFeatures), built on first use.
+    // UI programs by the features a run of quads uses (bits of QuadFeatures), built on first use.
     struct UiProgram {
         GLuint program = 0;
         GLint atlas = -1, sprite = -1, screen = -1, viewProj = -1, world = -1;
@@ -203,7 +203,7 @@ private:
     static constexpr int kUiText = 1, kUiSprite = 2, kUiRounded = 4, kUiRadial = 8;
     UiProgram uiPrograms_[16];
     const UiProgram& UiProgramFor(int features);
-    int UiFeatures(const UiBatch& b, std::size_t quads) const;
+    int QuadFeatures(std::size_t quad) const;
     // By kind: the full meshes, then the coarser ones the shadow map draws.
     GLuint vao_[2 * kKinds] = {}, vbo_[2 * kKinds] = {}, ibo_[2 * kKinds] = {};
     GLsizei indexCount_[2 * kKinds] = {};
@@ -487,19 +487,13 @@ void GlRenderer::DrawBuckets(int from, int to) {
     }
 }
 
-int GlRenderer::UiFeatures(const UiBatch& b, std::size_t quads) const {
+int GlRenderer::QuadFeatures(std::size_t quad) const {
+    const UiVertex& v = ui_.vertices[quad * 4];
+    if (v.shade > 0.5f && v.shade < 1.5f) return kUiText;
     int f = 0;
-    std::size_t end = std::min<std::size_t>(b.firstQuad + b.quadCount, quads);
-    for (std::size_t q = b.firstQuad; q < end; ++q) {
-        const UiVertex& v = ui_.vertices[q * 4];
-        if (v.shade > 0.5f && v.shade < 1.5f) {
-            f |= kUiText;
-            continue;
-        }
-        if (v.shade > 1.5f) f |= kUiSprite;
-        if (v.radius > 0) f |= kUiRounded;
-        if (v.fill < 0.999f) f |= kUiRadial;
-    }
+    if (v.shade > 1.5f) f |= kUiSprite;
+    if (v.radius > 0) f |= kUiRounded;
+    if (v.fill < 0.999f) f |= kUiRadial;
     return f;
 }
 
@@ -546,18 +540,28 @@ void GlRenderer::DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewPr
         if (b.firstQuad >= quads || b.quadCount == 0) continue;
         std::size_t n = std::min<std::size_t>(b.quadCount, quads - b.firstQuad);
         if (b.world) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
-        const UiProgram& up = UiProgramFor(UiFeatures(b, quads));
-        glUseProgram(up.program);
-        glUniform1i(up.atlas, 0);
-        glUniform1i(up.sprite, 1);
-        glUniform2f(up.screen, static_cast<float>(fbWidth_), static_cast<float>(fbHeight_));
-        glUniformMatrix4fv(up.viewProj, 1, GL_FALSE, &viewProj.m[0][0]);
-        glUniform1i(up.world, b.world ? 1 : 0);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, b.sprite ? SpriteTexture(scene, *b.sprite) : whiteTex_);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::size_t>(b.firstQuad) * 6 * 4));
-        ++stats_.drawCalls;
+        // Each run of quads with the same features gets the program with only those: a software
+        // rasterizer runs every path of a shader for every pixel, and a text path or a radial fill's
+        // arctangent would cost each pixel of every plain rounded panel in the batch.
+        const std::size_t end = b.firstQuad + n;
+        for (std::size_t from = b.firstQuad; from < end;) {
+            const int features = QuadFeatures(from);
+            std::size_t to = from + 1;
+            while (to < end && QuadFeatures(to) == features) ++to;
+            const UiProgram& up = UiProgramFor(features);
+            glUseProgram(up.program);
+            glUniform1i(up.atlas, 0);
+            glUniform1i(up.sprite, 1);
+            glUniform2f(up.screen, static_cast<float>(fbWidth_), static_cast<float>(fbHeight_));
+            glUniformMatrix4fv(up.viewProj, 1, GL_FALSE, &viewProj.m[0][0]);
+            glUniform1i(up.world, b.world ? 1 : 0);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((to - from) * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(from * 6 * 4));
+            ++stats_.drawCalls;
+            from = to;
+        }
     }
     glActiveTexture(GL_TEXTURE0);
     glDepthMask(GL_TRUE);
