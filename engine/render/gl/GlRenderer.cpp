@@ -222,9 +222,18 @@ private:
     std::vector<Instance> instances_;
     std::vector<std::uint32_t> order_;
     std::vector<float> sortKeys_;
-    // Buckets: [0, kKinds) opaque by kind, [kKinds, 2 kKinds) transparent, 2 kKinds particles,
-    // then the shadow casters by kind.
-    static constexpr int kShadowBuckets = 2 * kKinds + 1, kBuckets = 3 * kKinds + 1;
+    // Buckets, each a run of one kind: opaque, opaque drawn coarse (small on screen), opaque and
+    // large (the ground, drawn after what stands on it so the depth test spares its hidden
+    // pixels), transparent, particles, then the shadow casters.
+    static constexpr int kOpaque = 0, kOpaqueCoarse = kKinds, kOpaqueLarge = 2 * kKinds, kTransparent = 3 * kKinds,
+                         kParticles = 4 * kKinds, kShadowBuckets = 4 * kKinds + 1, kBuckets = 5 * kKinds + 1;
+    /// Index into vao_ of the mesh a bucket draws.
+    static int BucketMesh(int b) {
+        if (b < kOpaqueLarge) return b;  // full then coarse: the same order as vao_
+        if (b < kParticles) return (b - kOpaqueLarge) % kKinds;
+        if (b == kParticles) return static_cast<int>(MeshKind::Box);
+        return kKinds + b - kShadowBuckets;
+    }
     std::size_t bucketStart_[kBuckets + 1] = {};
     // Renderers that survived culling, with their matrices (computed once a frame).
     struct Culled {
@@ -382,13 +391,36 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
     scratch_.clear();
     // The lowest point a visible receiver reaches: no shadow falls further down.
     float floorY = std::numeric_limits<float>::max();
+    const Vector3 camPos = cam.transform().position();
+    // Rounded meshes under this many pixels across are drawn coarse: on a software rasterizer a
+    // sliver triangle costs a whole 4 x 4 block of pixels, and the coarse outline is within a
+    // pixel of the full one at that size.
+    constexpr float kCoarseBelowPixels = 40, kLargeRadius = 8;
+    const float pixelsPerRadian = 0.5f * static_cast<float>(fbHeight_) / std::tan(cam.fieldOfView * 0.5f * Mathf::Deg2Rad);
     for (const MeshRenderer* r : rs) {
         const bool caster = !r->transparent && r->castShadows;
         Matrix4x4 m = r->meshToWorldMatrix();
         Culled c{m, r, -1, caster && light.IntersectsUnitMesh(m)};
         if (view.IntersectsUnitMesh(m)) {
-            int k = static_cast<int>(r->mesh);
-            c.bucket = r->transparent ? kKinds + k : k;
+            const int k = static_cast<int>(r->mesh);
+            if (r->transparent) {
+                c.bucket = kTransparent + k;
+            } else {
+                float sum = 0, widest = 0;
+                for (int a = 0; a < 3; ++a) {
+                    float len = std::sqrt(m.m[a][0] * m.m[a][0] + m.m[a][1] * m.m[a][1] + m.m[a][2] * m.m[a][2]);
+                    sum += len;
+                    widest = std::max(widest, len);
+                }
+                const float d = (Vector3{m.m[3][0], m.m[3][1], m.m[3][2]} - camPos).magnitude();
+                const bool rounded = r->mesh != MeshKind::Box && r->mesh != MeshKind::Plane;
+                if (0.5f * sum > kLargeRadius)
+                    c.bucket = kOpaqueLarge + k;
+                else if (rounded && d > widest && widest * pixelsPerRadian < kCoarseBelowPixels * d)
+                    c.bucket = kOpaqueCoarse + k;
+                else
+                    c.bucket = kOpaque + k;
+            }
             if (r->receiveShadows)
                 floorY = std::min(floorY, m.m[3][1] - 0.5f * (std::fabs(m.m[0][1]) + std::fabs(m.m[1][1]) + std::fabs(m.m[2][1])));
         }
@@ -407,8 +439,12 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
     }
     particles_.clear();
     for (const ParticleDrawSource* p : world.particleSources()) p->AppendParticles(particles_);
+    // Particles out of view are dropped here, in place (the list is rebuilt every frame).
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [&](const ParticleDrawItem& q) { return !view.IntersectsUnitMesh(q.world); }),
+                     particles_.end());
     const std::size_t particleCount = particles_.size();
-    counts[2 * kKinds] = particleCount;
+    counts[kParticles] = particleCount;
     std::size_t start = 0;
     for (int b = 0; b < kBuckets; ++b) {
         bucketStart_[b] = start;
@@ -426,7 +462,6 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
     }
     // Transparent buckets back to front; opaque ones front to back so the depth test rejects
     // hidden pixels before they are shaded.
-    Vector3 camPos = cam.transform().position();
     auto dist = [&](const Instance& in) {
         float dx = in.m[12] - camPos.x, dy = in.m[13] - camPos.y, dz = in.m[14] - camPos.z;
         return dx * dx + dy * dy + dz * dz;
@@ -439,12 +474,10 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
         else
             std::sort(first, last, [&](const Instance& x, const Instance& y) { return dist(x) < dist(y); });
     };
-    for (int k = 0; k < kKinds; ++k) {
-        sortRange(bucketStart_[k], bucketStart_[k + 1], false);
-        sortRange(bucketStart_[kKinds + k], bucketStart_[kKinds + k + 1], true);
-    }
+    for (int b = kOpaque; b < kTransparent; ++b) sortRange(bucketStart_[b], bucketStart_[b + 1], false);
+    for (int b = kTransparent; b < kParticles; ++b) sortRange(bucketStart_[b], bucketStart_[b + 1], true);
     // Particles: tiny spinning cubes.
-    std::size_t at = bucketStart_[2 * kKinds];
+    std::size_t at = bucketStart_[kParticles];
     for (const ParticleDrawItem& q : particles_) Put(instances_[at++], q.world, q.color, false);
     stats_.meshInstances = static_cast<int>(rs.size());
     stats_.particles = static_cast<int>(particleCount);
@@ -474,10 +507,7 @@ void GlRenderer::BindInstances(int kind, std::size_t first) {
 
 void GlRenderer::DrawBuckets(int from, int to) {
     for (int b = from; b < to; ++b) {
-        int kind = b < kKinds ? b
-                   : b < 2 * kKinds ? b - kKinds
-                   : b == 2 * kKinds ? static_cast<int>(MeshKind::Box)
-                                     : b - kShadowBuckets + kKinds;
+        const int kind = BucketMesh(b);
         std::size_t first = bucketStart_[b];
         std::size_t count = bucketStart_[b + 1] - first;
         if (count == 0) continue;
@@ -664,9 +694,9 @@ void GlRenderer::OnRender(Scene& scene) {
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         // Flushed in parts so the raster threads shade one part while this thread transforms
         // and bins the next; a software rasterizer otherwise idles until the frame is whole.
-        DrawBuckets(0, 1);
+        DrawBuckets(kOpaqueLarge, kTransparent);
         glFlush();
-        DrawBuckets(1, kKinds);
+        DrawBuckets(kOpaque, kOpaqueLarge);
 
         // Sky just inside the far plane after the opaque meshes, so it is shaded only where they left
         // the clear depth, and only in the rows above the horizon band (often none): even depth-failed
@@ -698,7 +728,7 @@ void GlRenderer::OnRender(Scene& scene) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawBuckets(kKinds, 2 * kKinds + 1);
+        DrawBuckets(kTransparent, kParticles + 1);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
