@@ -26,10 +26,14 @@ uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
 uniform vec3 uExposure;
 uniform float uShadowStrength;
-out vec4 vLit;     // rgb: light no shadow takes away; a: alpha
-out vec4 vSun;     // rgb: the sunlight a shadow takes away; w: the normal's dot with the way to the eye
-out vec3 vLight;   // shadow map coordinates
-out vec3 vBase;
+// Interpolation is most of a software rasterizer's cost per pixel, so each varying gets the
+// cheapest kind that is exact on flat faces: the colour is one per instance (flat), the lit
+// shares are one per face of a box (linear; rounded meshes are small on screen), and only what
+// changes across a face in world space is corrected for perspective.
+flat out vec4 vBase;             // rgb: authored colour; a: alpha
+noperspective out vec3 vLit;     // light no shadow takes away
+noperspective out vec3 vSun;     // the sunlight a shadow takes away
+out vec4 vLight;                 // xyz: shadow map coordinates; w: the normal's dot with the way to the eye
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -39,7 +43,7 @@ void main() {
     vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
     vec3 n = normalize(r * (aNormal / s2));
     // The light's projection is orthographic (w = 1): map to texture space here, linearly.
-    vLight = (uLightViewProj * w).xyz * 0.5 + 0.5;
+    vLight.xyz = (uLightViewProj * w).xyz * 0.5 + 0.5;
     float ndl = dot(n, -uLightDir);
     float diffuse = clamp(ndl * 0.7 + 0.3, 0.0, 1.0);   // wrapped, soft terminator (RenderSettings::kWrap)
     float k = iFlags.x > 0.5 && ndl > 0.0 ? uShadowStrength : 0.0;
@@ -47,18 +51,19 @@ void main() {
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     // Exposure maps a sunlit, face-on top face to its authored colour, so nothing clips.
     vec3 sun = base * uLightColor * uExposure * diffuse;
-    vLit = vec4(base * ambient * uExposure + sun * (1.0 - k), iColor.a);
-    vSun = vec4(sun * k, dot(n, uCameraPos - w.xyz));
-    vBase = base;
+    vLit = base * ambient * uExposure + sun * (1.0 - k);
+    vSun = sun * k;
+    vLight.w = dot(n, uCameraPos - w.xyz);
+    vBase = iColor;
     gl_Position = uViewProj * w;
 }
 )";
 
 inline const char* kMeshFS = R"(#version 330 core
-in vec4 vLit;
-in vec4 vSun;
-in vec3 vLight;
-in vec3 vBase;
+flat in vec4 vBase;
+noperspective in vec3 vLit;
+noperspective in vec3 vSun;
+in vec4 vLight;
 uniform vec4 uPixelToTan;  // pixel position to the tangents of its ray's angles off the view axis
 uniform vec3 uFillExposed;  // fill strength times exposure
 uniform vec2 uRim;          // rim light: white share, base colour share
@@ -76,12 +81,12 @@ void main() {
     float perDepth = inversesqrt(1.0 + dot(t, t));
     float invD = gl_FragCoord.w * perDepth;
     // A soft fill from the viewer keeps faces turned to the camera away from the sun readable.
-    float facing = clamp(vSun.w * invD, 0.0, 1.0);
+    float facing = clamp(vLight.w * invD, 0.0, 1.0);
     float edge = 1.0 - facing;
-    vec3 c = vLit.rgb + vSun.rgb * shadow + vBase * (uFillExposed * facing) + (edge * edge * edge) * (uRim.x + uRim.y * vBase);
+    vec3 c = vLit + vSun * shadow + vBase.rgb * (uFillExposed * facing) + (edge * edge * edge) * (uRim.x + uRim.y * vBase.rgb);
     float fog = clamp(uFogScale / invD - uFogStart * uFogScale, 0.0, 1.0);
     c = mix(c, uFogColor, fog * fog);
-    oColor = vec4(c, vLit.a);
+    oColor = vec4(c, vBase.a);
 }
 )";
 
