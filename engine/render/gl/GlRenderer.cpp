@@ -185,7 +185,8 @@ public:
 private:
     void CreateResources();
     void BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4& viewProj);
-    void DrawBuckets(int from, int to);
+    /// `meshPass`: each bucket picks its mesh program (else the bound one draws them all).
+    void DrawBuckets(int from, int to, bool meshPass);
     void BindInstances(int kind, std::size_t firstInstance);
     void DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewProj);
     GLuint SpriteTexture(Scene& scene, const std::string& path);
@@ -194,7 +195,8 @@ private:
     SDL_Window* window_;
     SDL_GLContext context_;
 
-    GLuint meshProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
+    // The mesh programs with and without shadow-map sampling.
+    GLuint meshProgram_ = 0, unshadowedProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
     // UI programs by the features a run of quads uses (bits of QuadFeatures), built on first use.
     struct UiProgram {
         GLuint program = 0;
@@ -223,17 +225,18 @@ private:
     std::vector<std::uint32_t> order_;
     std::vector<float> sortKeys_;
     // Buckets, each a run of one kind: opaque, opaque drawn coarse (small on screen), opaque and
-    // large (the ground, drawn after what stands on it so the depth test spares its hidden
-    // pixels), transparent, particles, then the shadow casters.
-    static constexpr int kOpaque = 0, kOpaqueCoarse = kKinds, kOpaqueLarge = 2 * kKinds, kTransparent = 3 * kKinds,
-                         kParticles = 4 * kKinds, kShadowBuckets = 4 * kKinds + 1, kBuckets = 5 * kKinds + 1;
+    // large (the ground), transparent, particles, then the shadow casters. Each group but the
+    // last two holds two buckets per kind, 2 kind + 1 for what no shadow can fall on (outside
+    // the light's box, or not receiving), drawn without sampling the shadow map.
+    static constexpr int kOpaque = 0, kOpaqueCoarse = 2 * kKinds, kOpaqueLarge = 4 * kKinds, kTransparent = 6 * kKinds,
+                         kParticles = 8 * kKinds, kShadowBuckets = 8 * kKinds + 1, kBuckets = 9 * kKinds + 1;
     /// Index into vao_ of the mesh a bucket draws.
     static int BucketMesh(int b) {
-        if (b < kOpaqueLarge) return b;  // full then coarse: the same order as vao_
-        if (b < kParticles) return (b - kOpaqueLarge) % kKinds;
+        if (b < kParticles) return (b % (2 * kKinds)) / 2 + (b >= kOpaqueCoarse && b < kOpaqueLarge ? kKinds : 0);
         if (b == kParticles) return static_cast<int>(MeshKind::Box);
         return kKinds + b - kShadowBuckets;
     }
+    static bool BucketUnshadowed(int b) { return b >= kParticles || b % 2 == 1; }
     std::size_t bucketStart_[kBuckets + 1] = {};
     // Renderers that survived culling, with their matrices (computed once a frame).
     struct Culled {
@@ -259,7 +262,8 @@ double WallMs() {
 }
 
 void GlRenderer::CreateResources() {
-    meshProgram_ = Program(gl::kMeshVS, gl::kMeshFS);
+    meshProgram_ = Program(gl::kMeshVS, gl::kMeshFS, "#version 330 core\n#define SHADOW 1\n");
+    unshadowedProgram_ = Program(gl::kMeshVS, gl::kMeshFS, "#version 330 core\n#define SHADOW 0\n");
     shadowProgram_ = Program(gl::kShadowVS, gl::kShadowFS);
     skyProgram_ = Program(gl::kSkyVS, gl::kSkyFS);
 
@@ -400,9 +404,10 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
     for (const MeshRenderer* r : rs) {
         const bool caster = !r->transparent && r->castShadows;
         Matrix4x4 m = r->meshToWorldMatrix();
-        Culled c{m, r, -1, caster && light.IntersectsUnitMesh(m)};
+        const bool inLight = light.IntersectsUnitMesh(m);
+        Culled c{m, r, -1, caster && inLight};
         if (view.IntersectsUnitMesh(m)) {
-            const int k = static_cast<int>(r->mesh);
+            const int k = 2 * static_cast<int>(r->mesh) + (r->receiveShadows && inLight ? 0 : 1);
             if (r->transparent) {
                 c.bucket = kTransparent + k;
             } else {
@@ -505,12 +510,18 @@ void GlRenderer::BindInstances(int kind, std::size_t first) {
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + 80));
 }
 
-void GlRenderer::DrawBuckets(int from, int to) {
+void GlRenderer::DrawBuckets(int from, int to, bool meshPass) {
+    GLuint current = 0;
     for (int b = from; b < to; ++b) {
         const int kind = BucketMesh(b);
         std::size_t first = bucketStart_[b];
         std::size_t count = bucketStart_[b + 1] - first;
         if (count == 0) continue;
+        if (meshPass) {
+            GLuint p = BucketUnshadowed(b) ? unshadowedProgram_ : meshProgram_;
+            if (p != current) glUseProgram(p);
+            current = p;
+        }
         BindInstances(kind, first);
         glDrawElementsInstanced(GL_TRIANGLES, indexCount_[kind], GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
         ++stats_.drawCalls;
@@ -656,47 +667,48 @@ void GlRenderer::OnRender(Scene& scene) {
         glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, &lightViewProj_.m[0][0]);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
-        DrawBuckets(kShadowBuckets, kBuckets);
+        DrawBuckets(kShadowBuckets, kBuckets, false);
         glDisable(GL_POLYGON_OFFSET_FILL);
 
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, fbWidth_, fbHeight_);
 
         // Opaque meshes.
-        GLuint p = meshProgram_;
-        glUseProgram(p);
         Vector3 cp = cam->transform().position();
-        glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, &viewProj.m[0][0]);
-        glUniformMatrix4fv(glGetUniformLocation(p, "uLightViewProj"), 1, GL_FALSE, &lightViewProj_.m[0][0]);
-        glUniform3f(glGetUniformLocation(p, "uLightDir"), ld.x, ld.y, ld.z);
         Color lc = st.lightColor * st.lightIntensity;
-        glUniform3f(glGetUniformLocation(p, "uLightColor"), lc.r, lc.g, lc.b);
-        glUniform3f(glGetUniformLocation(p, "uAmbientSky"), st.ambientSky.r, st.ambientSky.g, st.ambientSky.b);
-        glUniform3f(glGetUniformLocation(p, "uAmbientGround"), st.ambientGround.r, st.ambientGround.g, st.ambientGround.b);
-        glUniform3f(glGetUniformLocation(p, "uCameraPos"), cp.x, cp.y, cp.z);
-        glUniform3f(glGetUniformLocation(p, "uFogColor"), st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b);
-        glUniform1f(glGetUniformLocation(p, "uFogStart"), cam->farClipPlane * 0.25f);
-        glUniform1f(glGetUniformLocation(p, "uFogScale"), 1 / (cam->farClipPlane * (0.9f - 0.25f)));
-        glUniform1f(glGetUniformLocation(p, "uShadowStrength"), st.shadowStrength);
-        glUniform2f(glGetUniformLocation(p, "uRim"), st.rimStrength * 0.7f, st.rimStrength * 0.3f);
         Color ref = st.sunlitTopLight();
         const Vector3 exposure{ref.r > 0 ? 1 / ref.r : 1, ref.g > 0 ? 1 / ref.g : 1, ref.b > 0 ? 1 / ref.b : 1};
-        glUniform3f(glGetUniformLocation(p, "uExposure"), exposure.x, exposure.y, exposure.z);
-        glUniform3f(glGetUniformLocation(p, "uFillExposed"), st.fillStrength * exposure.x, st.fillStrength * exposure.y,
-                    st.fillStrength * exposure.z);
         // Window pixel to the tangents of the ray's angles off the view axis, x and y.
         const float invF = std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
         const float tanX = invF * cam->aspect();
-        glUniform4f(glGetUniformLocation(p, "uPixelToTan"), 2 * tanX / static_cast<float>(fbWidth_),
-                    2 * invF / static_cast<float>(fbHeight_), -tanX, -invF);
-        glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
+        for (GLuint p : {unshadowedProgram_, meshProgram_}) {
+            glUseProgram(p);
+            glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, &viewProj.m[0][0]);
+            glUniformMatrix4fv(glGetUniformLocation(p, "uLightViewProj"), 1, GL_FALSE, &lightViewProj_.m[0][0]);
+            glUniform3f(glGetUniformLocation(p, "uLightDir"), ld.x, ld.y, ld.z);
+            glUniform3f(glGetUniformLocation(p, "uLightColor"), lc.r, lc.g, lc.b);
+            glUniform3f(glGetUniformLocation(p, "uAmbientSky"), st.ambientSky.r, st.ambientSky.g, st.ambientSky.b);
+            glUniform3f(glGetUniformLocation(p, "uAmbientGround"), st.ambientGround.r, st.ambientGround.g, st.ambientGround.b);
+            glUniform3f(glGetUniformLocation(p, "uCameraPos"), cp.x, cp.y, cp.z);
+            glUniform3f(glGetUniformLocation(p, "uFogColor"), st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b);
+            glUniform1f(glGetUniformLocation(p, "uFogStart"), cam->farClipPlane * 0.25f);
+            glUniform1f(glGetUniformLocation(p, "uFogScale"), 1 / (cam->farClipPlane * (0.9f - 0.25f)));
+            glUniform1f(glGetUniformLocation(p, "uShadowStrength"), st.shadowStrength);
+            glUniform2f(glGetUniformLocation(p, "uRim"), st.rimStrength * 0.7f, st.rimStrength * 0.3f);
+            glUniform3f(glGetUniformLocation(p, "uExposure"), exposure.x, exposure.y, exposure.z);
+            glUniform3f(glGetUniformLocation(p, "uFillExposed"), st.fillStrength * exposure.x, st.fillStrength * exposure.y,
+                        st.fillStrength * exposure.z);
+            glUniform4f(glGetUniformLocation(p, "uPixelToTan"), 2 * tanX / static_cast<float>(fbWidth_),
+                        2 * invF / static_cast<float>(fbHeight_), -tanX, -invF);
+            glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         // Flushed in parts so the raster threads shade one part while this thread transforms
         // and bins the next; a software rasterizer otherwise idles until the frame is whole.
-        DrawBuckets(kOpaqueLarge, kTransparent);
+        DrawBuckets(kOpaqueLarge, kTransparent, true);
         glFlush();
-        DrawBuckets(kOpaque, kOpaqueLarge);
+        DrawBuckets(kOpaque, kOpaqueLarge, true);
 
         // Sky just inside the far plane after the opaque meshes, so it is shaded only where they left
         // the clear depth, and only in the rows above the horizon band (often none): even depth-failed
@@ -721,14 +733,13 @@ void GlRenderer::OnRender(Scene& scene) {
         glDisable(GL_SCISSOR_TEST);
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
-        glUseProgram(p);
         glFlush();
 
         // Transparent meshes and particles.
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawBuckets(kTransparent, kParticles + 1);
+        DrawBuckets(kTransparent, kParticles + 1, true);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

@@ -59,7 +59,8 @@ void main() {
 }
 )";
 
-inline const char* kMeshFS = R"(#version 330 core
+// Built twice, SHADOW defined 1 or 0 after the version line: 0 for what no shadow can fall on.
+inline const char* kMeshFS = R"(
 flat in vec4 vBase;
 noperspective in vec3 vLit;
 noperspective in vec3 vSun;
@@ -75,7 +76,11 @@ out vec4 oColor;
 void main() {
     // One hardware-filtered tap on a coarse map: the same soft edge, two texels wide, as four
     // taps on a map twice as fine. Outside the map the border reads as lit.
+#if SHADOW
     float shadow = vLight.z >= 1.0 ? 1.0 : texture(uShadowMap, vec3(vLight.xy, vLight.z - 0.0015));
+#else
+    const float shadow = 1.0;
+#endif
     // Distance to the eye: the view depth (1 / w) times the length of the ray per unit depth.
     vec2 t = gl_FragCoord.xy * uPixelToTan.xy + uPixelToTan.zw;
     float perDepth = inversesqrt(1.0 + dot(t, t));
