@@ -26,14 +26,14 @@ uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
 uniform vec3 uExposure;
 uniform float uShadowStrength;
-// Interpolation is most of a software rasterizer's cost per pixel, so each varying gets the
-// cheapest kind that is exact on flat faces: the colour is one per instance (flat), the lit
-// shares are one per face of a box (linear; rounded meshes are small on screen), and only what
-// changes across a face in world space is corrected for perspective.
-flat out vec4 vBase;             // rgb: authored colour; a: alpha
-noperspective out vec3 vLit;     // light no shadow takes away
-noperspective out vec3 vSun;     // the sunlight a shadow takes away
-out vec4 vLight;                 // xyz: shadow map coordinates; w: the normal's dot with the way to the eye
+// Interpolation is much of a software rasterizer's cost per pixel: the colour, one per
+// instance, is flat. (Not noperspective for the lit shares: where a large face crosses the
+// near plane the clipper's screen-space weights for such varyings break down, and the ground
+// came out black.)
+flat out vec4 vBase;  // rgb: authored colour; a: alpha
+out vec3 vLit;        // light no shadow takes away
+out vec3 vSun;        // the sunlight a shadow takes away
+out vec4 vLight;      // xyz: shadow map coordinates; w: the normal's dot with the way to the eye
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -62,8 +62,8 @@ void main() {
 // Built twice, SHADOW defined 1 or 0 after the version line: 0 for what no shadow can fall on.
 inline const char* kMeshFS = R"(
 flat in vec4 vBase;
-noperspective in vec3 vLit;
-noperspective in vec3 vSun;
+in vec3 vLit;
+in vec3 vSun;
 in vec4 vLight;
 uniform vec4 uPixelToTan;  // pixel position to the tangents of its ray's angles off the view axis
 uniform vec3 uFillExposed;  // fill strength times exposure
