@@ -619,21 +619,12 @@ void GlRenderer::OnRender(Scene& scene) {
     const RenderSettings& st = settings_;
     Camera* cam = Camera::main(scene);
 
-    // The last frame is shown only now: a software rasterizer's threads finish shading it while
-    // the game updates, and until then screenshots can read it from the back buffer.
-    if (hasFrame_) SDL_GL_SwapWindow(window_);
-    hasFrame_ = false;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, fbWidth_, fbHeight_);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // our meshes wind clockwise once the left-handed view flips z
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    glClearColor(st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b, 1);
-    // The clear colour is the sky's horizon: below the horizon band that is all the sky shows.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     Matrix4x4 viewProj;
     if (cam) {
@@ -669,9 +660,22 @@ void GlRenderer::OnRender(Scene& scene) {
         glPolygonOffset(1.5f, 2.0f);
         DrawBuckets(kShadowBuckets, kBuckets, false);
         glDisable(GL_POLYGON_OFFSET_FILL);
+        glFlush();
+    }
 
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, fbWidth_, fbHeight_);
+    // The last frame is shown only now, once this one's shadow map is queued: a software
+    // rasterizer's threads finish shading it while the game updates and this thread sorts and
+    // bins, and until then screenshots can read it from the back buffer.
+    if (hasFrame_) SDL_GL_SwapWindow(window_);
+    hasFrame_ = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, fbWidth_, fbHeight_);
+    glClearColor(st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b, 1);
+    // The clear colour is the sky's horizon: below the horizon band that is all the sky shows.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (cam) {
+        const Vector3 ld = st.lightDirection.normalized();
 
         // Opaque meshes.
         Vector3 cp = cam->transform().position();
