@@ -23,12 +23,30 @@ bool Frustum::Intersects(Vector3 centre, float radius) const {
     return true;
 }
 
-bool Frustum::IntersectsUnitMesh(const Matrix4x4& m) const {
-    // The unit box's corners lie within half the summed column lengths of its centre (sheared
-    // frames included).
+namespace {
+// The unit box's corners lie within half the summed column lengths of its centre (sheared
+// frames included).
+float UnitMeshRadius(const Matrix4x4& m) {
     float r = 0;
     for (int c = 0; c < 3; ++c) r += std::sqrt(m.m[c][0] * m.m[c][0] + m.m[c][1] * m.m[c][1] + m.m[c][2] * m.m[c][2]);
-    return Intersects({m.m[3][0], m.m[3][1], m.m[3][2]}, 0.5f * r);
+    return 0.5f * r;
+}
+}  // namespace
+
+bool Frustum::IntersectsUnitMesh(const Matrix4x4& m) const {
+    return Intersects({m.m[3][0], m.m[3][1], m.m[3][2]}, UnitMeshRadius(m));
+}
+
+bool Frustum::IntersectsSweptUnitMesh(const Matrix4x4& m, Vector3 sweep) const {
+    const float r = UnitMeshRadius(m);
+    const Vector3 c{m.m[3][0], m.m[3][1], m.m[3][2]};
+    // Outside only when both ends of the sweep are beyond the same plane.
+    for (const auto& p : planes_) {
+        float d0 = p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3];
+        float d1 = d0 + p[0] * sweep.x + p[1] * sweep.y + p[2] * sweep.z;
+        if (d0 < -r && d1 < -r) return false;
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -74,16 +74,18 @@ void Disc(Builder& b, float y, float radius, bool up, int segments) {
 
 }  // namespace
 
-MeshData BuildMesh(MeshKind kind) {
+MeshData BuildMesh(MeshKind kind, MeshDetail detail) {
     Builder b;
-    const int seg = 20;
+    // The shadow map's texels are about 11 cm: half the segments and rings cast the same shadow.
+    const int div = detail == MeshDetail::Full ? 1 : 2;
+    const int seg = 20 / div;
     switch (kind) {
         case MeshKind::Box:
         case MeshKind::Count: Box(b); break;
         case MeshKind::Plane: b.Quad({-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, Vector3::up()); break;
         case MeshKind::Sphere: {
             std::vector<Vector3> prof;
-            const int rings = 12;
+            const int rings = 12 / div;
             for (int i = 0; i <= rings; ++i) {
                 float a = Mathf::PI * static_cast<float>(rings - i) / rings;  // from bottom to top
                 prof.push_back({0.5f * std::sin(a), 0.5f * std::cos(a), a});
@@ -95,7 +97,7 @@ MeshData BuildMesh(MeshKind kind) {
             // Height 1 and diameter 1 make a sphere; the renderer's size stretches the middle
             // only through scale, so keep the caps a quarter of the height each.
             std::vector<Vector3> prof;
-            const int cap = 6;
+            const int cap = 6 / div;
             const float r = 0.5f, half = 0.25f;
             for (int i = 0; i <= cap; ++i) {
                 float a = Mathf::PI - (Mathf::PI * 0.5f) * static_cast<float>(i) / cap;

@@ -14,7 +14,11 @@ struct MeshData {
     std::size_t vertexCount() const { return vertices.size() / 6; }
 };
 
+/// Full for what the camera sees; Shadow for the shadow map, where rounded meshes need only
+/// half the segments (inscribed in the full mesh, so they never shadow its lit side).
+enum class MeshDetail { Full, Shadow };
+
 /// Builds the low-poly meshes the renderer instances.
-MeshData BuildMesh(MeshKind kind);
+MeshData BuildMesh(MeshKind kind, MeshDetail detail = MeshDetail::Full);
 
 }  // namespace engine

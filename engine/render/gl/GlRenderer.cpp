@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleDrawSource.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/SkyBand.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/UiAtlas.h"
@@ -149,10 +151,6 @@ public:
         if (w == fbWidth_ && h == fbHeight_) return;
         fbWidth_ = w;
         fbHeight_ = h;
-        glBindTexture(GL_TEXTURE_2D, colorTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
         hasFrame_ = false;
     }
 
@@ -162,7 +160,9 @@ public:
             return false;
         }
         pixels_.resize(static_cast<std::size_t>(fbWidth_) * fbHeight_ * 4);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        // The last frame waits in the back buffer until the next one starts (see OnRender).
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, fbWidth_, fbHeight_, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
         // GL rows start at the bottom; PNG rows at the top.
@@ -185,7 +185,8 @@ public:
 private:
     void CreateResources();
     void BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4& viewProj);
-    void DrawBuckets(int from, int to);
+    /// `meshPass`: each bucket picks its mesh program (else the bound one draws them all).
+    void DrawBuckets(int from, int to, bool meshPass);
     void BindInstances(int kind, std::size_t firstInstance);
     void DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewProj);
     GLuint SpriteTexture(Scene& scene, const std::string& path);
@@ -194,8 +195,9 @@ private:
     SDL_Window* window_;
     SDL_GLContext context_;
 
-    GLuint meshProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
-    // UI programs by the features a batch uses (bits of UiFeatures), built on first use.
+    // The mesh programs with and without shadow-map sampling.
+    GLuint meshProgram_ = 0, unshadowedProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
+    // UI programs by the features a run of quads uses (bits of QuadFeatures), built on first use.
     struct UiProgram {
         GLuint program = 0;
         GLint atlas = -1, sprite = -1, screen = -1, viewProj = -1, world = -1;
@@ -203,15 +205,16 @@ private:
     static constexpr int kUiText = 1, kUiSprite = 2, kUiRounded = 4, kUiRadial = 8;
     UiProgram uiPrograms_[16];
     const UiProgram& UiProgramFor(int features);
-    int UiFeatures(const UiBatch& b, std::size_t quads) const;
-    GLuint vao_[kKinds] = {}, vbo_[kKinds] = {}, ibo_[kKinds] = {};
-    GLsizei indexCount_[kKinds] = {};
+    int QuadFeatures(std::size_t quad) const;
+    // By kind: the full meshes, then the coarser ones the shadow map draws.
+    GLuint vao_[2 * kKinds] = {}, vbo_[2 * kKinds] = {}, ibo_[2 * kKinds] = {};
+    GLsizei indexCount_[2 * kKinds] = {};
     GLuint instanceBuffer_ = 0;
     std::size_t instanceCapacity_ = 0;
     GLuint emptyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
-    GLuint fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
     int fbWidth_ = 0, fbHeight_ = 0;
+    // A drawn frame sits in the back buffer, not shown yet.
     bool hasFrame_ = false;
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0, atlasTex_ = 0, whiteTex_ = 0;
     std::uint32_t atlasVersion_ = 0;
@@ -221,9 +224,19 @@ private:
     std::vector<Instance> instances_;
     std::vector<std::uint32_t> order_;
     std::vector<float> sortKeys_;
-    // Buckets: [0, kKinds) opaque by kind, [kKinds, 2 kKinds) transparent, 2 kKinds particles,
-    // then the shadow casters by kind.
-    static constexpr int kShadowBuckets = 2 * kKinds + 1, kBuckets = 3 * kKinds + 1;
+    // Buckets, each a run of one kind: opaque, opaque drawn coarse (small on screen), opaque and
+    // large (the ground), transparent, particles, then the shadow casters. Each group but the
+    // last two holds two buckets per kind, 2 kind + 1 for what no shadow can fall on (outside
+    // the light's box, or not receiving), drawn without sampling the shadow map.
+    static constexpr int kOpaque = 0, kOpaqueCoarse = 2 * kKinds, kOpaqueLarge = 4 * kKinds, kTransparent = 6 * kKinds,
+                         kParticles = 8 * kKinds, kShadowBuckets = 8 * kKinds + 1, kBuckets = 9 * kKinds + 1;
+    /// Index into vao_ of the mesh a bucket draws.
+    static int BucketMesh(int b) {
+        if (b < kParticles) return (b % (2 * kKinds)) / 2 + (b >= kOpaqueCoarse && b < kOpaqueLarge ? kKinds : 0);
+        if (b == kParticles) return static_cast<int>(MeshKind::Box);
+        return kKinds + b - kShadowBuckets;
+    }
+    static bool BucketUnshadowed(int b) { return b >= kParticles || b % 2 == 1; }
     std::size_t bucketStart_[kBuckets + 1] = {};
     // Renderers that survived culling, with their matrices (computed once a frame).
     struct Culled {
@@ -249,14 +262,15 @@ double WallMs() {
 }
 
 void GlRenderer::CreateResources() {
-    meshProgram_ = Program(gl::kMeshVS, gl::kMeshFS);
+    meshProgram_ = Program(gl::kMeshVS, gl::kMeshFS, "#version 330 core\n#define SHADOW 1\n");
+    unshadowedProgram_ = Program(gl::kMeshVS, gl::kMeshFS, "#version 330 core\n#define SHADOW 0\n");
     shadowProgram_ = Program(gl::kShadowVS, gl::kShadowFS);
     skyProgram_ = Program(gl::kSkyVS, gl::kSkyFS);
 
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &emptyVao_);
-    for (int k = 0; k < kKinds; ++k) {
-        MeshData d = BuildMesh(static_cast<MeshKind>(k));
+    for (int k = 0; k < 2 * kKinds; ++k) {
+        MeshData d = BuildMesh(static_cast<MeshKind>(k % kKinds), k < kKinds ? MeshDetail::Full : MeshDetail::Shadow);
         glGenVertexArrays(1, &vao_[k]);
         glBindVertexArray(vao_[k]);
         glGenBuffers(1, &vbo_[k]);
@@ -298,21 +312,6 @@ void GlRenderer::CreateResources() {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
-
-    // The frame is drawn off screen so screenshots can read it at any time.
-    glGenTextures(1, &colorTex_);
-    glBindTexture(GL_TEXTURE_2D, colorTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glGenRenderbuffers(1, &depthRb_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 4, 4);
-    glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     // UI: one vertex stream, a fixed quad index pattern.
     glGenVertexArrays(1, &uiVao_);
@@ -394,20 +393,63 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
     const Frustum view(viewProj), light(lightViewProj_);
     std::size_t counts[kBuckets] = {};
     scratch_.clear();
+    // The lowest point a visible receiver reaches: no shadow falls further down.
+    float floorY = std::numeric_limits<float>::max();
+    const Vector3 camPos = cam.transform().position();
+    // Rounded meshes under this many pixels across are drawn coarse: on a software rasterizer a
+    // sliver triangle costs a whole 4 x 4 block of pixels, and the coarse outline is within a
+    // pixel of the full one at that size.
+    constexpr float kCoarseBelowPixels = 40, kLargeRadius = 8;
+    const float pixelsPerRadian = 0.5f * static_cast<float>(fbHeight_) / std::tan(cam.fieldOfView * 0.5f * Mathf::Deg2Rad);
     for (const MeshRenderer* r : rs) {
+        const bool caster = !r->transparent && r->castShadows;
         Matrix4x4 m = r->meshToWorldMatrix();
-        int k = static_cast<int>(r->mesh);
-        Culled c{m, r, -1, !r->transparent && r->castShadows && light.IntersectsUnitMesh(m)};
-        if (view.IntersectsUnitMesh(m)) c.bucket = r->transparent ? kKinds + k : k;
-        if (c.bucket < 0 && !c.shadow) continue;
+        const bool inLight = light.IntersectsUnitMesh(m);
+        Culled c{m, r, -1, caster && inLight};
+        if (view.IntersectsUnitMesh(m)) {
+            const int k = 2 * static_cast<int>(r->mesh) + (r->receiveShadows && inLight ? 0 : 1);
+            if (r->transparent) {
+                c.bucket = kTransparent + k;
+            } else {
+                float sum = 0, widest = 0;
+                for (int a = 0; a < 3; ++a) {
+                    float len = std::sqrt(m.m[a][0] * m.m[a][0] + m.m[a][1] * m.m[a][1] + m.m[a][2] * m.m[a][2]);
+                    sum += len;
+                    widest = std::max(widest, len);
+                }
+                const float d = (Vector3{m.m[3][0], m.m[3][1], m.m[3][2]} - camPos).magnitude();
+                const bool rounded = r->mesh != MeshKind::Box && r->mesh != MeshKind::Plane;
+                if (0.5f * sum > kLargeRadius)
+                    c.bucket = kOpaqueLarge + k;
+                else if (rounded && d > widest && widest * pixelsPerRadian < kCoarseBelowPixels * d)
+                    c.bucket = kOpaqueCoarse + k;
+                else
+                    c.bucket = kOpaque + k;
+            }
+            if (r->receiveShadows)
+                floorY = std::min(floorY, m.m[3][1] - 0.5f * (std::fabs(m.m[0][1]) + std::fabs(m.m[1][1]) + std::fabs(m.m[2][1])));
+        }
+        if (c.bucket >= 0 || c.shadow) scratch_.push_back(c);
+    }
+    // A caster matters only if its shadow, swept along the light down to that floor, can be seen:
+    // most casters in the light's box stand behind the camera or off to the side.
+    const Vector3 ld = settings_.lightDirection.normalized();
+    for (Culled& c : scratch_) {
+        if (c.shadow && ld.y < -0.05f) {
+            float drop = c.m.m[3][1] - floorY;
+            c.shadow = drop > 0 ? view.IntersectsSweptUnitMesh(c.m, ld * (drop / -ld.y)) : c.bucket >= 0;
+        }
         if (c.bucket >= 0) ++counts[c.bucket];
-        if (c.shadow) ++counts[kShadowBuckets + k];
-        scratch_.push_back(c);
+        if (c.shadow) ++counts[kShadowBuckets + static_cast<int>(c.renderer->mesh)];
     }
     particles_.clear();
     for (const ParticleDrawSource* p : world.particleSources()) p->AppendParticles(particles_);
+    // Particles out of view are dropped here, in place (the list is rebuilt every frame).
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [&](const ParticleDrawItem& q) { return !view.IntersectsUnitMesh(q.world); }),
+                     particles_.end());
     const std::size_t particleCount = particles_.size();
-    counts[2 * kKinds] = particleCount;
+    counts[kParticles] = particleCount;
     std::size_t start = 0;
     for (int b = 0; b < kBuckets; ++b) {
         bucketStart_[b] = start;
@@ -419,12 +461,12 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
     for (int b = 0; b < kBuckets; ++b) fill[b] = bucketStart_[b];
     for (const Culled& c : scratch_) {
         int k = static_cast<int>(c.renderer->mesh);
+        if (c.bucket < 0 && !c.shadow) continue;
         if (c.bucket >= 0) Put(instances_[fill[c.bucket]++], c.m, c.renderer->color(), c.renderer->receiveShadows);
         if (c.shadow) Put(instances_[fill[kShadowBuckets + k]++], c.m, c.renderer->color(), false);
     }
     // Transparent buckets back to front; opaque ones front to back so the depth test rejects
     // hidden pixels before they are shaded.
-    Vector3 camPos = cam.transform().position();
     auto dist = [&](const Instance& in) {
         float dx = in.m[12] - camPos.x, dy = in.m[13] - camPos.y, dz = in.m[14] - camPos.z;
         return dx * dx + dy * dy + dz * dz;
@@ -437,12 +479,10 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
         else
             std::sort(first, last, [&](const Instance& x, const Instance& y) { return dist(x) < dist(y); });
     };
-    for (int k = 0; k < kKinds; ++k) {
-        sortRange(bucketStart_[k], bucketStart_[k + 1], false);
-        sortRange(bucketStart_[kKinds + k], bucketStart_[kKinds + k + 1], true);
-    }
+    for (int b = kOpaque; b < kTransparent; ++b) sortRange(bucketStart_[b], bucketStart_[b + 1], false);
+    for (int b = kTransparent; b < kParticles; ++b) sortRange(bucketStart_[b], bucketStart_[b + 1], true);
     // Particles: tiny spinning cubes.
-    std::size_t at = bucketStart_[2 * kKinds];
+    std::size_t at = bucketStart_[kParticles];
     for (const ParticleDrawItem& q : particles_) Put(instances_[at++], q.world, q.color, false);
     stats_.meshInstances = static_cast<int>(rs.size());
     stats_.particles = static_cast<int>(particleCount);
@@ -470,34 +510,31 @@ void GlRenderer::BindInstances(int kind, std::size_t first) {
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + 80));
 }
 
-void GlRenderer::DrawBuckets(int from, int to) {
+void GlRenderer::DrawBuckets(int from, int to, bool meshPass) {
+    GLuint current = 0;
     for (int b = from; b < to; ++b) {
-        int kind = b < kKinds ? b
-                   : b < 2 * kKinds ? b - kKinds
-                   : b == 2 * kKinds ? static_cast<int>(MeshKind::Box)
-                                     : b - kShadowBuckets;
+        const int kind = BucketMesh(b);
         std::size_t first = bucketStart_[b];
         std::size_t count = bucketStart_[b + 1] - first;
         if (count == 0) continue;
+        if (meshPass) {
+            GLuint p = BucketUnshadowed(b) ? unshadowedProgram_ : meshProgram_;
+            if (p != current) glUseProgram(p);
+            current = p;
+        }
         BindInstances(kind, first);
         glDrawElementsInstanced(GL_TRIANGLES, indexCount_[kind], GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
         ++stats_.drawCalls;
     }
 }
 
-int GlRenderer::UiFeatures(const UiBatch& b, std::size_t quads) const {
+int GlRenderer::QuadFeatures(std::size_t quad) const {
+    const UiVertex& v = ui_.vertices[quad * 4];
+    if (v.shade > 0.5f && v.shade < 1.5f) return kUiText;
     int f = 0;
-    std::size_t end = std::min<std::size_t>(b.firstQuad + b.quadCount, quads);
-    for (std::size_t q = b.firstQuad; q < end; ++q) {
-        const UiVertex& v = ui_.vertices[q * 4];
-        if (v.shade > 0.5f && v.shade < 1.5f) {
-            f |= kUiText;
-            continue;
-        }
-        if (v.shade > 1.5f) f |= kUiSprite;
-        if (v.radius > 0) f |= kUiRounded;
-        if (v.fill < 0.999f) f |= kUiRadial;
-    }
+    if (v.shade > 1.5f) f |= kUiSprite;
+    if (v.radius > 0) f |= kUiRounded;
+    if (v.fill < 0.999f) f |= kUiRadial;
     return f;
 }
 
@@ -544,18 +581,28 @@ void GlRenderer::DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewPr
         if (b.firstQuad >= quads || b.quadCount == 0) continue;
         std::size_t n = std::min<std::size_t>(b.quadCount, quads - b.firstQuad);
         if (b.world) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
-        const UiProgram& up = UiProgramFor(UiFeatures(b, quads));
-        glUseProgram(up.program);
-        glUniform1i(up.atlas, 0);
-        glUniform1i(up.sprite, 1);
-        glUniform2f(up.screen, static_cast<float>(fbWidth_), static_cast<float>(fbHeight_));
-        glUniformMatrix4fv(up.viewProj, 1, GL_FALSE, &viewProj.m[0][0]);
-        glUniform1i(up.world, b.world ? 1 : 0);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, b.sprite ? SpriteTexture(scene, *b.sprite) : whiteTex_);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::size_t>(b.firstQuad) * 6 * 4));
-        ++stats_.drawCalls;
+        // Each run of quads with the same features gets the program with only those: a software
+        // rasterizer runs every path of a shader for every pixel, and a text path or a radial fill's
+        // arctangent would cost each pixel of every plain rounded panel in the batch.
+        const std::size_t end = b.firstQuad + n;
+        for (std::size_t from = b.firstQuad; from < end;) {
+            const int features = QuadFeatures(from);
+            std::size_t to = from + 1;
+            while (to < end && QuadFeatures(to) == features) ++to;
+            const UiProgram& up = UiProgramFor(features);
+            glUseProgram(up.program);
+            glUniform1i(up.atlas, 0);
+            glUniform1i(up.sprite, 1);
+            glUniform2f(up.screen, static_cast<float>(fbWidth_), static_cast<float>(fbHeight_));
+            glUniformMatrix4fv(up.viewProj, 1, GL_FALSE, &viewProj.m[0][0]);
+            glUniform1i(up.world, b.world ? 1 : 0);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((to - from) * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(from * 6 * 4));
+            ++stats_.drawCalls;
+            from = to;
+        }
     }
     glActiveTexture(GL_TEXTURE0);
     glDepthMask(GL_TRUE);
@@ -572,17 +619,12 @@ void GlRenderer::OnRender(Scene& scene) {
     const RenderSettings& st = settings_;
     Camera* cam = Camera::main(scene);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, fbWidth_, fbHeight_);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // our meshes wind clockwise once the left-handed view flips z
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    glClearColor(st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b, 1);
-    // With a camera the sky covers every pixel the opaque meshes leave, so only depth needs clearing.
-    glClear(cam ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     Matrix4x4 viewProj;
     if (cam) {
@@ -616,40 +658,69 @@ void GlRenderer::OnRender(Scene& scene) {
         glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, &lightViewProj_.m[0][0]);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
-        DrawBuckets(kShadowBuckets, kBuckets);
+        DrawBuckets(kShadowBuckets, kBuckets, false);
         glDisable(GL_POLYGON_OFFSET_FILL);
+        glFlush();
+    }
 
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glViewport(0, 0, fbWidth_, fbHeight_);
+    // The last frame is shown only now, once this one's shadow map is queued: a software
+    // rasterizer's threads finish shading it while the game updates and this thread sorts and
+    // bins, and until then screenshots can read it from the back buffer.
+    if (hasFrame_) SDL_GL_SwapWindow(window_);
+    hasFrame_ = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, fbWidth_, fbHeight_);
+    glClearColor(st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b, 1);
+    // The clear colour is the sky's horizon: below the horizon band that is all the sky shows.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (cam) {
+        const Vector3 ld = st.lightDirection.normalized();
 
         // Opaque meshes.
-        GLuint p = meshProgram_;
-        glUseProgram(p);
         Vector3 cp = cam->transform().position();
-        glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, &viewProj.m[0][0]);
-        glUniformMatrix4fv(glGetUniformLocation(p, "uLightViewProj"), 1, GL_FALSE, &lightViewProj_.m[0][0]);
-        glUniform3f(glGetUniformLocation(p, "uLightDir"), ld.x, ld.y, ld.z);
         Color lc = st.lightColor * st.lightIntensity;
-        glUniform3f(glGetUniformLocation(p, "uLightColor"), lc.r, lc.g, lc.b);
-        glUniform3f(glGetUniformLocation(p, "uAmbientSky"), st.ambientSky.r, st.ambientSky.g, st.ambientSky.b);
-        glUniform3f(glGetUniformLocation(p, "uAmbientGround"), st.ambientGround.r, st.ambientGround.g, st.ambientGround.b);
-        glUniform3f(glGetUniformLocation(p, "uCameraPos"), cp.x, cp.y, cp.z);
-        glUniform3f(glGetUniformLocation(p, "uFogColor"), st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b);
-        glUniform1f(glGetUniformLocation(p, "uFogStart"), cam->farClipPlane * 0.25f);
-        glUniform1f(glGetUniformLocation(p, "uFogScale"), 1 / (cam->farClipPlane * (0.9f - 0.25f)));
-        glUniform1f(glGetUniformLocation(p, "uShadowStrength"), st.shadowStrength);
-        glUniform1f(glGetUniformLocation(p, "uRim"), st.rimStrength);
-        glUniform1f(glGetUniformLocation(p, "uFill"), st.fillStrength);
         Color ref = st.sunlitTopLight();
-        glUniform3f(glGetUniformLocation(p, "uExposure"), ref.r > 0 ? 1 / ref.r : 1, ref.g > 0 ? 1 / ref.g : 1,
-                    ref.b > 0 ? 1 / ref.b : 1);
-        glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
+        const Vector3 exposure{ref.r > 0 ? 1 / ref.r : 1, ref.g > 0 ? 1 / ref.g : 1, ref.b > 0 ? 1 / ref.b : 1};
+        // Window pixel to the tangents of the ray's angles off the view axis, x and y.
+        const float invF = std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
+        const float tanX = invF * cam->aspect();
+        for (GLuint p : {unshadowedProgram_, meshProgram_}) {
+            glUseProgram(p);
+            glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, &viewProj.m[0][0]);
+            glUniformMatrix4fv(glGetUniformLocation(p, "uLightViewProj"), 1, GL_FALSE, &lightViewProj_.m[0][0]);
+            glUniform3f(glGetUniformLocation(p, "uLightDir"), ld.x, ld.y, ld.z);
+            glUniform3f(glGetUniformLocation(p, "uLightColor"), lc.r, lc.g, lc.b);
+            glUniform3f(glGetUniformLocation(p, "uAmbientSky"), st.ambientSky.r, st.ambientSky.g, st.ambientSky.b);
+            glUniform3f(glGetUniformLocation(p, "uAmbientGround"), st.ambientGround.r, st.ambientGround.g, st.ambientGround.b);
+            glUniform3f(glGetUniformLocation(p, "uCameraPos"), cp.x, cp.y, cp.z);
+            glUniform3f(glGetUniformLocation(p, "uFogColor"), st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b);
+            glUniform1f(glGetUniformLocation(p, "uFogStart"), cam->farClipPlane * 0.25f);
+            glUniform1f(glGetUniformLocation(p, "uFogScale"), 1 / (cam->farClipPlane * (0.9f - 0.25f)));
+            glUniform1f(glGetUniformLocation(p, "uShadowStrength"), st.shadowStrength);
+            glUniform2f(glGetUniformLocation(p, "uRim"), st.rimStrength * 0.7f, st.rimStrength * 0.3f);
+            glUniform3f(glGetUniformLocation(p, "uExposure"), exposure.x, exposure.y, exposure.z);
+            glUniform3f(glGetUniformLocation(p, "uFillExposed"), st.fillStrength * exposure.x, st.fillStrength * exposure.y,
+                        st.fillStrength * exposure.z);
+            glUniform4f(glGetUniformLocation(p, "uPixelToTan"), 2 * tanX / static_cast<float>(fbWidth_),
+                        2 * invF / static_cast<float>(fbHeight_), -tanX, -invF);
+            glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
-        DrawBuckets(0, kKinds);
+        // Flushed in parts so the raster threads shade one part while this thread transforms
+        // and bins the next; a software rasterizer otherwise idles until the frame is whole.
+        DrawBuckets(kOpaqueLarge, kTransparent, true);
+        glFlush();
+        DrawBuckets(kOpaque, kOpaqueLarge, true);
 
-        // Sky just inside the far plane after the opaque meshes, so it is shaded only where they left the clear depth.
+        // Sky just inside the far plane after the opaque meshes, so it is shaded only where they left
+        // the clear depth, and only in the rows above the horizon band (often none): even depth-failed
+        // pixels cost a software rasterizer a test each.
         Matrix4x4 inv = viewProj.inverse();
+        const int skyFrom = SkyBandFirstRow(inv, fbHeight_);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, skyFrom, fbWidth_, fbHeight_ - skyFrom);
         glDepthMask(GL_FALSE);
         glDepthFunc(GL_LEQUAL);
         glUseProgram(skyProgram_);
@@ -658,35 +729,33 @@ void GlRenderer::OnRender(Scene& scene) {
         glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b);
         glBindVertexArray(emptyVao_);
         glDisable(GL_CULL_FACE);  // the screen triangle winds the other way from our meshes
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        if (skyFrom < fbHeight_) {
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats_.drawCalls;
+        }
         glEnable(GL_CULL_FACE);
-        ++stats_.drawCalls;
+        glDisable(GL_SCISSOR_TEST);
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
-        glUseProgram(p);
+        glFlush();
 
         // Transparent meshes and particles.
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawBuckets(kKinds, 2 * kKinds + 1);
+        DrawBuckets(kTransparent, kParticles + 1, true);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
 
     DrawUi(scene, cam, viewProj);
 
-    // Show the frame.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, fbWidth_, fbHeight_, 0, 0, fbWidth_, fbHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glFlush();
     hasFrame_ = true;
     if (!pendingScreenshot_.empty()) {
         SaveScreenshot(pendingScreenshot_);
         pendingScreenshot_.clear();
     }
-    SDL_GL_SwapWindow(window_);
     if (stats_.frames > kUntimedFrames) renderTimer_.Add(WallMs() - startMs);
 }
 

@@ -3,9 +3,11 @@
 
 namespace engine::gl {
 
-// What depends only on the normal (ambient, wrapped diffuse, whether the face can be in
-// shadow) is lit per vertex: exact on flat faces, and the fragment shader is what a software
-// rasterizer spends its time on. What depends on the view (fill, rim, fog) stays per pixel.
+// Everything but the shadow and the view is lit per vertex (exact on flat faces): the colour
+// arrives as what no shadow touches plus the sun's share a shadow takes away, and the fragment
+// shader, which is what a software rasterizer spends its time on, only adds the view-dependent
+// fill, rim and fog. It rebuilds the distance to the eye from the pixel's position and depth,
+// so the view vector needs no varyings.
 inline const char* kMeshVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -18,17 +20,20 @@ layout(location = 7) in vec4 iFlags;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec3 uLightDir;
+uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
+uniform vec3 uExposure;
 uniform float uShadowStrength;
-out vec3 vNormal;
-out vec3 vView;
-out vec4 vColor;
-out vec3 vLight;
-out vec3 vAmbient;
-out float vDiffuse;
-out float vShadowK;
+// Interpolation is much of a software rasterizer's cost per pixel: the colour, one per
+// instance, is flat. (Not noperspective for the lit shares: where a large face crosses the
+// near plane the clipper's screen-space weights for such varyings break down, and the ground
+// came out black.)
+flat out vec4 vBase;  // rgb: authored colour; a: alpha
+out vec3 vLit;        // light no shadow takes away
+out vec3 vSun;        // the sunlight a shadow takes away
+out vec4 vLight;      // xyz: shadow map coordinates; w: the normal's dot with the way to the eye
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -37,56 +42,56 @@ void main() {
     mat3 r = mat3(m);
     vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
     vec3 n = normalize(r * (aNormal / s2));
-    vNormal = n;
-    vView = uCameraPos - w.xyz;
-    vColor = iColor;
     // The light's projection is orthographic (w = 1): map to texture space here, linearly.
-    vLight = (uLightViewProj * w).xyz * 0.5 + 0.5;
+    vLight.xyz = (uLightViewProj * w).xyz * 0.5 + 0.5;
     float ndl = dot(n, -uLightDir);
-    vDiffuse = clamp(ndl * 0.7 + 0.3, 0.0, 1.0);   // wrapped, soft terminator (RenderSettings::kWrap)
-    vShadowK = iFlags.x > 0.5 && ndl > 0.0 ? uShadowStrength : 0.0;
-    vAmbient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    float diffuse = clamp(ndl * 0.7 + 0.3, 0.0, 1.0);   // wrapped, soft terminator (RenderSettings::kWrap)
+    float k = iFlags.x > 0.5 && ndl > 0.0 ? uShadowStrength : 0.0;
+    vec3 base = iColor.rgb;
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    // Exposure maps a sunlit, face-on top face to its authored colour, so nothing clips.
+    vec3 sun = base * uLightColor * uExposure * diffuse;
+    vLit = base * ambient * uExposure + sun * (1.0 - k);
+    vSun = sun * k;
+    vLight.w = dot(n, uCameraPos - w.xyz);
+    vBase = iColor;
     gl_Position = uViewProj * w;
 }
 )";
 
-inline const char* kMeshFS = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vView;
-in vec4 vColor;
-in vec3 vLight;
-in vec3 vAmbient;
-in float vDiffuse;
-in float vShadowK;
-uniform vec3 uLightColor;
+// Built twice, SHADOW defined 1 or 0 after the version line: 0 for what no shadow can fall on.
+inline const char* kMeshFS = R"(
+flat in vec4 vBase;
+in vec3 vLit;
+in vec3 vSun;
+in vec4 vLight;
+uniform vec4 uPixelToTan;  // pixel position to the tangents of its ray's angles off the view axis
+uniform vec3 uFillExposed;  // fill strength times exposure
+uniform vec2 uRim;          // rim light: white share, base colour share
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogScale;  // 1 / (fog end - fog start)
-uniform float uRim;
-uniform float uFill;
-uniform vec3 uExposure;
 uniform sampler2DShadow uShadowMap;
 out vec4 oColor;
 void main() {
     // One hardware-filtered tap on a coarse map: the same soft edge, two texels wide, as four
     // taps on a map twice as fine. Outside the map the border reads as lit.
+#if SHADOW
     float shadow = vLight.z >= 1.0 ? 1.0 : texture(uShadowMap, vec3(vLight.xy, vLight.z - 0.0015));
-    float lit = vDiffuse * (1.0 - vShadowK * (1.0 - shadow));
-    // The normal feeds only the fill and rim: interpolated unnormalized it is exact on flat
-    // faces and within about 1 % on our rounded meshes, so it is not renormalized per pixel.
-    float d2 = dot(vView, vView);
-    float invD = inversesqrt(d2);
-    float d = d2 * invD;
-    vec3 base = vColor.rgb;
+#else
+    const float shadow = 1.0;
+#endif
+    // Distance to the eye: the view depth (1 / w) times the length of the ray per unit depth.
+    vec2 t = gl_FragCoord.xy * uPixelToTan.xy + uPixelToTan.zw;
+    float perDepth = inversesqrt(1.0 + dot(t, t));
+    float invD = gl_FragCoord.w * perDepth;
     // A soft fill from the viewer keeps faces turned to the camera away from the sun readable.
-    float facing = clamp(dot(vNormal, vView) * invD, 0.0, 1.0);
-    // Exposure maps a sunlit, face-on top face to its authored colour, so nothing clips.
-    vec3 c = base * (vAmbient + uLightColor * lit + vec3(uFill * facing)) * uExposure;
+    float facing = clamp(vLight.w * invD, 0.0, 1.0);
     float edge = 1.0 - facing;
-    c += edge * edge * edge * uRim * mix(vec3(1.0), base, 0.3);
-    float fog = clamp(d * uFogScale - uFogStart * uFogScale, 0.0, 1.0);
+    vec3 c = vLit + vSun * shadow + vBase.rgb * (uFillExposed * facing) + (edge * edge * edge) * (uRim.x + uRim.y * vBase.rgb);
+    float fog = clamp(uFogScale / invD - uFogStart * uFogScale, 0.0, 1.0);
     c = mix(c, uFogColor, fog * fog);
-    oColor = vec4(c, vColor.a);
+    oColor = vec4(c, vBase.a);
 }
 )";
 
@@ -129,7 +134,7 @@ uniform vec3 uHorizon;
 out vec4 oColor;
 void main() {
     vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
-    float t = clamp(dir.y * 1.6 + 0.1, 0.0, 1.0);
+    float t = clamp(dir.y * 1.6 + 0.1, 0.0, 1.0);  // 0 below kSkyGradientFromY
     oColor = vec4(mix(uHorizon, uTop, sqrt(t)), 1.0);
 }
 )";

@@ -55,3 +55,29 @@ TEST(Frustum, OrthographicBoxKeepsOnlyItsVolume) {
     };
     for (const Case& c : cases) EXPECT_EQ(f.Intersects(c.centre, c.radius), c.inside) << c.centre.x << ", " << c.centre.z;
 }
+
+TEST(Frustum, SweptMeshIsSeenWhereverItsPathEntersTheView) {
+    // The same 20 x 20 x 100 box; a caster's shadow sweeps down along the light.
+    Matrix4x4 ortho;
+    ortho.m[0][0] = 1.0f / 10;
+    ortho.m[1][1] = 1.0f / 10;
+    ortho.m[2][2] = 2.0f / 100;
+    ortho.m[3][2] = -1;
+    const Frustum f(ortho);
+    struct Case {
+        Vector3 position, sweep;
+        bool seen;
+    } cases[] = {
+        {{0, 0, 50}, {0, 0, 0}, true},      // inside, not moved
+        {{0, 15, 50}, {0, 0, 0}, false},    // above the box, not moved
+        {{0, 15, 50}, {0, -10, 0}, true},   // above it, its path crosses in
+        {{0, 15, 50}, {0, 10, 0}, false},   // swept away from the box
+        {{15, 15, 50}, {-30, -30, 0}, true},  // diagonally across a corner
+        {{15, 15, 50}, {0, -30, 0}, false},   // past the side the whole way
+    };
+    for (const Case& c : cases) {
+        Matrix4x4 m = Matrix4x4::TRS(c.position, Quaternion::identity(), Vector3::one());
+        EXPECT_EQ(f.IntersectsSweptUnitMesh(m, c.sweep), c.seen) << c.position.x << ", " << c.position.y << " by "
+                                                                 << c.sweep.x << ", " << c.sweep.y;
+    }
+}

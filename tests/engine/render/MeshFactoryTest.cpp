@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/math/Vector3.h"
 #include "engine/render/MeshFactory.h"
 
@@ -11,11 +13,14 @@ using engine::Vector3;
 // Back faces are culled, so every triangle of every mesh must wind the same way around its
 // outward normal as the box does; one wound the other way shows the mesh's inside (a
 // sphere lit from the far side).
+constexpr MeshKind kKinds[] = {MeshKind::Box,      MeshKind::Sphere, MeshKind::Capsule,
+                               MeshKind::Cylinder, MeshKind::Cone,   MeshKind::Plane};
+
 TEST(MeshFactory, EveryTriangleWindsAroundItsOutwardNormal) {
-    for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder, MeshKind::Cone,
-                          MeshKind::Plane}) {
-        SCOPED_TRACE(static_cast<int>(kind));
-        const engine::MeshData m = engine::BuildMesh(kind);
+    for (MeshKind kind : kKinds)
+    for (engine::MeshDetail detail : {engine::MeshDetail::Full, engine::MeshDetail::Shadow}) {
+        SCOPED_TRACE(static_cast<int>(kind) * 10 + static_cast<int>(detail));
+        const engine::MeshData m = engine::BuildMesh(kind, detail);
         auto pos = [&](std::uint32_t i) { return Vector3{m.vertices[i * 6], m.vertices[i * 6 + 1], m.vertices[i * 6 + 2]}; };
         auto nrm = [&](std::uint32_t i) { return Vector3{m.vertices[i * 6 + 3], m.vertices[i * 6 + 4], m.vertices[i * 6 + 5]}; };
         int wrong = 0, checked = 0;
@@ -28,6 +33,26 @@ TEST(MeshFactory, EveryTriangleWindsAroundItsOutwardNormal) {
         }
         EXPECT_GT(checked, 0);
         EXPECT_EQ(wrong, 0) << "of " << checked;
+    }
+}
+
+// The shadow map draws the coarse meshes while the camera sees the full ones: a coarse vertex
+// off the full surface would stick out of it and shadow its own lit side.
+TEST(MeshFactory, ShadowMeshesAreCoarserAndTheirCornersLieOnTheFullMesh) {
+    for (MeshKind kind : kKinds) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const engine::MeshData full = engine::BuildMesh(kind), coarse = engine::BuildMesh(kind, engine::MeshDetail::Shadow);
+        EXPECT_LE(coarse.indices.size(), full.indices.size());
+        if (kind != MeshKind::Box && kind != MeshKind::Plane) {
+            EXPECT_LT(coarse.indices.size() * 2, full.indices.size() + 200);
+        }
+        for (std::size_t i = 0; i < coarse.vertexCount(); ++i) {
+            const Vector3 p{coarse.vertices[i * 6], coarse.vertices[i * 6 + 1], coarse.vertices[i * 6 + 2]};
+            float best = 1e9f;
+            for (std::size_t j = 0; j < full.vertexCount(); ++j)
+                best = std::min(best, (Vector3{full.vertices[j * 6], full.vertices[j * 6 + 1], full.vertices[j * 6 + 2]} - p).sqrMagnitude());
+            EXPECT_LT(best, 1e-10f) << "vertex " << i;
+        }
     }
 }
 
