@@ -21,9 +21,8 @@ public:
 
     /// The cached offset, or false when this key was never seen.
     bool Find(const std::type_info* type, std::ptrdiff_t top, std::ptrdiff_t& offset) const {
-        if (slots_.empty()) return false;
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = Hash(type, top) & mask;; i = (i + 1) & mask) {
+        if (!slots_) return false;
+        for (std::size_t i = Index(type, top);; i = (i + 1) & mask_) {
             const Slot& s = slots_[i];
             if (s.type == type && s.top == top) {
                 offset = s.offset;
@@ -35,7 +34,7 @@ public:
 
     /// Only on first sight of a key: grows while the program meets new types, never after.
     void Insert(const std::type_info* type, std::ptrdiff_t top, std::ptrdiff_t offset) {
-        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        if ((count_ + 1) * 2 > storage_.size()) Grow();
         Place(Slot{type, top, offset});
         ++count_;
     }
@@ -49,34 +48,49 @@ private:
         std::ptrdiff_t offset = 0;
     };
 
-    static std::size_t Hash(const std::type_info* type, std::ptrdiff_t top) {
-        auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type)) ^
-                 static_cast<std::uint64_t>(top) * 0x9E3779B97F4A7C15ull;
-        h *= 0xFF51AFD7ED558CCDull;
-        return static_cast<std::size_t>(h ^ (h >> 32));
+    // Multiplicative hashing: the high bits of the product pick the slot.
+    std::size_t Index(const std::type_info* type, std::ptrdiff_t top) const {
+        const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type)) ^
+                         static_cast<std::uint64_t>(top);
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
     }
     void Place(const Slot& s) {
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t i = Hash(s.type, s.top) & mask;
-        while (slots_[i].type) i = (i + 1) & mask;
+        std::size_t i = Index(s.type, s.top);
+        while (slots_[i].type) i = (i + 1) & mask_;
         slots_[i] = s;
     }
     void Grow() {
         std::vector<Slot> old;
-        old.swap(slots_);
-        slots_.assign(old.empty() ? 32 : old.size() * 2, Slot{});
+        old.swap(storage_);
+        const std::size_t size = old.empty() ? 32 : old.size() * 2;
+        storage_.assign(size, Slot{});
+        slots_ = storage_.data();
+        mask_ = size - 1;
+        shift_ = 64;
+        for (std::size_t n = size; n > 1; n >>= 1) --shift_;
         for (const Slot& s : old)
             if (s.type) Place(s);
     }
 
-    std::vector<Slot> slots_;
+    std::vector<Slot> storage_;
+    Slot* slots_ = nullptr;
+    std::size_t mask_ = 0;
+    unsigned shift_ = 64;
     std::size_t count_ = 0;
 };
 
+/// One table per query; constant-initialised, so reading it needs no guard.
 template <class T, class From>
-CastCache& CastCacheFor() {
-    static CastCache cache;
-    return cache;
+inline CastCache castCache;
+
+/// First sight of a type for this query: the one real dynamic_cast, kept off the hot path.
+template <class T, class From>
+[[gnu::noinline, gnu::cold]] T* FirstCast(From* p, const std::type_info* type, std::ptrdiff_t top) {
+    T* t = dynamic_cast<T*>(p);
+    const auto* bytes = reinterpret_cast<const char*>(static_cast<const std::remove_cv_t<From>*>(p));
+    castCache<std::remove_cv_t<T>, std::remove_cv_t<From>>.Insert(
+        type, top, t ? reinterpret_cast<const char*>(t) - bytes : CastCache::kMiss);
+    return t;
 }
 
 }  // namespace detail
@@ -103,14 +117,9 @@ T* QueryCast(From* p) {
         const Src* whole = p;
         const char* bytes = reinterpret_cast<const char*>(whole);
         const std::ptrdiff_t top = bytes - static_cast<const char*>(dynamic_cast<const void*>(whole));
-        detail::CastCache& cache = detail::CastCacheFor<Dst, Src>();
+        detail::CastCache& cache = detail::castCache<Dst, Src>;
         std::ptrdiff_t offset;
-        if (!cache.Find(type, top, offset)) {
-            T* t = dynamic_cast<T*>(p);
-            offset = t ? reinterpret_cast<const char*>(t) - bytes : detail::CastCache::kMiss;
-            cache.Insert(type, top, offset);
-            return t;
-        }
+        if (!cache.Find(type, top, offset)) return detail::FirstCast<T>(p, type, top);
         if (offset == detail::CastCache::kMiss) return nullptr;
         return reinterpret_cast<T*>(const_cast<char*>(bytes + offset));
     }
