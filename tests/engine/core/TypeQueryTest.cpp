@@ -75,15 +75,18 @@ TEST(TypeQuery, TypeMetAfterWarmUpAndNoAllocationOnceSeen) {
     EXPECT_EQ(root->GetComponentInChildren<QLateB>(), late);
     EXPECT_EQ(child->GetComponentInParent<QOther>(), root->GetComponent<QOther>());
 
-    const std::size_t before = support::AllocationCount();
+    // The first round may grow the tables (first sight of a type for a query); later ones
+    // allocate nothing.
+    std::size_t before = 0;
     int hits = 0;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 101; ++i) {
+        if (i == 1) before = support::AllocationCount();
         hits += root->GetComponentInChildren<QLateA>() != nullptr;
         hits += child->GetComponent<IQTalk>() == nullptr;
         hits += Ref<Component>(late).As<QLateA>().get() == late;
     }
     EXPECT_EQ(support::AllocationCount(), before);
-    EXPECT_EQ(hits, 300);
+    EXPECT_EQ(hits, 303);
 }
 
 // A type holding the queried base twice: the answer depends on which copy the pointer is.
