@@ -39,8 +39,6 @@ public:
         ++count_;
     }
 
-    std::size_t size() const { return count_; }
-
 private:
     struct Slot {
         const std::type_info* type = nullptr;
