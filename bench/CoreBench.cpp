@@ -1,5 +1,8 @@
-// Scene core: per-frame dispatch, instantiate/destroy, a steady-state frame of the spine.
+// Scene core: per-frame dispatch, instantiate/destroy, component type queries, a
+// steady-state frame of the spine.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "support/AllocationCounter.h"
 #include "engine/app/Engine.h"
@@ -53,6 +56,62 @@ void BM_InstantiateDestroy6x8(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_InstantiateDestroy6x8)->Unit(benchmark::kMicrosecond);
+
+// Component queries over a subtree with a mix of types: base-class hits, interface
+// (second base) hits and misses. Against dynamic_cast over the same components.
+struct QueryBase : engine::Component {};
+struct QueryLeaf : QueryBase {};
+struct IQueryTalk {
+    virtual ~IQueryTalk() = default;
+};
+struct QueryTalker : engine::Component, IQueryTalk {};
+struct QueryOther : engine::Component {};
+
+struct QueryTree {
+    engine::Scene scene;
+    engine::SceneObject* root = scene.CreateObject("root");
+    QueryTree() {
+        for (int i = 0; i < 300; ++i) {
+            engine::SceneObject* o = scene.CreateObject("o", &root->transform());
+            o->AddComponent<QueryOther>();
+            if (i % 3 == 0) o->AddComponent<QueryLeaf>();
+            if (i % 3 == 1) o->AddComponent<QueryTalker>();
+        }
+    }
+};
+
+void BM_ComponentQueries(benchmark::State& state) {
+    QueryTree tree;
+    std::vector<QueryBase*> bases;
+    std::vector<IQueryTalk*> talkers;
+    for (auto _ : state) {
+        bases.clear();
+        talkers.clear();
+        tree.root->GetComponentsInChildren(bases);
+        tree.root->GetComponentsInChildren(talkers);
+        benchmark::DoNotOptimize(bases.data());
+        benchmark::DoNotOptimize(talkers.data());
+    }
+}
+BENCHMARK(BM_ComponentQueries)->Unit(benchmark::kMicrosecond);
+
+void BM_ComponentQueriesDynamicCast(benchmark::State& state) {
+    QueryTree tree;
+    std::vector<QueryBase*> bases;
+    std::vector<IQueryTalk*> talkers;
+    for (auto _ : state) {
+        bases.clear();
+        talkers.clear();
+        for (engine::Transform* c : tree.root->transform().children())
+            for (auto& comp : c->object().components()) {
+                if (auto* b = dynamic_cast<QueryBase*>(comp.get())) bases.push_back(b);
+                if (auto* t = dynamic_cast<IQueryTalk*>(comp.get())) talkers.push_back(t);
+            }
+        benchmark::DoNotOptimize(bases.data());
+        benchmark::DoNotOptimize(talkers.data());
+    }
+}
+BENCHMARK(BM_ComponentQueriesDynamicCast)->Unit(benchmark::kMicrosecond);
 
 void BM_SpineSteadyFrame(benchmark::State& state) {
     engine::EngineConfig cfg;

@@ -2,6 +2,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/TypeQuery.h"
+
 namespace engine {
 
 /// Shared liveness flag: handles keep it, so a destroyed object reads as none.
@@ -57,7 +59,7 @@ public:
     void reset() { ptr_ = nullptr; life_.reset(); }
 
     template <class U>
-    Ref<U> As() const { return Ref<U>(dynamic_cast<U*>(get())); }
+    Ref<U> As() const { return Ref<U>(QueryCast<U>(get())); }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }

@@ -159,7 +159,7 @@ public:
         const std::size_t slot = SystemSlot<S>();
         if (slot < systemCache_.size() && systemCache_[slot]) return static_cast<S*>(systemCache_[slot]);
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<S*>(s.get())) {
+            if (auto* t = QueryCast<S>(s.get())) {
                 if (slot >= systemCache_.size()) systemCache_.resize(slot + 1, nullptr);
                 systemCache_[slot] = t;
                 return t;
@@ -197,7 +197,7 @@ private:
     static T* CloneOf(const T& original, SceneObject* copy) {
         const auto& src = original.object().components();
         for (std::size_t i = 0; i < src.size(); ++i)
-            if (src[i].get() == &original) return dynamic_cast<T*>(copy->components()[i].get());
+            if (src[i].get() == &original) return QueryCast<T>(copy->components()[i].get());
         return nullptr;
     }
 
