@@ -60,7 +60,10 @@ private:
     void Grow() {
         std::vector<Slot> old;
         old.swap(storage_);
-        const std::size_t size = old.empty() ? 32 : old.size() * 2;
+        // Room for every component type a query meets in a race from the start: a query
+        // like "the boomerang above me" sees many kinds, and a growth mid-race is a frame
+        // that allocates.
+        const std::size_t size = old.empty() ? 256 : old.size() * 2;
         storage_.assign(size, Slot{});
         slots_ = storage_.data();
         mask_ = size - 1;
