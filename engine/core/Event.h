@@ -90,11 +90,26 @@ private:
         s.hasOwner = s.owner != nullptr;
         // Slots past `used_` are spare ones left by compaction: filling one takes no new
         // block, so a listener that comes and goes in a race allocates nothing.
+        if (used_ == slots_.size()) DropDeadOwners();
         if (used_ < slots_.size())
             slots_[used_] = std::move(s);
         else
             slots_.push_back(std::move(s));
         return slots_[used_++].id;
+    }
+    // Handlers of owners gone since the last invoke are dropped before the list grows, so
+    // an event that outlives its listeners (a static one, across races) does not keep
+    // growing with dead slots.
+    void DropDeadOwners() {
+        if (depth_ > 0) return;
+        for (std::size_t i = 0; i < used_; ++i) {
+            Slot& s = slots_[i];
+            if (!s.removed && s.hasOwner && !(s.owner && s.owner->alive)) {
+                s.removed = true;
+                ++removedCount_;
+            }
+        }
+        Compact();
     }
     void Compact() {
         if (depth_ > 0 || removedCount_ == 0) return;

@@ -74,3 +74,25 @@ TEST(Event, ListenersThatComeAndGoReuseTheirSlots) {
     EXPECT_EQ(sum, 100 * 19);
     EXPECT_EQ(e.count(), 20u);
 }
+
+TEST(Event, HandlersOfGoneOwnersMakeRoomBeforeTheListGrows) {
+    // A static event outlives the racers of one race: the next race's listeners must take
+    // the dead ones' slots, not new ones.
+    Action a;
+    int calls = 0;
+    auto race = [&] {
+        Scene scene;
+        for (int i = 0; i < 12; ++i) a.Add(scene.CreateObject("Racer"), [&] { ++calls; });
+    };
+    race();
+    Scene scene;
+    std::vector<SceneObject*> racers;
+    racers.reserve(12);
+    for (int i = 0; i < 12; ++i) racers.push_back(scene.CreateObject("Racer"));
+    std::size_t made = support::AllocationCount();
+    for (SceneObject* r : racers) a.Add(r, [&] { ++calls; });
+    EXPECT_EQ(support::AllocationCount(), made) << "dead handlers' slots reused";
+    a.Invoke();
+    EXPECT_EQ(calls, 12);
+    EXPECT_EQ(a.count(), 12u);
+}
