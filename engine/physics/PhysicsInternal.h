@@ -96,6 +96,15 @@ struct BodyProxy final : ObjectTag {
     // Kinematic with nothing solid (a carried plank): kept out of the Bullet world, where it
     // could touch nothing, and only follows its transform.
     bool parked = false;
+    // A parked body's velocity is worked out from its last move only when something asks
+    // for it (the plank is dropped or thrown), not in every step it is carried.
+    bool kinematicStale = false;
+    float staleDt = 0;
+    void SettleKinematic() {
+        if (!kinematicStale) return;
+        kinematicStale = false;
+        body->saveKinematicState(staleDt);
+    }
     bool dirty = false;
     bool kinematic = false;
     bool followersAwake = true;  // the activation last given to the followers

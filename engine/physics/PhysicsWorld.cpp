@@ -263,6 +263,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
 void WorldImpl::RemoveBody(Rigidbody& rb) {
     BodyProxy* b = rb.proxy_;
     if (!b) return;
+    b->SettleKinematic();
     rb.velocity_ = FromBt(b->body->getLinearVelocity());
     rb.angularVelocity_ = FromBt(b->body->getAngularVelocity());
     RemoveRigidBody(*b);
@@ -487,6 +488,7 @@ void WorldImpl::ApplyBodyGravity(BodyProxy& b) {
 void WorldImpl::RebuildBody(BodyProxy& b) {
     Rigidbody& rb = *b.rb;
     btRigidBody* body = b.body.get();
+    b.SettleKinematic();
     if (b.inWorld) {
         RemoveRigidBody(b);
         Touch(b);
@@ -680,10 +682,12 @@ void WorldImpl::SyncBody(BodyProxy& bp) {
         btTransform pose = BodyPose(*b);
         btRigidBody* body = b->body.get();
         // The velocity Bullet would give a kinematic body, kept for when it becomes dynamic.
+        // The last pose stays in the interpolation transform, as saving the state would leave it.
         bool jump = (pose.getOrigin() - body->getWorldTransform().getOrigin()).length() > kTeleportDistance;
+        body->setInterpolationWorldTransform(jump ? pose : body->getWorldTransform());
         body->setWorldTransform(pose);
-        if (jump) body->setInterpolationWorldTransform(pose);
-        body->saveKinematicState(fixedDt);
+        b->kinematicStale = true;
+        b->staleDt = fixedDt;
         b->version = t.version();
         return;
     }

@@ -195,3 +195,46 @@ TEST(PhysicsSleep, EveryWakeUpListsTheSleeperAgain) {
     PhysicsWorld::Of(s).setGravity({0, -5, 0});
     EXPECT_TRUE(Listed(s, *rb));
 }
+
+// A carried plank (kinematic, nothing solid) stays out of Bullet's world. Let go, it flies
+// off with the velocity of its last move, however long ago that was; a jump carries none.
+TEST(PhysicsSleep, ACarriedPlankLetGoKeepsItsLastMove) {
+    Scene s;
+    SceneObject* o = s.CreateObject("Carried");
+    auto* rb = o->AddComponent<Rigidbody>();
+    rb->setIsKinematic(true);
+    rb->setUseGravity(false);
+    PhysicsWorld& w = PhysicsWorld::Of(s);
+    const float dt = 0.02f;
+    w.Step(dt);
+    ASSERT_EQ(Impl(s).bodies.size(), 1u);
+    ASSERT_TRUE(Impl(s).bodies[0]->parked);
+    for (int i = 1; i <= 5; ++i) {
+        o->transform().setPosition({0.1f * static_cast<float>(i), 0, 0.05f * static_cast<float>(i * i)});
+        w.Step(dt);
+    }
+    // The last move: 0.1 along x and 0.45 along z in one step.
+    EXPECT_NEAR(rb->velocity().x, 5.0f, 1e-3f);
+    EXPECT_NEAR(rb->velocity().z, 22.5f, 1e-3f);
+    for (int i = 0; i < 3; ++i) w.Step(dt);  // held still: nothing moved, nothing new
+    EXPECT_NEAR(rb->velocity().x, 5.0f, 1e-3f);
+    o->transform().setPosition({0.6f, 0, 1.25f});
+    w.Step(dt);
+    rb->setIsKinematic(false);  // let go
+    EXPECT_NEAR(rb->velocity().x, 5.0f, 1e-3f);
+    EXPECT_NEAR(rb->velocity().z, 0.0f, 1e-3f);
+    // Picked up again and carried off far in one step: a teleport, no velocity.
+    rb->setIsKinematic(true);
+    w.Step(dt);
+    o->transform().setPosition({10, 0, 0});
+    w.Step(dt);
+    EXPECT_NEAR(rb->velocity().magnitude(), 0.0f, 1e-4f);
+    // A velocity set while carried is what it has until it moves again.
+    rb->setVelocity({0, 3, 0});
+    w.Step(dt);
+    EXPECT_NEAR(rb->velocity().y, 3.0f, 1e-4f);
+    o->transform().setPosition({10.2f, 0, 0});
+    w.Step(dt);
+    EXPECT_NEAR(rb->velocity().x, 10.0f, 1e-3f);
+    EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-4f);
+}
