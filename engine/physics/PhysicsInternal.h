@@ -78,6 +78,9 @@ struct ColliderProxy final : ObjectTag {
     Vector3 scale = Vector3::one();
     int layer = 0;
     std::uint32_t queryStamp = 0;
+    // The touching pairs it is a side of (WorldImpl::pairNodes), linked through the nodes.
+    std::uint32_t firstPair = 0xffffffffu;
+    std::uint32_t pairCount = 0;
 };
 
 struct BodyProxy final : ObjectTag {
@@ -221,9 +224,36 @@ struct WorldImpl {
         if (a->serial > b->serial) std::swap(a, b);
         return {(std::uint64_t{a->serial} << 32) | b->serial, trigger, a, b};
     }
-    // `pairs` holds what touched after the last step; a step fills `newPairs` with what it
-    // saw touch (sleeping pairs are not looked at) and merges them into `merged`.
-    std::vector<Pair> pairs, newPairs, merged, enters, exits;
+    // What touched after the last step, each pair on the lists of both its sides, so that a
+    // step looks only at the pairs of what was awake or changed (and at solid pairs, which
+    // Bullet's manifolds report again every step). A step fills `newPairs` with what it saw
+    // touch; sleeping trigger pairs are not looked at and stay as they were.
+    static constexpr std::uint32_t kNoPair = 0xffffffffu;
+    struct PairNode {
+        Pair pair;
+        std::uint32_t next[2], prev[2];  // in the lists of pair.low [0] and pair.high [1]
+        std::uint32_t seen = 0;          // the step that found it touching
+        std::uint32_t visited = 0;       // the step that looked at it last
+        std::uint32_t solidSlot = kNoPair;  // in solidPairs, for pairs that are not triggers
+    };
+    std::vector<PairNode> pairNodes;
+    std::vector<std::uint32_t> freePairNodes, solidPairs;
+    // Objects whose pairs may have changed while the world did not see them awake, with the
+    // step it happened in.
+    struct Changed {
+        ObjectTag* tag;
+        std::uint32_t step;
+    };
+    std::vector<Changed> changed;
+    std::vector<Pair> newPairs, enters, exits;
+    std::uint32_t FindPair(const Pair& pr) const;
+    std::uint32_t InsertPair(const Pair& pr);
+    void RemovePair(std::uint32_t index);
+    void SetPairKind(PairNode& n, std::uint32_t index, bool trigger);
+    void VisitPairsOf(ColliderProxy& p, std::uint32_t step);
+    void VisitPairsOf(ObjectTag& tag, std::uint32_t step);
+    void VisitPair(std::uint32_t index, std::uint32_t step);
+    void NoteChanged(ObjectTag& t) { changed.push_back({&t, stepSerial}); }
     void RemoveRigidBody(BodyProxy& b);
     bool delivering = false;
 
@@ -260,7 +290,11 @@ struct WorldImpl {
     btTransform ColliderPose(ColliderProxy& p) const;
     btTransform BodyPose(BodyProxy& b) const;
     void SyncBeforeStep();
-    void Touch(ObjectTag& t) { t.touchedStep = stepSerial; }
+    void Touch(ObjectTag& t) {
+        if (t.touchedStep == stepSerial) return;
+        t.touchedStep = stepSerial;
+        NoteChanged(t);
+    }
     bool Untouched(const btCollisionObject* o) const {
         auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
         return tag && tag->touchedStep != stepSerial;
