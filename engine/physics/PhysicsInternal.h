@@ -93,6 +93,10 @@ struct BodyProxy final : ObjectTag {
     // solid's shape itself (`direct`), and Bullet's compound algorithms stay out of its pairs.
     std::unique_ptr<btCompoundShape> compound;
     bool direct = false;
+    // A kinematic body of one solid off its origin (a racer's capsule) is direct too: Bullet's
+    // body then sits at the solid, `offset` from the transform, and the sync converts.
+    bool shifted = false;
+    btTransform offset = btTransform::getIdentity();
     std::vector<ColliderProxy*> solids;
     std::vector<ColliderProxy*> followers;  // triggers that move with the body
     bool inWorld = false;
@@ -289,6 +293,10 @@ struct WorldImpl {
     void PlaceLone(ColliderProxy& p, bool teleport, bool updateBounds = true);
     btTransform ColliderPose(ColliderProxy& p) const;
     btTransform BodyPose(BodyProxy& b) const;
+    // Where Bullet's body is for a transform pose: at the solid of a shifted body.
+    static btTransform BulletPose(const BodyProxy& b, const btTransform& pose) {
+        return b.shifted ? pose * b.offset : pose;
+    }
     void SyncBeforeStep();
     void Touch(ObjectTag& t) {
         if (t.touchedStep == stepSerial) return;

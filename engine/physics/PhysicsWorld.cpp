@@ -518,11 +518,15 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
         group = 0;
         mask = 0;
     }
+    b.kinematic = rb.isKinematic_ || IsMotorDriven(rb);
     b.direct = b.solids.size() == 1 && SamePose(ColliderPose(*b.solids[0]), pose);
+    // Kinematic bodies have no inertia to keep, so an offset solid can be the shape itself.
+    b.shifted = !b.direct && b.kinematic && b.solids.size() == 1;
+    b.offset = b.shifted ? compound->getChildTransform(0) : btTransform::getIdentity();
+    b.direct = b.direct || b.shifted;
     // The compound still gives the inertia, so a direct body moves as it did in one.
     body->setCollisionShape(b.direct ? b.solids[0]->shape.get() : compound.get());
     b.compound = std::move(compound);
-    b.kinematic = rb.isKinematic_ || IsMotorDriven(rb);
     float mass = std::max(rb.mass_, 1e-4f);
     btVector3 inertia(0, 0, 0);
     if (!b.kinematic) {
@@ -554,8 +558,8 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
     body->setDamping(damping(rb.drag_), damping(rb.angularDrag_));
     body->setFriction(0.5f);
     body->setRestitution(0.0f);
-    body->setWorldTransform(pose);
-    body->setInterpolationWorldTransform(pose);
+    body->setWorldTransform(BulletPose(b, pose));
+    body->setInterpolationWorldTransform(BulletPose(b, pose));
     body->setUserIndex(b.kinematic ? kKindMoving : kKindDynamic);
     if (b.kinematic) {
         body->setLinearVelocity(btVector3(0, 0, 0));
@@ -701,12 +705,17 @@ void WorldImpl::SyncBody(BodyProxy& bp) {
     for (ColliderProxy* p : b->solids)
         if (p->collider->transform().version() != p->version) childMoved = true;
     if (!moved && !childMoved) return;
-    btTransform pose = BodyPose(*b);
+    btTransform pose = BulletPose(*b, BodyPose(*b));
     btRigidBody* body = b->body.get();
     if (childMoved && b->direct) {
         ColliderProxy* p = b->solids[0];
-        if (!SamePose(ColliderPose(*p), pose)) {
-            RebuildBody(*b);  // the solid left the body's origin: a compound from now on
+        // A shifted body's pose is the product of two: rounding far from the origin is no move.
+        btTransform at = ColliderPose(*p);
+        bool same = b->shifted ? (at.getOrigin() - pose.getOrigin()).length2() <= 1e-8f &&
+                                     at.getRotation().dot(pose.getRotation()) >= 1 - 1e-6f
+                               : SamePose(at, pose);
+        if (!same) {
+            RebuildBody(*b);  // the solid moved on the body: posed anew, a compound if need be
             return;
         }
         Vector3 scale = Abs(p->collider->transform().lossyScale());

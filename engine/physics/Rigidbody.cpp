@@ -77,7 +77,14 @@ void Rigidbody::setConstraints(int c) {
 Vector3 Rigidbody::velocity() const {
     if (!proxy_) return velocity_;
     proxy_->SettleKinematic();
-    return FromBt(proxy_->body->getLinearVelocity());
+    const btRigidBody& b = *proxy_->body;
+    btVector3 v = b.getLinearVelocity();
+    // A shifted body moves at its solid: back to the transform's origin.
+    if (proxy_->shifted) {
+        btVector3 originToSolid = b.getWorldTransform().getBasis() * proxy_->offset.getOrigin();
+        v -= b.getAngularVelocity().cross(originToSolid);
+    }
+    return FromBt(v);
 }
 
 void Rigidbody::setVelocity(Vector3 v) {
