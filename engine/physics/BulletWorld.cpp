@@ -9,6 +9,7 @@ BulletWorld::BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadp
     : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), stepSerial_(&stepSerial) {
     unlistedKinematic_.reserve(512);
     unlistedDynamic_.reserve(256);
+    awake_.reserve(256);
 }
 
 void BulletWorld::updateAabbs() {
@@ -16,7 +17,10 @@ void BulletWorld::updateAabbs() {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
         if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
-        if (auto* tag = static_cast<ObjectTag*>(o->getUserPointer())) tag->activeStep = step;
+        if (auto* tag = static_cast<ObjectTag*>(o->getUserPointer())) {
+            tag->activeStep = step;
+            awake_.push_back(o);
+        }
         updateSingleAabb(o);
     }
 }

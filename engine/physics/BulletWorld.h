@@ -37,9 +37,14 @@ public:
     int unlistedCount() const { return static_cast<int>(unlistedKinematic_.size() + unlistedDynamic_.size()); }
     int listedCount() const { return m_nonStaticRigidBodies.size(); }
     const btRigidBody* nonStaticBody(int i) const { return m_nonStaticRigidBodies[i]; }
+    // What the bounds passes found awake since the last Clear: the pair bookkeeping looks
+    // at their pairs only.
+    const std::vector<const btCollisionObject*>& awakeObjects() const { return awake_; }
+    void ClearAwake() { awake_.clear(); }
 
 private:
     const std::uint32_t* stepSerial_;
+    std::vector<const btCollisionObject*> awake_;
     // An unlisted body's user index 2 is its place in its vector (-1 while listed).
     std::vector<btRigidBody*> unlistedKinematic_, unlistedDynamic_;
     std::vector<btRigidBody*>& UnlistedOf(const btRigidBody* b) {

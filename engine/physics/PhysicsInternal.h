@@ -78,6 +78,9 @@ struct ColliderProxy final : ObjectTag {
     Vector3 scale = Vector3::one();
     int layer = 0;
     std::uint32_t queryStamp = 0;
+    // The touching pairs it is a side of (WorldImpl::pairNodes), linked through the nodes.
+    std::uint32_t firstPair = 0xffffffffu;
+    std::uint32_t pairCount = 0;
 };
 
 struct BodyProxy final : ObjectTag {
@@ -90,12 +93,25 @@ struct BodyProxy final : ObjectTag {
     // solid's shape itself (`direct`), and Bullet's compound algorithms stay out of its pairs.
     std::unique_ptr<btCompoundShape> compound;
     bool direct = false;
+    // A kinematic body of one solid off its origin (a racer's capsule) is direct too: Bullet's
+    // body then sits at the solid, `offset` from the transform, and the sync converts.
+    bool shifted = false;
+    btTransform offset = btTransform::getIdentity();
     std::vector<ColliderProxy*> solids;
     std::vector<ColliderProxy*> followers;  // triggers that move with the body
     bool inWorld = false;
     // Kinematic with nothing solid (a carried plank): kept out of the Bullet world, where it
     // could touch nothing, and only follows its transform.
     bool parked = false;
+    // A parked body's velocity is worked out from its last move only when something asks
+    // for it (the plank is dropped or thrown), not in every step it is carried.
+    bool kinematicStale = false;
+    float staleDt = 0;
+    void SettleKinematic() {
+        if (!kinematicStale) return;
+        kinematicStale = false;
+        body->saveKinematicState(staleDt);
+    }
     bool dirty = false;
     bool kinematic = false;
     bool followersAwake = true;  // the activation last given to the followers
@@ -212,9 +228,36 @@ struct WorldImpl {
         if (a->serial > b->serial) std::swap(a, b);
         return {(std::uint64_t{a->serial} << 32) | b->serial, trigger, a, b};
     }
-    // `pairs` holds what touched after the last step; a step fills `newPairs` with what it
-    // saw touch (sleeping pairs are not looked at) and merges them into `merged`.
-    std::vector<Pair> pairs, newPairs, merged, enters, exits;
+    // What touched after the last step, each pair on the lists of both its sides, so that a
+    // step looks only at the pairs of what was awake or changed (and at solid pairs, which
+    // Bullet's manifolds report again every step). A step fills `newPairs` with what it saw
+    // touch; sleeping trigger pairs are not looked at and stay as they were.
+    static constexpr std::uint32_t kNoPair = 0xffffffffu;
+    struct PairNode {
+        Pair pair;
+        std::uint32_t next[2], prev[2];  // in the lists of pair.low [0] and pair.high [1]
+        std::uint32_t seen = 0;          // the step that found it touching
+        std::uint32_t visited = 0;       // the step that looked at it last
+        std::uint32_t solidSlot = kNoPair;  // in solidPairs, for pairs that are not triggers
+    };
+    std::vector<PairNode> pairNodes;
+    std::vector<std::uint32_t> freePairNodes, solidPairs;
+    // Objects whose pairs may have changed while the world did not see them awake, with the
+    // step it happened in.
+    struct Changed {
+        ObjectTag* tag;
+        std::uint32_t step;
+    };
+    std::vector<Changed> changed;
+    std::vector<Pair> newPairs, enters, exits;
+    std::uint32_t FindPair(const Pair& pr) const;
+    std::uint32_t InsertPair(const Pair& pr);
+    void RemovePair(std::uint32_t index);
+    void SetPairKind(PairNode& n, std::uint32_t index, bool trigger);
+    void VisitPairsOf(ColliderProxy& p, std::uint32_t step);
+    void VisitPairsOf(ObjectTag& tag, std::uint32_t step);
+    void VisitPair(std::uint32_t index, std::uint32_t step);
+    void NoteChanged(ObjectTag& t) { changed.push_back({&t, stepSerial}); }
     void RemoveRigidBody(BodyProxy& b);
     bool delivering = false;
 
@@ -250,8 +293,16 @@ struct WorldImpl {
     void PlaceLone(ColliderProxy& p, bool teleport, bool updateBounds = true);
     btTransform ColliderPose(ColliderProxy& p) const;
     btTransform BodyPose(BodyProxy& b) const;
+    // Where Bullet's body is for a transform pose: at the solid of a shifted body.
+    static btTransform BulletPose(const BodyProxy& b, const btTransform& pose) {
+        return b.shifted ? pose * b.offset : pose;
+    }
     void SyncBeforeStep();
-    void Touch(ObjectTag& t) { t.touchedStep = stepSerial; }
+    void Touch(ObjectTag& t) {
+        if (t.touchedStep == stepSerial) return;
+        t.touchedStep = stepSerial;
+        NoteChanged(t);
+    }
     bool Untouched(const btCollisionObject* o) const {
         auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
         return tag && tag->touchedStep != stepSerial;

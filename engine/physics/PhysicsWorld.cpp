@@ -111,9 +111,12 @@ WorldImpl::WorldImpl(Scene& s) : scene(&s) {
     followerBodies.reserve(256);
     movedColliders.reserve(256);
     movedBodies.reserve(256);
-    pairs.reserve(2048);
+    // Sized for a crowded level-5 race: growing one of these mid-race is a frame that allocates.
+    pairNodes.reserve(2048);
+    freePairNodes.reserve(2048);
+    solidPairs.reserve(512);
+    changed.reserve(256);
     newPairs.reserve(2048);
-    merged.reserve(2048);
     enters.reserve(64);
     exits.reserve(64);
     byId.reserve(1024);
@@ -170,8 +173,7 @@ void WorldImpl::RemoveCollider(Collider& c) {
     if (p->dirty) dirtyColliders.erase(std::remove(dirtyColliders.begin(), dirtyColliders.end(), p), dirtyColliders.end());
     if (p->moveQueued) movedColliders.erase(std::remove(movedColliders.begin(), movedColliders.end(), p), movedColliders.end());
     // Its pairs go with it; neither side hears of them again (there is no collider to name).
-    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [p](const Pair& pr) { return pr.low == p || pr.high == p; }),
-                pairs.end());
+    while (p->firstPair != kNoPair) RemovePair(p->firstPair);
     colliders[p->index] = colliders.back();
     colliders[p->index]->index = p->index;
     colliders.pop_back();
@@ -263,6 +265,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
 void WorldImpl::RemoveBody(Rigidbody& rb) {
     BodyProxy* b = rb.proxy_;
     if (!b) return;
+    b->SettleKinematic();
     rb.velocity_ = FromBt(b->body->getLinearVelocity());
     rb.angularVelocity_ = FromBt(b->body->getAngularVelocity());
     RemoveRigidBody(*b);
@@ -409,6 +412,7 @@ void WorldImpl::Detach(ColliderProxy& p) {
     }
     if (BodyProxy* b = p.body) {
         if (p.childIndex >= 0) {
+            NoteChanged(p);  // no longer part of the body: its pairs are looked at
             b->solids.erase(std::remove(b->solids.begin(), b->solids.end(), &p), b->solids.end());
             MarkDirty(*b);
         } else {
@@ -487,6 +491,7 @@ void WorldImpl::ApplyBodyGravity(BodyProxy& b) {
 void WorldImpl::RebuildBody(BodyProxy& b) {
     Rigidbody& rb = *b.rb;
     btRigidBody* body = b.body.get();
+    b.SettleKinematic();
     if (b.inWorld) {
         RemoveRigidBody(b);
         Touch(b);
@@ -514,11 +519,15 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
         group = 0;
         mask = 0;
     }
+    b.kinematic = rb.isKinematic_ || IsMotorDriven(rb);
     b.direct = b.solids.size() == 1 && SamePose(ColliderPose(*b.solids[0]), pose);
+    // Kinematic bodies have no inertia to keep, so an offset solid can be the shape itself.
+    b.shifted = !b.direct && b.kinematic && b.solids.size() == 1;
+    b.offset = b.shifted ? compound->getChildTransform(0) : btTransform::getIdentity();
+    b.direct = b.direct || b.shifted;
     // The compound still gives the inertia, so a direct body moves as it did in one.
     body->setCollisionShape(b.direct ? b.solids[0]->shape.get() : compound.get());
     b.compound = std::move(compound);
-    b.kinematic = rb.isKinematic_ || IsMotorDriven(rb);
     float mass = std::max(rb.mass_, 1e-4f);
     btVector3 inertia(0, 0, 0);
     if (!b.kinematic) {
@@ -550,8 +559,8 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
     body->setDamping(damping(rb.drag_), damping(rb.angularDrag_));
     body->setFriction(0.5f);
     body->setRestitution(0.0f);
-    body->setWorldTransform(pose);
-    body->setInterpolationWorldTransform(pose);
+    body->setWorldTransform(BulletPose(b, pose));
+    body->setInterpolationWorldTransform(BulletPose(b, pose));
     body->setUserIndex(b.kinematic ? kKindMoving : kKindDynamic);
     if (b.kinematic) {
         body->setLinearVelocity(btVector3(0, 0, 0));
@@ -583,6 +592,7 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
 
 void WorldImpl::RemoveRigidBody(BodyProxy& b) {
     if (!b.inWorld) return;
+    NoteChanged(b);
     world.Forget(b.body.get());
     world.removeRigidBody(b.body.get());
     b.inWorld = false;
@@ -680,10 +690,12 @@ void WorldImpl::SyncBody(BodyProxy& bp) {
         btTransform pose = BodyPose(*b);
         btRigidBody* body = b->body.get();
         // The velocity Bullet would give a kinematic body, kept for when it becomes dynamic.
+        // The last pose stays in the interpolation transform, as saving the state would leave it.
         bool jump = (pose.getOrigin() - body->getWorldTransform().getOrigin()).length() > kTeleportDistance;
+        body->setInterpolationWorldTransform(jump ? pose : body->getWorldTransform());
         body->setWorldTransform(pose);
-        if (jump) body->setInterpolationWorldTransform(pose);
-        body->saveKinematicState(fixedDt);
+        b->kinematicStale = true;
+        b->staleDt = fixedDt;
         b->version = t.version();
         return;
     }
@@ -694,12 +706,17 @@ void WorldImpl::SyncBody(BodyProxy& bp) {
     for (ColliderProxy* p : b->solids)
         if (p->collider->transform().version() != p->version) childMoved = true;
     if (!moved && !childMoved) return;
-    btTransform pose = BodyPose(*b);
+    btTransform pose = BulletPose(*b, BodyPose(*b));
     btRigidBody* body = b->body.get();
     if (childMoved && b->direct) {
         ColliderProxy* p = b->solids[0];
-        if (!SamePose(ColliderPose(*p), pose)) {
-            RebuildBody(*b);  // the solid left the body's origin: a compound from now on
+        // A shifted body's pose is the product of two: rounding far from the origin is no move.
+        btTransform at = ColliderPose(*p);
+        bool same = b->shifted ? (at.getOrigin() - pose.getOrigin()).length2() <= 1e-8f &&
+                                     at.getRotation().dot(pose.getRotation()) >= 1 - 1e-6f
+                               : SamePose(at, pose);
+        if (!same) {
+            RebuildBody(*b);  // the solid moved on the body: posed anew, a compound if need be
             return;
         }
         Vector3 scale = Abs(p->collider->transform().lossyScale());
@@ -823,45 +840,135 @@ void WorldImpl::CollectPairs() {
     std::sort(newPairs.begin(), newPairs.end());
     newPairs.erase(std::unique(newPairs.begin(), newPairs.end()), newPairs.end());
     // Differences with the last step. A trigger pair whose sides both slept untouched was
-    // skipped by the near callback and stays as it was. `merged` only ever grows, so the
-    // merge writes in place.
+    // skipped by the near callback and stays as it was; only pairs with a side that was
+    // awake or changed, and solid pairs, are looked at.
     const std::uint32_t step = stepSerial - 1;
-    auto kept = [step](const Pair& pr) { return pr.trigger && StillIn(pr.low, step) && StillIn(pr.high, step); };
     enters.clear();
     exits.clear();
-    const std::size_t np = pairs.size(), nn = newPairs.size();
-    if (merged.size() < np + nn) merged.resize(np + nn);
-    const Pair* old = pairs.data();
-    const Pair* fresh = newPairs.data();
-    Pair* out = merged.data();
-    std::size_t i = 0, j = 0, k = 0;
-    while (i < np && j < nn) {
-        if (old[i].key < fresh[j].key) {
-            if (kept(old[i]))
-                out[k++] = old[i];
-            else if (old[i].trigger)
-                exits.push_back(old[i]);
-            ++i;
-        } else if (fresh[j].key < old[i].key) {
-            enters.push_back(fresh[j]);
-            out[k++] = fresh[j++];
+    for (const Pair& fresh : newPairs) {
+        std::uint32_t at = FindPair(fresh);
+        if (at == kNoPair) {
+            enters.push_back(fresh);
+            at = InsertPair(fresh);
         } else {
-            out[k++] = fresh[j++];
-            ++i;
+            SetPairKind(pairNodes[at], at, fresh.trigger);
         }
+        pairNodes[at].seen = step;
     }
-    for (; i < np; ++i) {
-        if (kept(old[i]))
-            out[k++] = old[i];
-        else if (old[i].trigger)
-            exits.push_back(old[i]);
+    for (std::size_t i = solidPairs.size(); i-- > 0;) VisitPair(solidPairs[i], step);
+    for (const btCollisionObject* o : world.awakeObjects())
+        VisitPairsOf(*static_cast<ObjectTag*>(o->getUserPointer()), step);
+    world.ClearAwake();
+    std::size_t later = 0;
+    for (const Changed& c : changed) {
+        if (c.step > step)
+            changed[later++] = c;  // changed after this step looked: the next one sees it
+        else
+            VisitPairsOf(*c.tag, step);
     }
-    for (; j < nn; ++j) {
-        enters.push_back(fresh[j]);
-        out[k++] = fresh[j];
+    changed.resize(later);
+    std::sort(exits.begin(), exits.end());
+}
+
+std::uint32_t WorldImpl::FindPair(const Pair& pr) const {
+    // Along the shorter list: a zone touches many planks, a plank few zones.
+    const ColliderProxy* side = pr.low->pairCount <= pr.high->pairCount ? pr.low : pr.high;
+    for (std::uint32_t at = side->firstPair; at != kNoPair;) {
+        const PairNode& n = pairNodes[at];
+        if (n.pair.key == pr.key) return at;
+        at = n.next[n.pair.low == side ? 0 : 1];
     }
-    pairs.swap(merged);
-    pairs.resize(k);
+    return kNoPair;
+}
+
+std::uint32_t WorldImpl::InsertPair(const Pair& pr) {
+    std::uint32_t at;
+    if (!freePairNodes.empty()) {
+        at = freePairNodes.back();
+        freePairNodes.pop_back();
+    } else {
+        at = static_cast<std::uint32_t>(pairNodes.size());
+        pairNodes.emplace_back();
+    }
+    PairNode& n = pairNodes[at];
+    n = PairNode{};
+    n.pair = pr;
+    ColliderProxy* sides[2] = {pr.low, pr.high};
+    for (int k = 0; k < 2; ++k) {
+        ColliderProxy* p = sides[k];
+        n.prev[k] = kNoPair;
+        n.next[k] = p->firstPair;
+        if (p->firstPair != kNoPair) {
+            PairNode& head = pairNodes[p->firstPair];
+            head.prev[head.pair.low == p ? 0 : 1] = at;
+        }
+        p->firstPair = at;
+        ++p->pairCount;
+    }
+    if (!pr.trigger) SetPairKind(n, at, false);
+    return at;
+}
+
+void WorldImpl::SetPairKind(PairNode& n, std::uint32_t at, bool trigger) {
+    n.pair.trigger = trigger;
+    if (!trigger && n.solidSlot == kNoPair) {
+        n.solidSlot = static_cast<std::uint32_t>(solidPairs.size());
+        solidPairs.push_back(at);
+    } else if (trigger && n.solidSlot != kNoPair) {
+        std::uint32_t last = solidPairs.back();
+        solidPairs[n.solidSlot] = last;
+        pairNodes[last].solidSlot = n.solidSlot;
+        solidPairs.pop_back();
+        n.solidSlot = kNoPair;
+    }
+}
+
+void WorldImpl::RemovePair(std::uint32_t at) {
+    PairNode& n = pairNodes[at];
+    SetPairKind(n, at, true);  // off the solid list
+    ColliderProxy* sides[2] = {n.pair.low, n.pair.high};
+    for (int k = 0; k < 2; ++k) {
+        ColliderProxy* p = sides[k];
+        if (n.prev[k] != kNoPair) {
+            PairNode& prev = pairNodes[n.prev[k]];
+            prev.next[prev.pair.low == p ? 0 : 1] = n.next[k];
+        } else {
+            p->firstPair = n.next[k];
+        }
+        if (n.next[k] != kNoPair) {
+            PairNode& next = pairNodes[n.next[k]];
+            next.prev[next.pair.low == p ? 0 : 1] = n.prev[k];
+        }
+        --p->pairCount;
+    }
+    freePairNodes.push_back(at);
+}
+
+void WorldImpl::VisitPair(std::uint32_t at, std::uint32_t step) {
+    PairNode& n = pairNodes[at];
+    if (n.visited == step) return;
+    n.visited = step;
+    if (n.seen == step) return;
+    if (n.pair.trigger && StillIn(n.pair.low, step) && StillIn(n.pair.high, step)) return;
+    if (n.pair.trigger) exits.push_back(n.pair);
+    RemovePair(at);
+}
+
+void WorldImpl::VisitPairsOf(ColliderProxy& p, std::uint32_t step) {
+    for (std::uint32_t at = p.firstPair; at != kNoPair;) {
+        const PairNode& n = pairNodes[at];
+        std::uint32_t next = n.next[n.pair.low == &p ? 0 : 1];
+        VisitPair(at, step);
+        at = next;
+    }
+}
+
+void WorldImpl::VisitPairsOf(ObjectTag& tag, std::uint32_t step) {
+    if (tag.type == ObjectTag::Type::Lone) {
+        VisitPairsOf(static_cast<ColliderProxy&>(tag), step);
+        return;
+    }
+    for (ColliderProxy* p : static_cast<BodyProxy&>(tag).solids) VisitPairsOf(*p, step);
 }
 
 namespace {

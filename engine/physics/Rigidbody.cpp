@@ -77,22 +77,37 @@ void Rigidbody::setConstraints(int c) {
     if (proxy_) WorldOf(*this).MarkDirty(*proxy_);
 }
 
-Vector3 Rigidbody::velocity() const { return proxy_ ? FromBt(proxy_->body->getLinearVelocity()) : velocity_; }
+Vector3 Rigidbody::velocity() const {
+    if (!proxy_) return velocity_;
+    proxy_->SettleKinematic();
+    const btRigidBody& b = *proxy_->body;
+    btVector3 v = b.getLinearVelocity();
+    // A shifted body moves at its solid: back to the transform's origin.
+    if (proxy_->shifted) {
+        btVector3 originToSolid = b.getWorldTransform().getBasis() * proxy_->offset.getOrigin();
+        v -= b.getAngularVelocity().cross(originToSolid);
+    }
+    return FromBt(v);
+}
 
 void Rigidbody::setVelocity(Vector3 v) {
     velocity_ = v;
     if (!proxy_) return;
+    proxy_->SettleKinematic();
     proxy_->body->setLinearVelocity(ToBt(v) * proxy_->body->getLinearFactor());
     if (v.sqrMagnitude() > 0) WorldOf(*this).world.Wake(proxy_->body.get());
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-    return proxy_ ? FromBt(proxy_->body->getAngularVelocity()) : angularVelocity_;
+    if (!proxy_) return angularVelocity_;
+    proxy_->SettleKinematic();
+    return FromBt(proxy_->body->getAngularVelocity());
 }
 
 void Rigidbody::setAngularVelocity(Vector3 w) {
     angularVelocity_ = w;
     if (!proxy_) return;
+    proxy_->SettleKinematic();
     proxy_->body->setAngularVelocity(ToBt(w) * proxy_->body->getAngularFactor());
     if (w.sqrMagnitude() > 0) WorldOf(*this).world.Wake(proxy_->body.get());
 }

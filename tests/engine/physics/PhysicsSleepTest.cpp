@@ -115,9 +115,9 @@ TEST(PhysicsSleep, AKinematicSleeperIsUnlistedUntilItMoves) {
     EXPECT_EQ(Impl(s).world.unlistedCount(), 0);
 }
 
-// A body that is one solid at its origin collides with the solid's own shape; an offset
-// solid or a second one makes it a compound. Either way casts, triggers and contacts
-// name the collider and see it where it is.
+// A body that is one solid at its origin collides with the solid's own shape, and so does
+// a kinematic body whose one solid is off its origin. Either way casts, triggers and
+// contacts name the collider and see it where it is.
 TEST(PhysicsSleep, OneSolidAtTheOriginIsTheBodysShape) {
     Scene s;
     AddGround(s);
@@ -138,11 +138,12 @@ TEST(PhysicsSleep, OneSolidAtTheOriginIsTheBodysShape) {
     s.RunSeconds(0.1f);
     EXPECT_EQ(zoneLog->enters, 1);
     EXPECT_EQ(zoneLog->exits, 1);
-    // The solid leaves the origin: a compound, the solid where its transform says.
+    // The solid leaves the origin: still the shape of this kinematic body, where its
+    // transform says.
     SceneObject* solid = &plank->transform().Find("Solid")->object();
     solid->transform().setLocalPosition({0, 1, 0});
     s.RunSeconds(0.1f);
-    EXPECT_EQ(shapeOf(*plank), COMPOUND_SHAPE_PROXYTYPE);
+    EXPECT_EQ(shapeOf(*plank), BOX_SHAPE_PROXYTYPE);
     ASSERT_TRUE(Physics::Raycast(s, {0, 5, 0}, {0, -1, 0}, 10, &hit, Physics::kAllLayers, QueryTriggers::Ignore));
     EXPECT_NEAR(hit.point.y, 1.14f, 0.01f);
     // Dynamic and back at the origin: it falls, lands on its solid and rests flat.
@@ -194,4 +195,105 @@ TEST(PhysicsSleep, EveryWakeUpListsTheSleeperAgain) {
     ASSERT_FALSE(Listed(s, *rb));
     PhysicsWorld::Of(s).setGravity({0, -5, 0});
     EXPECT_TRUE(Listed(s, *rb));
+}
+
+// A carried plank (kinematic, nothing solid) stays out of Bullet's world. Let go, it flies
+// off with the velocity of its last move, however long ago that was; a jump carries none.
+TEST(PhysicsSleep, ACarriedPlankLetGoKeepsItsLastMove) {
+    Scene s;
+    SceneObject* o = s.CreateObject("Carried");
+    auto* rb = o->AddComponent<Rigidbody>();
+    rb->setIsKinematic(true);
+    rb->setUseGravity(false);
+    PhysicsWorld& w = PhysicsWorld::Of(s);
+    const float dt = 0.02f;
+    w.Step(dt);
+    ASSERT_EQ(Impl(s).bodies.size(), 1u);
+    ASSERT_TRUE(Impl(s).bodies[0]->parked);
+    for (int i = 1; i <= 5; ++i) {
+        o->transform().setPosition({0.1f * static_cast<float>(i), 0, 0.05f * static_cast<float>(i * i)});
+        w.Step(dt);
+    }
+    // The last move: 0.1 along x and 0.45 along z in one step.
+    EXPECT_NEAR(rb->velocity().x, 5.0f, 1e-3f);
+    EXPECT_NEAR(rb->velocity().z, 22.5f, 1e-3f);
+    for (int i = 0; i < 3; ++i) w.Step(dt);  // held still: nothing moved, nothing new
+    EXPECT_NEAR(rb->velocity().x, 5.0f, 1e-3f);
+    o->transform().setPosition({0.6f, 0, 1.25f});
+    w.Step(dt);
+    rb->setIsKinematic(false);  // let go
+    EXPECT_NEAR(rb->velocity().x, 5.0f, 1e-3f);
+    EXPECT_NEAR(rb->velocity().z, 0.0f, 1e-3f);
+    // Picked up again and carried off far in one step: a teleport, no velocity.
+    rb->setIsKinematic(true);
+    w.Step(dt);
+    o->transform().setPosition({10, 0, 0});
+    w.Step(dt);
+    EXPECT_NEAR(rb->velocity().magnitude(), 0.0f, 1e-4f);
+    // A velocity set while carried is what it has until it moves again.
+    rb->setVelocity({0, 3, 0});
+    w.Step(dt);
+    EXPECT_NEAR(rb->velocity().y, 3.0f, 1e-4f);
+    o->transform().setPosition({10.2f, 0, 0});
+    w.Step(dt);
+    EXPECT_NEAR(rb->velocity().x, 10.0f, 1e-3f);
+    EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-4f);
+}
+
+// A kinematic body of one solid off its origin, as a racer's capsule: the solid's shape is
+// the body's, Bullet's body sits at the solid, and nothing of that shows outside.
+TEST(PhysicsSleep, AKinematicBodyWithAnOffsetSolidUsesItsShape) {
+    Scene s;
+    AddGround(s);
+    SceneObject* racer = s.CreateObject("Racer");
+    auto* rb = racer->AddComponent<Rigidbody>();
+    rb->setIsKinematic(true);
+    rb->setUseGravity(false);
+    auto* capsule = racer->AddComponent<CapsuleCollider>();
+    capsule->setRadius(0.4f);
+    capsule->setHeight(1.8f);
+    capsule->setCenter({0, 0.9f, 0});
+    BoxCollider* zone = AddBox(s, "Zone", {0, 0.5f, 30}, {2, 1, 2}, true);
+    auto* zoneLog = zone->object().AddComponent<ContactRecorder>();
+    PhysicsWorld& w = PhysicsWorld::Of(s);
+    const float dt = 0.02f;
+    w.Step(dt);
+    btRigidBody& body = BulletBody(s, *rb);
+    EXPECT_EQ(body.getCollisionShape()->getShapeType(), CAPSULE_SHAPE_PROXYTYPE);
+    EXPECT_NEAR(body.getWorldTransform().getOrigin().y(), 0.9f, 1e-5f);
+    // Far out and turning: the capsule is found where it stands, the body is not rebuilt,
+    // and the velocity is the transform's.
+    physics_detail::BodyProxy* proxy = Impl(s).bodies[0];
+    const btCompoundShape* built = proxy->compound.get();  // a new one at every rebuild
+    for (int i = 1; i <= 10; ++i) {
+        racer->transform().SetPositionAndRotation({0, 0, 500.0f + 0.1f * static_cast<float>(i)},
+                                                  Quaternion::Euler(0, 20.0f * static_cast<float>(i), 0));
+        w.Step(dt);
+        EXPECT_EQ(proxy->compound.get(), built);
+    }
+    EXPECT_NEAR(rb->velocity().z, 5.0f, 1e-2f);
+    EXPECT_NEAR(rb->velocity().x, 0.0f, 1e-2f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(s, {0, 5, 501}, {0, -1, 0}, 10, &hit, Physics::kAllLayers, QueryTriggers::Ignore));
+    EXPECT_EQ(hit.collider, capsule);
+    EXPECT_NEAR(hit.point.y, 1.8f, 0.01f);
+    // Through a zone: one enter, one exit.
+    racer->transform().setPosition({0, 0, 30});
+    w.Step(dt);
+    racer->transform().setPosition({0, 0, 40});
+    w.Step(dt);
+    EXPECT_EQ(zoneLog->enters, 1);
+    EXPECT_EQ(zoneLog->exits, 1);
+    // The solid moves on the body: the body follows it there.
+    capsule->setCenter({0, 2.9f, 0});
+    w.Step(dt);
+    ASSERT_TRUE(Physics::Raycast(s, {0, 5, 40}, {0, -1, 0}, 10, &hit, Physics::kAllLayers, QueryTriggers::Ignore));
+    EXPECT_NEAR(hit.point.y, 3.8f, 0.01f);
+    // Dynamic: a compound again, which falls and rests on the ground.
+    rb->setIsKinematic(false);
+    rb->setUseGravity(true);
+    rb->setFreezeRotation(true);
+    s.RunSeconds(3);
+    EXPECT_EQ(BulletBody(s, *rb).getCollisionShape()->getShapeType(), COMPOUND_SHAPE_PROXYTYPE);
+    EXPECT_NEAR(racer->transform().position().y, -2.0f, 0.05f);
 }

@@ -120,6 +120,10 @@ TEST(PhysicsTrigger, SleepingPairsHoldUntilSomethingChanges) {
         {"a sleeper moved out", [](SceneObject&, SceneObject&, SceneObject& b) { b.transform().setPosition({20, 0.5f, 0}); }, 1, 1},
         {"the zone moved away", [](SceneObject& zone, SceneObject&, SceneObject&) { zone.transform().setPosition({0, 1, 30}); }, 2, 0},
         {"the zone nudged, still around them", [](SceneObject& zone, SceneObject&, SceneObject&) { zone.transform().setPosition({0.5f, 1, 0}); }, 0, 0},
+        {"a sleeper rebuilt in place", [](SceneObject&, SceneObject&, SceneObject& b) { b.GetComponent<Rigidbody>()->setIsKinematic(true); }, 0, 0},
+        // Its box joins the static world, which triggers do not report.
+        {"a sleeper's body taken away", [](SceneObject&, SceneObject&, SceneObject& b) { b.GetComponent<Rigidbody>()->setEnabled(false); }, 1, 1},
+        {"a sleeper's box switched off", [](SceneObject&, SceneObject&, SceneObject& b) { b.GetComponent<BoxCollider>()->setEnabled(false); }, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
