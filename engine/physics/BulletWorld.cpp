@@ -7,9 +7,10 @@ namespace engine::physics_detail {
 BulletWorld::BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                          btCollisionConfiguration* config, const std::uint32_t& stepSerial)
     : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), stepSerial_(&stepSerial) {
-    unlistedKinematic_.reserve(512);
-    unlistedDynamic_.reserve(256);
-    awake_.reserve(256);
+    // Every plank of a level-5 race can be asleep at once (about 500, and a bomb's worth more).
+    unlistedKinematic_.reserve(1024);
+    unlistedDynamic_.reserve(1024);
+    awake_.reserve(512);
 }
 
 void BulletWorld::updateAabbs() {

@@ -23,12 +23,16 @@ Bridge* ChooseBridge(StateController& c, bool preferStarted) {
                 if (o && !o->IsFull() && o->plankCount() > chosen->plankCount()) chosen = o.get();
         return chosen;
     }
-    // Every bridge of the team here is finished: cross one of them.
-    std::vector<Bridge*> full;
+    // Every bridge of the team here is finished: cross one of them (picked by place, so
+    // the choice allocates nothing).
+    int full = 0;
     for (auto& b : p->currentBridges)
-        if (b) full.push_back(b.get());
-    if (full.empty()) return nullptr;
-    return full[static_cast<std::size_t>(c.RandomRange(0, static_cast<int>(full.size())))];
+        if (b) ++full;
+    if (full == 0) return nullptr;
+    int pick = c.RandomRange(0, full);
+    for (auto& b : p->currentBridges)
+        if (b && pick-- == 0) return b.get();
+    return nullptr;
 }
 }  // namespace
 

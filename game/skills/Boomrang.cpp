@@ -13,6 +13,7 @@
 #include "game/arena/PlankStack.h"
 #include "game/arena/TeamSetter.h"
 #include "game/skills/Skill.h"
+#include "game/skills/SkillPlanks.h"
 
 namespace game {
 
@@ -45,7 +46,7 @@ void Boomrang::Awake() {
     _trigger = GetComponent<engine::SphereCollider>();
     _teamSetter = GetComponent<TeamSetter>();
     _plankStack = object().GetComponentInChildren<PlankStack>(true);
-    _hits.reserve(32);
+    _hits.reserve(SkillPlanks::kOverlapHitsReserve);
     _inside.reserve(32);
     _insideNext.reserve(32);
 }

@@ -12,6 +12,9 @@ class BridgePlank;
 /// How skills find and move the planks around a racer.
 class SkillPlanks {
 public:
+    /// Room a skill's overlap list keeps from its start: a crowded level-5 bridge end holds
+    /// well over a hundred colliders, and a list growing mid-race is a frame that allocates.
+    static constexpr int kOverlapHitsReserve = 256;
     /// The plank behind `collider` when it is a plank collider (tagged "Plank"), else none.
     static BridgePlank* PlankOf(const engine::Collider& collider);
     /// Whether the plank's centre lies within `radius` of `center`: a radius counts from the

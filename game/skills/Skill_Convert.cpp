@@ -18,7 +18,7 @@ using engine::Vector3;
 
 void Skill_Convert::Awake() {
     CooldownSkill::Awake();
-    _hits.reserve(32);
+    _hits.reserve(SkillPlanks::kOverlapHitsReserve);
     _touching.reserve(16);
 }
 

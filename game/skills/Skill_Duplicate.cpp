@@ -20,7 +20,7 @@ using engine::Vector3;
 
 void Skill_Duplicate::Awake() {
     CooldownSkill::Awake();
-    _hits.reserve(32);
+    _hits.reserve(SkillPlanks::kOverlapHitsReserve);
     _originals.reserve(32);
 }
 

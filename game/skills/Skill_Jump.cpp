@@ -32,7 +32,7 @@ float SegmentDistance(Vector3 p, Vector3 a, Vector3 b) {
 
 void Skill_Jump::Start() {
     if (ISkillOwner* o = Owner()) _ownerCapsule = o->gameObject().GetComponent<engine::CapsuleCollider>();
-    _hits.reserve(32);
+    _hits.reserve(SkillPlanks::kOverlapHitsReserve);
 }
 
 bool Skill_Jump::IsStartConditionValid() { return CooldownSkill::IsStartConditionValid() && !_isRunning; }

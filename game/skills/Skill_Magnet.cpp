@@ -17,7 +17,7 @@ using engine::Vector3;
 
 void Skill_Magnet::Awake() {
     DurationCooldownSkill::Awake();
-    _hits.reserve(64);
+    _hits.reserve(SkillPlanks::kOverlapHitsReserve);
     _traced.reserve(64);
 }
 

@@ -15,7 +15,7 @@ using engine::Vector3;
 
 void Skill_PushPull::Awake() {
     CooldownSkill::Awake();
-    _hits.reserve(32);
+    _hits.reserve(SkillPlanks::kOverlapHitsReserve);
 }
 
 void Skill_PushPull::StartSkill() {

@@ -34,9 +34,8 @@ int PlanksLaid(const std::vector<game::Bridge*>& bridges) {
 
 class SteadyRaceAllocation : public ::testing::TestWithParam<RaceCase> {};
 
-// Allocations a whole counted window may still make (see the sites it prints): a listener
-// list outgrowing its first block (an AI racer heading for a chest) on level 1.
-constexpr std::size_t kRareGrowthBudget = 1;
+// Allocations a whole counted window may make: none (a failure prints the sites).
+constexpr std::size_t kRareGrowthBudget = 0;
 
 
 TEST_P(SteadyRaceAllocation, FramesAfterTheWarmUpAllocateNothing) {
@@ -121,7 +120,8 @@ TEST_P(SteadyRaceAllocation, FramesAfterTheWarmUpAllocateNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, SteadyRaceAllocation,
-                         ::testing::Values(RaceCase{1, 7}, RaceCase{2, 3}, RaceCase{3, 11}, RaceCase{4, 5}, RaceCase{5, 21}),
+                         ::testing::Values(RaceCase{1, 7}, RaceCase{2, 3}, RaceCase{3, 11}, RaceCase{4, 5}, RaceCase{5, 21},
+                                           RaceCase{5, 1}),
                          [](const auto& info) {
                              return "Level" + std::to_string(info.param.level) + "Seed" + std::to_string(info.param.seed);
                          });
