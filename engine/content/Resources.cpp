@@ -212,15 +212,24 @@ void Resources::UnloadUnused() {
     ++unloadCount_;
 }
 
-bool Resources::LoadPhysicsTuning(std::string_view path) {
-    auto text = LoadText(path);
-    if (!text) return false;
-    std::string file = std::string(path) + ".json";
+namespace {
+// A settings file's JSON object, or none after an error naming the file.
+std::optional<Json> ParseSettingsObject(const std::optional<std::string>& text, const std::string& file) {
+    if (!text) return std::nullopt;
     Json j = Json::parse(*text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         Log::Error(file + ": not valid JSON");
-        return false;
+        return std::nullopt;
     }
+    return j;
+}
+}  // namespace
+
+bool Resources::LoadPhysicsTuning(std::string_view path) {
+    std::string file = std::string(path) + ".json";
+    std::optional<Json> parsed = ParseSettingsObject(LoadText(path), file);
+    if (!parsed) return false;
+    const Json& j = *parsed;
     PhysicsTuning t = physicsTuning_;
     if (j.contains("sleepSeconds")) {
         const Json& v = j["sleepSeconds"];
@@ -235,14 +244,10 @@ bool Resources::LoadPhysicsTuning(std::string_view path) {
 }
 
 bool Resources::LoadLayers(std::string_view path) {
-    auto text = LoadText(path);
-    if (!text) return false;
     std::string file = std::string(path) + ".json";
-    Json j = Json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        Log::Error(file + ": not valid JSON");
-        return false;
-    }
+    std::optional<Json> parsed = ParseSettingsObject(LoadText(path), file);
+    if (!parsed) return false;
+    const Json& j = *parsed;
     if (j.contains("layers")) {
         const Json& l = j["layers"];
         if (!l.is_array() || l.size() > LayerTable::kCount) {
