@@ -2,6 +2,8 @@
 
 #include "engine/physics/PhysicsInternal.h"
 
+#include <algorithm>
+
 namespace engine::physics_detail {
 
 BulletWorld::BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
@@ -11,19 +13,49 @@ BulletWorld::BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadp
     unlistedKinematic_.reserve(1024);
     unlistedDynamic_.reserve(1024);
     awake_.reserve(512);
+    moving_.reserve(512);
+    boundsScratch_.reserve(2048);
 }
 
 void BulletWorld::updateAabbs() {
     const std::uint32_t step = *stepSerial_;
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-        btCollisionObject* o = m_collisionObjects[i];
-        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+    auto refresh = [&](btCollisionObject* o) {
         if (auto* tag = static_cast<ObjectTag*>(o->getUserPointer())) {
             tag->activeStep = step;
             awake_.push_back(o);
         }
         updateSingleAabb(o);
+    };
+    if (m_forceUpdateAllAabbs) {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) refresh(m_collisionObjects[i]);
+        return;
     }
+    boundsScratch_.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        if (m_nonStaticRigidBodies[i]->isActive()) boundsScratch_.push_back(m_nonStaticRigidBodies[i]);
+    for (btCollisionObject* o : moving_)
+        if (o->isActive()) boundsScratch_.push_back(o);
+    // In the world's order: the broad phase's tree and pair order depend on it.
+    std::sort(boundsScratch_.begin(), boundsScratch_.end(),
+              [](const btCollisionObject* a, const btCollisionObject* b) {
+                  return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+              });
+    for (btCollisionObject* o : boundsScratch_) refresh(o);
+}
+
+void BulletWorld::AddMoving(btCollisionObject* o) {
+    if (o->getUserIndex3() >= 0) return;
+    o->setUserIndex3(static_cast<int>(moving_.size()));
+    moving_.push_back(o);
+}
+
+void BulletWorld::RemoveMoving(btCollisionObject* o) {
+    const int at = o->getUserIndex3();
+    if (at < 0) return;
+    moving_[static_cast<std::size_t>(at)] = moving_.back();
+    moving_[static_cast<std::size_t>(at)]->setUserIndex3(at);
+    moving_.pop_back();
+    o->setUserIndex3(-1);
 }
 
 void BulletWorld::solveConstraints(btContactSolverInfo& info) {
