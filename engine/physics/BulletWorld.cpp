@@ -2,7 +2,7 @@
 
 #include "engine/physics/PhysicsInternal.h"
 
-#include <algorithm>
+#include <bit>
 
 namespace engine::physics_detail {
 
@@ -14,7 +14,7 @@ BulletWorld::BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadp
     unlistedDynamic_.reserve(1024);
     awake_.reserve(512);
     moving_.reserve(512);
-    boundsScratch_.reserve(2048);
+    awakeMarks_.reserve(64);  // 4096 objects
 }
 
 void BulletWorld::updateAabbs() {
@@ -30,17 +30,21 @@ void BulletWorld::updateAabbs() {
         for (int i = 0; i < m_collisionObjects.size(); ++i) refresh(m_collisionObjects[i]);
         return;
     }
-    boundsScratch_.clear();
+    // Marks by world index, then a walk over the marks: the world's order (the broad
+    // phase's tree and pair order depend on it) without a sort.
+    const int n = m_collisionObjects.size();
+    awakeMarks_.assign(static_cast<std::size_t>((n + 63) / 64), 0);
+    auto mark = [&](const btCollisionObject* o) {
+        const auto at = static_cast<std::size_t>(o->getWorldArrayIndex());
+        awakeMarks_[at >> 6] |= std::uint64_t{1} << (at & 63);
+    };
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-        if (m_nonStaticRigidBodies[i]->isActive()) boundsScratch_.push_back(m_nonStaticRigidBodies[i]);
-    for (btCollisionObject* o : moving_)
-        if (o->isActive()) boundsScratch_.push_back(o);
-    // In the world's order: the broad phase's tree and pair order depend on it.
-    std::sort(boundsScratch_.begin(), boundsScratch_.end(),
-              [](const btCollisionObject* a, const btCollisionObject* b) {
-                  return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-              });
-    for (btCollisionObject* o : boundsScratch_) refresh(o);
+        if (m_nonStaticRigidBodies[i]->isActive()) mark(m_nonStaticRigidBodies[i]);
+    for (const btCollisionObject* o : moving_)
+        if (o->isActive()) mark(o);
+    for (std::size_t w = 0; w < awakeMarks_.size(); ++w)
+        for (std::uint64_t bits = awakeMarks_[w]; bits != 0; bits &= bits - 1)
+            refresh(m_collisionObjects[static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)))]);
 }
 
 void BulletWorld::AddMoving(btCollisionObject* o) {

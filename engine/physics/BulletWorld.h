@@ -56,7 +56,7 @@ private:
     std::vector<const btCollisionObject*> awake_;
     // A moving lone object's user index 3 is its place here (-1 while not listed).
     std::vector<btCollisionObject*> moving_;
-    std::vector<btCollisionObject*> boundsScratch_;
+    std::vector<std::uint64_t> awakeMarks_;  // bit i: object i of the world is awake
     // An unlisted body's user index 2 is its place in its vector (-1 while listed).
     std::vector<btRigidBody*> unlistedKinematic_, unlistedDynamic_;
     std::vector<btRigidBody*>& UnlistedOf(const btRigidBody* b) {
