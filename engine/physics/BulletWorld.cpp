@@ -2,6 +2,8 @@
 
 #include "engine/physics/PhysicsInternal.h"
 
+#include <bit>
+
 namespace engine::physics_detail {
 
 BulletWorld::BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
@@ -11,19 +13,53 @@ BulletWorld::BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadp
     unlistedKinematic_.reserve(1024);
     unlistedDynamic_.reserve(1024);
     awake_.reserve(512);
+    moving_.reserve(512);
+    awakeMarks_.reserve(64);  // 4096 objects
 }
 
 void BulletWorld::updateAabbs() {
     const std::uint32_t step = *stepSerial_;
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-        btCollisionObject* o = m_collisionObjects[i];
-        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+    auto refresh = [&](btCollisionObject* o) {
         if (auto* tag = static_cast<ObjectTag*>(o->getUserPointer())) {
             tag->activeStep = step;
             awake_.push_back(o);
         }
         updateSingleAabb(o);
+    };
+    if (m_forceUpdateAllAabbs) {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) refresh(m_collisionObjects[i]);
+        return;
     }
+    // Marks by world index, then a walk over the marks: the world's order (the broad
+    // phase's tree and pair order depend on it) without a sort.
+    const int n = m_collisionObjects.size();
+    awakeMarks_.assign(static_cast<std::size_t>((n + 63) / 64), 0);
+    auto mark = [&](const btCollisionObject* o) {
+        const auto at = static_cast<std::size_t>(o->getWorldArrayIndex());
+        awakeMarks_[at >> 6] |= std::uint64_t{1} << (at & 63);
+    };
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        if (m_nonStaticRigidBodies[i]->isActive()) mark(m_nonStaticRigidBodies[i]);
+    for (const btCollisionObject* o : moving_)
+        if (o->isActive()) mark(o);
+    for (std::size_t w = 0; w < awakeMarks_.size(); ++w)
+        for (std::uint64_t bits = awakeMarks_[w]; bits != 0; bits &= bits - 1)
+            refresh(m_collisionObjects[static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)))]);
+}
+
+void BulletWorld::AddMoving(btCollisionObject* o) {
+    if (o->getUserIndex3() >= 0) return;
+    o->setUserIndex3(static_cast<int>(moving_.size()));
+    moving_.push_back(o);
+}
+
+void BulletWorld::RemoveMoving(btCollisionObject* o) {
+    const int at = o->getUserIndex3();
+    if (at < 0) return;
+    moving_[static_cast<std::size_t>(at)] = moving_.back();
+    moving_[static_cast<std::size_t>(at)]->setUserIndex3(at);
+    moving_.pop_back();
+    o->setUserIndex3(-1);
 }
 
 void BulletWorld::solveConstraints(btContactSolverInfo& info) {

@@ -14,7 +14,10 @@ namespace engine::physics_detail {
 // listed again as soon as it wakes: before the step when our code woke it, and right after
 // the solver when Bullet woke it (an island it joined), before the step integrates it.
 // The bounds pass also stamps every object it finds awake with the step, which tells the
-// pair bookkeeping what Bullet saw asleep without a look at every pair.
+// pair bookkeeping what Bullet saw asleep without a look at every pair. It looks only at
+// what can be awake: the listed bodies and the moving lone objects. Static lone objects
+// always sleep, and Bullet never wakes a static or kinematic object by itself, so the
+// objects it refreshes (and their order, the world's) are those of a pass over them all.
 class BulletWorld : public btDiscreteDynamicsWorld {
 public:
     BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
@@ -32,6 +35,12 @@ public:
     void Wake(btRigidBody* body);
     // The unlisted dynamic bodies Bullet woke are listed again.
     void RelistWokenDynamic();
+    // Lone objects that move (kinematic: triggers on bodies, motor capsules), the only lone
+    // ones that can be awake. Added once in the world, removed before they leave it.
+    void AddMoving(btCollisionObject* o);
+    void RemoveMoving(btCollisionObject* o);
+    int movingCount() const { return static_cast<int>(moving_.size()); }
+    const btCollisionObject* movingObject(int i) const { return moving_[static_cast<std::size_t>(i)]; }
     // Before Bullet removes a body: it forgets it if it was unlisted.
     void Forget(btRigidBody* body);
     int unlistedCount() const { return static_cast<int>(unlistedKinematic_.size() + unlistedDynamic_.size()); }
@@ -45,6 +54,9 @@ public:
 private:
     const std::uint32_t* stepSerial_;
     std::vector<const btCollisionObject*> awake_;
+    // A moving lone object's user index 3 is its place here (-1 while not listed).
+    std::vector<btCollisionObject*> moving_;
+    std::vector<std::uint64_t> awakeMarks_;  // bit i: object i of the world is awake
     // An unlisted body's user index 2 is its place in its vector (-1 while listed).
     std::vector<btRigidBody*> unlistedKinematic_, unlistedDynamic_;
     std::vector<btRigidBody*>& UnlistedOf(const btRigidBody* b) {

@@ -406,6 +406,7 @@ void WorldImpl::PlaceLone(ColliderProxy& p, bool teleport, bool updateBounds) {
 
 void WorldImpl::Detach(ColliderProxy& p) {
     if (p.inWorld) {
+        world.RemoveMoving(p.object.get());
         world.removeCollisionObject(p.object.get());
         p.inWorld = false;
         Touch(p);
@@ -474,6 +475,7 @@ void WorldImpl::Attach(ColliderProxy& p) {
     const LayerTable& lt = layers();
     world.addCollisionObject(p.object.get(), static_cast<int>(1u << (p.layer & 31)),
                              static_cast<int>(lt.CollisionMask(p.layer)));
+    if (p.moving) world.AddMoving(p.object.get());
     p.inWorld = true;
     Touch(p);
 }

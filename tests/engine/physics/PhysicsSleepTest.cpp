@@ -297,3 +297,59 @@ TEST(PhysicsSleep, AKinematicBodyWithAnOffsetSolidUsesItsShape) {
     EXPECT_EQ(BulletBody(s, *rb).getCollisionShape()->getShapeType(), COMPOUND_SHAPE_PROXYTYPE);
     EXPECT_NEAR(racer->transform().position().y, -2.0f, 0.05f);
 }
+
+// The bounds pass looks only at listed bodies and moving lone objects: whatever else is in
+// the world must be asleep whenever a step may begin, through sleeping, waking, triggers
+// that sleep with their body and colliders taken out and put back.
+TEST(PhysicsSleep, OnlyListedObjectsCanBeAwakeBetweenSteps) {
+    Scene s;
+    AddGround(s);
+    AddBox(s, "Wall", {3, 0.5f, 0}, {0.2f, 1, 4});
+    Rigidbody* dyn = AddPlank(s, "Falling", {0, 2, 0}, false);
+    Rigidbody* kin = AddPlank(s, "Resting", {1, 0.07f, 0}, true);
+    SceneObject* sensor = s.CreateObject("Sensor", &kin->object().transform());
+    auto* trigger = sensor->AddComponent<BoxCollider>();
+    trigger->setIsTrigger(true);
+    trigger->setSize({0.5f, 0.5f, 0.5f});
+    auto& w = Impl(s).world;
+    int checked = 0;
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const btCollisionObjectArray& all = w.getCollisionObjectArray();
+        for (int i = 0; i < w.movingCount(); ++i) {
+            const btCollisionObject* o = w.movingObject(i);
+            ASSERT_GE(o->getWorldArrayIndex(), 0);
+            ASSERT_LT(o->getWorldArrayIndex(), all.size());
+            EXPECT_EQ(all[o->getWorldArrayIndex()], o);
+        }
+        for (int i = 0; i < all.size(); ++i) {
+            const btCollisionObject* o = all[i];
+            if (!o->isActive()) continue;
+            bool listed = false;
+            for (int j = 0; j < w.listedCount() && !listed; ++j) listed = w.nonStaticBody(j) == o;
+            for (int j = 0; j < w.movingCount() && !listed; ++j) listed = w.movingObject(j) == o;
+            EXPECT_TRUE(listed) << "object " << i << " is awake but not looked at";
+            ++checked;
+        }
+    };
+    auto run = [&](const char* when, float seconds) {
+        for (float t = 0; t < seconds; t += 0.1f) {
+            s.RunSeconds(0.1f);
+            check(when);
+        }
+    };
+    run("settling", 4);
+    ASSERT_FALSE(Listed(s, *dyn));
+    ASSERT_FALSE(Listed(s, *kin));
+    kin->object().transform().setPosition({1.5f, 0.07f, 0});
+    check("moved");
+    run("after the move", 1);
+    trigger->setEnabled(false);
+    run("trigger off", 0.5f);
+    trigger->setEnabled(true);
+    run("trigger on", 0.5f);
+    dyn->setVelocity({2, 1, 0});
+    run("thrown at the wall", 4);
+    EXPECT_FALSE(Listed(s, *dyn));
+    EXPECT_GT(checked, 0);
+}
