@@ -84,17 +84,14 @@ void BM_BareBulletStepLargestMap(benchmark::State& state) {
 }
 BENCHMARK(BM_BareBulletStepLargestMap)->Unit(benchmark::kMicrosecond)->Iterations(500)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Heap allocations (operator new) per frame of a race on the largest map, after its
-// first 3 s: their mean and the share of frames that allocate at all.
-void BM_SteadyRaceFrameAllocations(benchmark::State& state) {
+// Heap allocations (operator new) per frame of a race after its first 3 s: their mean and
+// the share of frames that allocate at all.
+struct FrameAllocations {
     long frames = 0, allocating = 0, allocations = 0;
-    for (auto _ : state) {
-        RaceRig rig(3);
+
+    void CountRest(RaceRig& rig) {
         rig.PlayInto(3);
-        engine::Scene& scene = rig.engine.scene();
-        for (int i = 0; i < 60 * 40; ++i) {
-            auto s = rig.game->state();
-            if (s == game::Game::States::Win || s == game::Game::States::Lose) break;
+        for (int i = 0; i < 60 * 40 && !rig.Over(); ++i) {
             std::size_t before = support::AllocationCount();
             rig.engine.Step();
             long n = static_cast<long>(support::AllocationCount() - before);
@@ -102,10 +99,22 @@ void BM_SteadyRaceFrameAllocations(benchmark::State& state) {
             allocating += n > 0;
             allocations += n;
         }
-        (void)scene;
     }
-    state.counters["allocsPerFrame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
-    state.counters["framesAllocatingPct"] = frames ? 100.0 * static_cast<double>(allocating) / static_cast<double>(frames) : 0;
+    void Report(benchmark::State& state) const {
+        state.counters["allocsPerFrame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+        state.counters["framesAllocatingPct"] =
+            frames ? 100.0 * static_cast<double>(allocating) / static_cast<double>(frames) : 0;
+    }
+};
+
+// The largest map's first race.
+void BM_SteadyRaceFrameAllocations(benchmark::State& state) {
+    FrameAllocations tally;
+    for (auto _ : state) {
+        RaceRig rig(3);
+        tally.CountRest(rig);
+    }
+    tally.Report(state);
 }
 BENCHMARK(BM_SteadyRaceFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -113,23 +122,13 @@ BENCHMARK(BM_SteadyRaceFrameAllocations)->Unit(benchmark::kMillisecond)->Iterati
 // and sound players reused from then on), as a player's second race: what is left are the
 // templates still copied (chests, generators, a sound key's first player).
 void BM_SteadyRaceFrameAllocationsAfterWarmUp(benchmark::State& state) {
-    long frames = 0, allocating = 0, allocations = 0;
+    FrameAllocations tally;
     for (auto _ : state) {
         RaceRig rig(3);
         rig.Race();
-        rig.PlayInto(3);
-        for (int i = 0; i < 60 * 40; ++i) {
-            if (rig.Over()) break;
-            std::size_t before = support::AllocationCount();
-            rig.engine.Step();
-            long n = static_cast<long>(support::AllocationCount() - before);
-            ++frames;
-            allocating += n > 0;
-            allocations += n;
-        }
+        tally.CountRest(rig);
     }
-    state.counters["allocsPerFrame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
-    state.counters["framesAllocatingPct"] = frames ? 100.0 * static_cast<double>(allocating) / static_cast<double>(frames) : 0;
+    tally.Report(state);
 }
 BENCHMARK(BM_SteadyRaceFrameAllocationsAfterWarmUp)->Unit(benchmark::kMillisecond)->Iterations(1);
 

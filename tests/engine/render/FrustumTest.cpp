@@ -37,14 +37,20 @@ TEST(Frustum, KeepsWhatTheCameraSeesAndDropsTheRest) {
     }
 }
 
-TEST(Frustum, OrthographicBoxKeepsOnlyItsVolume) {
-    // A 20 x 20 x 100 box looking along +z from z = 0, as the shadow map's light box.
+namespace {
+// A 20 x 20 x 100 box looking along +z from z = 0, as the shadow map's light box.
+Frustum LightBoxFrustum() {
     Matrix4x4 ortho;
     ortho.m[0][0] = 1.0f / 10;
     ortho.m[1][1] = 1.0f / 10;
     ortho.m[2][2] = 2.0f / 100;
     ortho.m[3][2] = -1;
-    const Frustum f(ortho);
+    return Frustum(ortho);
+}
+}  // namespace
+
+TEST(Frustum, OrthographicBoxKeepsOnlyItsVolume) {
+    const Frustum f = LightBoxFrustum();
     struct Case {
         Vector3 centre;
         float radius;
@@ -57,13 +63,8 @@ TEST(Frustum, OrthographicBoxKeepsOnlyItsVolume) {
 }
 
 TEST(Frustum, SweptMeshIsSeenWhereverItsPathEntersTheView) {
-    // The same 20 x 20 x 100 box; a caster's shadow sweeps down along the light.
-    Matrix4x4 ortho;
-    ortho.m[0][0] = 1.0f / 10;
-    ortho.m[1][1] = 1.0f / 10;
-    ortho.m[2][2] = 2.0f / 100;
-    ortho.m[3][2] = -1;
-    const Frustum f(ortho);
+    // A caster's shadow sweeps down along the light.
+    const Frustum f = LightBoxFrustum();
     struct Case {
         Vector3 position, sweep;
         bool seen;
