@@ -55,7 +55,7 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             Slot& s = slots_[i];  // deque: references stay valid while handlers add more
             if (s.removed) continue;
-            if (s.hasOwner && !(s.owner && s.owner->alive)) {
+            if (OwnerGone(s)) {
                 s.removed = true;
                 ++removedCount_;
                 continue;
@@ -72,7 +72,7 @@ public:
         std::size_t c = 0;
         for (std::size_t i = 0; i < used_; ++i) {
             const Slot& s = slots_[i];
-            if (!s.removed && (!s.hasOwner || (s.owner && s.owner->alive))) ++c;
+            if (!s.removed && !OwnerGone(s)) ++c;
         }
         return c;
     }
@@ -85,6 +85,7 @@ private:
         bool hasOwner = false;
         bool removed = false;
     };
+    static bool OwnerGone(const Slot& s) { return s.hasOwner && !(s.owner && s.owner->alive); }
     ListenerId AddSlot(Fn fn, std::shared_ptr<Life> owner) {
         Slot s{nextId_++, std::move(fn), std::move(owner)};
         s.hasOwner = s.owner != nullptr;
@@ -104,7 +105,7 @@ private:
         if (depth_ > 0) return;
         for (std::size_t i = 0; i < used_; ++i) {
             Slot& s = slots_[i];
-            if (!s.removed && s.hasOwner && !(s.owner && s.owner->alive)) {
+            if (!s.removed && OwnerGone(s)) {
                 s.removed = true;
                 ++removedCount_;
             }
