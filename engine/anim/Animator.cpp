@@ -64,13 +64,20 @@ void Animator::setController(AnimatorControllerKind c) {
     state_ = c == AnimatorControllerKind::Chest ? State::Closed : (c == AnimatorControllerKind::None ? State::None : State::Idle);
 }
 
+// In the order of HumanoidParamIndex: DefaultParameters adds them in this order and setters
+// only append, so the per-frame reads skip the search by name.
+const Animator::HumanoidDefault Animator::kHumanoidDefaults[kHumanoidParamCount] = {
+    {"SpeedX", ParamType::Float}, {"SpeedY", ParamType::Float},  {"Run", ParamType::Bool},
+    {"Grounded", ParamType::Bool}, {"Dead", ParamType::Bool},     {"Dance", ParamType::Bool},
+    {"Talking", ParamType::Bool},  {"Jump", ParamType::Trigger},  {"Dive", ParamType::Trigger},
+    {"Win", ParamType::Trigger},
+};
+
 void Animator::DefaultParameters() {
     params_.clear();
     paramsFor_ = controller_;
     if (controller_ == AnimatorControllerKind::Humanoid) {
-        for (const char* f : {"SpeedX", "SpeedY"}) params_.push_back({f, ParamType::Float});
-        for (const char* b : {"Run", "Grounded", "Dead", "Dance", "Talking"}) params_.push_back({b, ParamType::Bool});
-        for (const char* t : {"Jump", "Dive", "Win"}) params_.push_back({t, ParamType::Trigger});
+        for (const HumanoidDefault& d : kHumanoidDefaults) params_.push_back({d.name, d.type});
         Find("Grounded", ParamType::Bool)->b = true;
     } else if (controller_ == AnimatorControllerKind::Chest) {
         params_.push_back({"IsOpen", ParamType::Bool});
@@ -88,18 +95,11 @@ Animator::Param* Animator::Find(std::string_view name, ParamType type) {
 const Animator::Param* Animator::Find(std::string_view name, ParamType type) const {
     return const_cast<Animator*>(this)->Find(name, type);
 }
-// The humanoid defaults sit at fixed places (DefaultParameters adds them in this order,
-// setters only append), so the per-frame reads skip the search by name.
-namespace {
-constexpr std::string_view kHumanoidNames[] = {"SpeedX", "SpeedY", "Run",  "Grounded", "Dead",
-                                               "Dance",  "Talking", "Jump", "Dive",     "Win"};
-}  // namespace
 
 Animator::Param* Animator::HumanoidParam(HumanoidParamIndex k) {
     if (paramsFor_ == AnimatorControllerKind::Humanoid && params_.size() > static_cast<std::size_t>(k))
         return &params_[static_cast<std::size_t>(k)];
-    ParamType type = k <= kSpeedYParam ? ParamType::Float : k <= kTalkingParam ? ParamType::Bool : ParamType::Trigger;
-    return Find(kHumanoidNames[k], type);
+    return Find(kHumanoidDefaults[k].name, kHumanoidDefaults[k].type);
 }
 bool Animator::HumanoidBool(HumanoidParamIndex k) {
     const Param* p = HumanoidParam(k);

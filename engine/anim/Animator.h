@@ -111,8 +111,13 @@ private:
     Param& Get(std::string_view name, ParamType type);
     enum HumanoidParamIndex {
         kSpeedXParam, kSpeedYParam, kRunParam, kGroundedParam, kDeadParam,
-        kDanceParam, kTalkingParam, kJumpParam, kDiveParam, kWinParam
+        kDanceParam, kTalkingParam, kJumpParam, kDiveParam, kWinParam, kHumanoidParamCount
     };
+    struct HumanoidDefault {
+        const char* name;
+        ParamType type;
+    };
+    static const HumanoidDefault kHumanoidDefaults[kHumanoidParamCount];
     Param* HumanoidParam(HumanoidParamIndex k);
     bool HumanoidBool(HumanoidParamIndex k);
     float HumanoidFloat(HumanoidParamIndex k);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <deque>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -55,7 +56,7 @@ private:
 
     Scene& scene_;
     Ref<SceneObject> holder_;
-    std::vector<Bucket> buckets_;
+    std::deque<Bucket> buckets_;  // a deque: a copy's callbacks may add a bucket while one is in hand
     std::size_t made_ = 0;   // copies made, all of which may wait under the holder at once
     std::size_t parts_ = 0;  // their objects and components, all of which may retire at once
 };
