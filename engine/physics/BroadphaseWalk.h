@@ -7,10 +7,13 @@
 
 #include <xmmintrin.h>
 
-#include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace engine::physics_detail {
+
+// The node test reads a node's bounds as four packed floats.
+static_assert(sizeof(btScalar) == sizeof(float), "the broad-phase walk needs single-precision Bullet");
 
 template <class Visit>
 class BroadphaseWalk {

@@ -132,7 +132,6 @@ WorldImpl::~WorldImpl() {
     }
     for (BodyProxy* b : bodies) {
         Unwatch(*b);
-        RemoveRigidBody(*b);
         if (b->rb) b->rb->proxy_ = nullptr;
         delete b;
     }
@@ -774,8 +773,8 @@ bool WorldImpl::SinglePart(const btCollisionObject* o) const {
 
 // Called from the broad phase during the step with a trigger and what it may touch; adds
 // the touching part pairs to `newPairs`. Two sleeping sides keep what they had, as a
-// sleeping pair keeps its contacts: the near callback does not call here and the merge
-// in CollectPairs carries them. A sleeper moved or re-added since the last step is
+// sleeping pair keeps its contacts: the near callback does not call here and they stay
+// in pairNodes untouched. A sleeper moved or re-added since the last step is
 // tested like an awake one.
 void WorldImpl::TriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
     if (KindOf(o1) & kKindTrigger) std::swap(o0, o1);
@@ -1042,7 +1041,8 @@ void WorldImpl::Step(float dt) {
     // Bullet keeps the sleep delay in one global; every world sets its own before it steps.
     static const PhysicsTuning kDefaultTuning;
     gDeactivationTime = scene->resources() ? scene->resources()->physicsTuning().sleepSeconds : kDefaultTuning.sleepSeconds;
-    world.RelistWokenDynamic();  // a body our code woke is already listed; this finds Bullet's
+    // Every wake of ours went through Wake (listed at once); Bullet wakes bodies only inside
+    // its step, where solveConstraints lists them again.
     world.stepSimulation(dt, 0, dt);
     world.UnlistSleeping();
     ++stepSerial;  // what changes from here on belongs to the next step
