@@ -59,6 +59,18 @@ void Scene::Register(std::unique_ptr<SceneObject> o) {
     objects_.push_back(std::move(o));
 }
 
+std::unique_ptr<SceneObject> Scene::Unregister(SceneObject& o) {
+    // The last object takes its slot: removal is O(1) and the order of the rest holds.
+    const std::size_t idx = o.sceneIndex_;
+    std::unique_ptr<SceneObject> owned = std::move(objects_[idx]);
+    if (idx != objects_.size() - 1) {
+        objects_[idx] = std::move(objects_.back());
+        objects_[idx]->sceneIndex_ = idx;
+    }
+    objects_.pop_back();
+    return owned;
+}
+
 SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
     auto o = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject* raw = o.get();
@@ -203,13 +215,7 @@ SceneObject* Scene::Adopt(SceneObject& original, Transform* parent) {
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
-        std::size_t idx = o->sceneIndex_;
-        std::unique_ptr<SceneObject> owned = std::move(from.objects_[idx]);
-        if (idx != from.objects_.size() - 1) {
-            from.objects_[idx] = std::move(from.objects_.back());
-            from.objects_[idx]->sceneIndex_ = idx;
-        }
-        from.objects_.pop_back();
+        std::unique_ptr<SceneObject> owned = from.Unregister(*o);
         owned->scene_ = this;
         owned->activeInHierarchy_ = false;  // activation runs once the whole tree is here
         owned->transform_.dirty_ = true;
@@ -587,13 +593,7 @@ void Scene::DestroyNow(SceneObject& root) {
     }
     // Free children before parents is not required: ownership is flat.
     for (SceneObject* o : subtree) {
-        std::size_t idx = o->sceneIndex_;
-        std::unique_ptr<SceneObject> owned = std::move(objects_[idx]);
-        if (idx != objects_.size() - 1) {
-            objects_[idx] = std::move(objects_.back());
-            objects_[idx]->sceneIndex_ = idx;
-        }
-        objects_.pop_back();
+        std::unique_ptr<SceneObject> owned = Unregister(*o);
         owned->transform_.children_.clear();
         owned.reset();
     }

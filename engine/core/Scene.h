@@ -218,6 +218,8 @@ private:
         if (systemDepth_ == 0 && systemsUnsorted_) SortSystems();
     }
     void Register(std::unique_ptr<SceneObject> o);
+    /// Takes `o` out of the object list and hands back its ownership.
+    std::unique_ptr<SceneObject> Unregister(SceneObject& o);
     SceneObject* CloneTree(const SceneObject& original);
     void AfterInstantiate(SceneObject& root);
     static bool HasShapeOf(const SceneObject& copy, const SceneObject& original);
