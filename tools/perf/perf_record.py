@@ -28,9 +28,10 @@ LEVELS = [1, 2, 3, 4, 5]
 KART = ["supertuxkart", "--no-graphics", "--profile-laps=1", "-N", "--numkarts=4", "--track=lighthouse"]
 
 
-def timed(cmd):
+def timed(cmd, with_stderr=False):
     t0 = time.monotonic()
-    out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=False)
+    out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT if with_stderr else subprocess.DEVNULL,
+                         text=True, errors="replace", check=False)
     return time.monotonic() - t0, out.stdout
 
 
@@ -40,13 +41,11 @@ def kart_path():
 
 
 def timed_kart(exe):
-    """Wall seconds and race seconds (the last kart's finish) of one kart-racer race."""
-    t0 = time.monotonic()
-    out = subprocess.run([exe] + KART[1:], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                         errors="replace", check=False).stdout
-    wall = time.monotonic() - t0
+    """Wall seconds and race seconds (the last kart's finish) of one kart-racer race, or
+    None when its output carries no race profile."""
+    wall, out = timed([exe] + KART[1:], with_stderr=True)
     m = re.search(r"profile: min [0-9.]+\s+max ([0-9.]+)", out)
-    return wall, float(m.group(1)) if m else float("nan")
+    return (wall, float(m.group(1))) if m else None
 
 
 def print_startup(args, startup, base_startup, start, base_start):
@@ -95,6 +94,7 @@ def main():
     wall = {level: [] for level in LEVELS}
     game_seconds = {}
     startup, base_startup, kart_wall, kart_game = [], [], [], []
+    kart_failed = 0
     for _ in range(args.runs):
         for level in levels:
             seconds, out = timed(race(level))
@@ -105,9 +105,12 @@ def main():
             if base_start:
                 base_startup.append(timed(base_start)[0])
         if kart and not args.startup_only:
-            w, g = timed_kart(kart)
-            kart_wall.append(w)
-            kart_game.append(g)
+            run = timed_kart(kart)
+            if run:
+                kart_wall.append(run[0])
+                kart_game.append(run[1])
+            else:
+                kart_failed += 1
 
     if args.startup_only:
         print_startup(args, startup, base_startup, start, base_start)
@@ -122,13 +125,15 @@ def main():
         rate[level] = game_seconds[level] / w
         print(f"  {level:5d}  {game_seconds[level]:6.1f}  {w:7.3f}   {rate[level]:8.0f}")
     print(f"  level 5 goal: 500 game s per wall s -> {rate[5] / 500:.2f} of it")
-    if kart:
+    if kart and kart_failed:
+        print(f"  kart racer: {kart_failed} of {args.runs} runs printed no race profile (left out)")
+    if kart and kart_wall:
         k = statistics.median(kart_wall)
         g = statistics.median(kart_game)
         kart_rate = g / k
         print(f"  kart racer headless race: {g:.1f} game s, {k:.3f} s wall, {kart_rate:.0f} game s per wall s; "
               f"level 5 runs {rate[5] / kart_rate:.1f}x it (goal 7x)")
-    else:
+    elif not kart:
         print("  kart racer: not installed, skipped")
     print_startup(args, startup, base_startup, start, base_start)
 
