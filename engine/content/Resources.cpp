@@ -186,8 +186,11 @@ SceneObject* Resources::LoadTemplateNested(const std::string& path, LoadContext*
 SceneObject* Resources::TakeTemplate(std::string_view path, Scene& scene, Transform* parent) {
     SceneObject* proto = LoadTemplate(path);
     if (!proto) return nullptr;
-    if (auto it = templates_.find(path); it != templates_.end()) templates_.erase(it);
-    return scene.Adopt(*proto, parent);
+    SceneObject* live = scene.Adopt(*proto, parent);
+    // Forgotten only once it has moved: a refused adoption leaves the template as it was.
+    if (live)
+        if (auto it = templates_.find(path); it != templates_.end()) templates_.erase(it);
+    return live;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {

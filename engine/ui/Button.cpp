@@ -15,8 +15,8 @@ Graphic* Button::targetGraphic() const {
 
 void Button::setInteractable(bool b) {
     // Callers set it every frame; the tint already shows an unchanged state (OnEnable and
-    // every change refresh it).
-    if (b == interactable_ && (b || !pressed_)) return;
+    // every change refresh it). A button that is not interactable is never pressed.
+    if (b == interactable_) return;
     interactable_ = b;
     if (!b) pressed_ = false;
     RefreshTint();

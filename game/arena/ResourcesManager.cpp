@@ -78,11 +78,6 @@ Map* ResourcesManager::InstantiateMap(engine::Transform* parent) {
     return live ? live->GetComponent<Map>() : nullptr;
 }
 
-Map* ResourcesManager::_GetMap(int num) {
-    std::string path;
-    return LoadMap(num, path);
-}
-
 Map* ResourcesManager::LoadMap(int num, std::string& loadedPath) {
     loadedPath.clear();
     if (numberMaps <= 0) {

@@ -23,8 +23,6 @@ public:
 
     /// The template for the current level.
     Map* GetMap();
-    /// Template with index num modulo numberMaps.
-    Map* _GetMap(int num);
     /// The current level's map, live under `parent`. The template's prototype itself
     /// becomes the map (no copy is built); a replay reads the same template again.
     Map* InstantiateMap(engine::Transform* parent);

@@ -461,7 +461,6 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
     for (int b = 0; b < kBuckets; ++b) fill[b] = bucketStart_[b];
     for (const Culled& c : scratch_) {
         int k = static_cast<int>(c.renderer->mesh);
-        if (c.bucket < 0 && !c.shadow) continue;
         if (c.bucket >= 0) Put(instances_[fill[c.bucket]++], c.m, c.renderer->color(), c.renderer->receiveShadows);
         if (c.shadow) Put(instances_[fill[kShadowBuckets + k]++], c.m, c.renderer->color(), false);
     }
@@ -627,6 +626,7 @@ void GlRenderer::OnRender(Scene& scene) {
     glDepthMask(GL_TRUE);
 
     Matrix4x4 viewProj;
+    const Vector3 ld = st.lightDirection.normalized();
     if (cam) {
         Matrix4x4 view = cam->worldToCameraMatrix();
         viewProj = cam->projectionMatrix() * view;
@@ -637,7 +637,6 @@ void GlRenderer::OnRender(Scene& scene) {
         float reach = st.shadowDistance * 0.55f;
         if (camFwd.y < -0.05f) reach = std::clamp(-cam->transform().position().y / camFwd.y, reach, cam->farClipPlane * 0.5f);
         Vector3 focus = cam->transform().position() + camFwd * reach;
-        Vector3 ld = st.lightDirection.normalized();
         Quaternion lr = Quaternion::LookRotation(ld, std::fabs(ld.y) > 0.99f ? Vector3::forward() : Vector3::up());
         float half = st.shadowDistance;
         float texel = 2 * half / kShadowSize;
@@ -675,8 +674,6 @@ void GlRenderer::OnRender(Scene& scene) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (cam) {
-        const Vector3 ld = st.lightDirection.normalized();
-
         // Opaque meshes.
         Vector3 cp = cam->transform().position();
         Color lc = st.lightColor * st.lightIntensity;
