@@ -9,6 +9,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ShapeOverlap.h"
 
 namespace engine {
 
@@ -453,9 +454,7 @@ int WorldImpl::CapsuleContacts(float radius, float height, Vector3 center, Quate
     gather.query = &queryObject;
     gather.cb = &cb;
     gather.radius = queryCapsule.getRadius();
-    btVector3 axis = pose.getBasis() * btVector3(0, queryCapsule.getHalfHeight(), 0);
-    gather.coreA = pose.getOrigin() - axis;
-    gather.coreB = pose.getOrigin() + axis;
+    CapsuleSegment(queryCapsule, pose, gather.coreA, gather.coreB);
     queryCapsule.getAabb(pose, gather.aabbMin, gather.aabbMax);
     broadphase.aabbTest(gather.aabbMin, gather.aabbMax, gather);
     return cb.count;

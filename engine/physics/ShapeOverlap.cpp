@@ -62,12 +62,15 @@ bool BoxBox(const btBoxShape& a, const btTransform& ta, const btBoxShape& b, con
     return true;
 }
 
-// A capsule's core segment in world space (its radius is its margin).
+}  // namespace
+
 void CapsuleSegment(const btCapsuleShape& c, const btTransform& t, btVector3& p0, btVector3& p1) {
     btVector3 axis = t.getBasis().getColumn(c.getUpAxis()) * c.getHalfHeight();
     p0 = t.getOrigin() - axis;
     p1 = t.getOrigin() + axis;
 }
+
+namespace {
 
 btVector3 ClosestOnSegment(const btVector3& p0, const btVector3& p1, const btVector3& q) {
     btVector3 d = p1 - p0;

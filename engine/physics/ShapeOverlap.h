@@ -11,4 +11,7 @@ namespace engine::physics_detail {
 bool ShapesOverlap(const btCollisionShape& a, const btTransform& ta, const btCollisionShape& b,
                    const btTransform& tb);
 
+/// A capsule's core segment in world space (its radius is its margin).
+void CapsuleSegment(const btCapsuleShape& c, const btTransform& t, btVector3& p0, btVector3& p1);
+
 }  // namespace engine::physics_detail
