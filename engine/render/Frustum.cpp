@@ -23,23 +23,22 @@ bool Frustum::Intersects(Vector3 centre, float radius) const {
     return true;
 }
 
-namespace {
-// The unit box's corners lie within half the summed column lengths of its centre (sheared
-// frames included).
+// The unit box's corners lie within half the summed column lengths of its centre.
 float UnitMeshRadius(const Matrix4x4& m) {
     float r = 0;
     for (int c = 0; c < 3; ++c) r += std::sqrt(m.m[c][0] * m.m[c][0] + m.m[c][1] * m.m[c][1] + m.m[c][2] * m.m[c][2]);
     return 0.5f * r;
 }
-}  // namespace
 
 bool Frustum::IntersectsUnitMesh(const Matrix4x4& m) const {
     return Intersects({m.m[3][0], m.m[3][1], m.m[3][2]}, UnitMeshRadius(m));
 }
 
 bool Frustum::IntersectsSweptUnitMesh(const Matrix4x4& m, Vector3 sweep) const {
-    const float r = UnitMeshRadius(m);
-    const Vector3 c{m.m[3][0], m.m[3][1], m.m[3][2]};
+    return IntersectsSwept({m.m[3][0], m.m[3][1], m.m[3][2]}, UnitMeshRadius(m), sweep);
+}
+
+bool Frustum::IntersectsSwept(Vector3 c, float r, Vector3 sweep) const {
     // Outside only when both ends of the sweep are beyond the same plane.
     for (const auto& p : planes_) {
         float d0 = p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3];

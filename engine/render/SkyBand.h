@@ -3,10 +3,13 @@
 
 namespace engine {
 
-/// The sky's gradient leaves the horizon colour only for view rays rising above this
-/// (the sky shader's t = dir.y * 1.6 + 0.1 is 0 below it); lower down the sky is the
-/// clear colour and needs no drawing.
-inline constexpr float kSkyGradientFromY = -0.0625f;
+/// The sky shader's gradient runs from the horizon colour to the top colour along
+/// t = clamp(dir.y * kSkyGradientScale + kSkyGradientOffset, 0, 1) of the view ray.
+inline constexpr float kSkyGradientScale = 1.6f;
+inline constexpr float kSkyGradientOffset = 0.1f;
+/// Rays below this show only the horizon colour, which is the clear colour: that part
+/// of the sky needs no drawing.
+inline constexpr float kSkyGradientFromY = -kSkyGradientOffset / kSkyGradientScale;
 
 /// The lowest window row (0 at the bottom) whose pixels may show the sky's gradient under
 /// `invViewProj`, or `height` when none can: the rows from there up are all the sky pass

@@ -197,14 +197,29 @@ private:
 
     // The mesh programs with and without shadow-map sampling.
     GLuint meshProgram_ = 0, unshadowedProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
+    // Uniform locations, looked up once when the programs are linked.
+    struct MeshUniforms {
+        GLint viewProj = -1, lightViewProj = -1, lightDir = -1, lightColor = -1, ambientSky = -1, ambientGround = -1,
+              cameraPos = -1, fogColor = -1, fogStart = -1, fogScale = -1, shadowStrength = -1, rim = -1, exposure = -1,
+              fillExposed = -1, pixelToTan = -1, shadowMap = -1;
+    };
+    struct MeshProgram {
+        GLuint program;
+        MeshUniforms u;
+    };
+    MeshProgram meshPrograms_[2] = {};  // unshadowed, shadowed
+    GLint shadowLightViewProj_ = -1, skyInvViewProj_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGradient_ = -1;
     // UI programs by the features a run of quads uses (bits of QuadFeatures), built on first use.
     struct UiProgram {
         GLuint program = 0;
         GLint atlas = -1, sprite = -1, screen = -1, viewProj = -1, world = -1;
+        // What was last set on it: the per-frame uniforms go up once a frame, the world flag on change.
+        long long frame = -1;
+        int worldSet = -1;
     };
     static constexpr int kUiText = 1, kUiSprite = 2, kUiRounded = 4, kUiRadial = 8;
     UiProgram uiPrograms_[16];
-    const UiProgram& UiProgramFor(int features);
+    UiProgram& UiProgramFor(int features);
     int QuadFeatures(std::size_t quad) const;
     // By kind: the full meshes, then the coarser ones the shadow map draws.
     GLuint vao_[2 * kKinds] = {}, vbo_[2 * kKinds] = {}, ibo_[2 * kKinds] = {};
@@ -242,7 +257,8 @@ private:
     struct Culled {
         Matrix4x4 m;
         const MeshRenderer* renderer;
-        int bucket;  // -1: out of view (drawn only into the shadow map)
+        float radius;  // around the centre, holding all of the mesh
+        int bucket;    // -1: out of view (drawn only into the shadow map)
         bool shadow;
     };
     std::vector<Culled> scratch_;
@@ -266,6 +282,21 @@ void GlRenderer::CreateResources() {
     unshadowedProgram_ = Program(gl::kMeshVS, gl::kMeshFS, "#version 330 core\n#define SHADOW 0\n");
     shadowProgram_ = Program(gl::kShadowVS, gl::kShadowFS);
     skyProgram_ = Program(gl::kSkyVS, gl::kSkyFS);
+    int slot = 0;
+    for (GLuint p : {unshadowedProgram_, meshProgram_}) {
+        MeshUniforms& u = meshPrograms_[slot].u;
+        meshPrograms_[slot++].program = p;
+        auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
+        u = {at("uViewProj"),    at("uLightViewProj"), at("uLightDir"),      at("uLightColor"),
+             at("uAmbientSky"),  at("uAmbientGround"), at("uCameraPos"),     at("uFogColor"),
+             at("uFogStart"),    at("uFogScale"),      at("uShadowStrength"), at("uRim"),
+             at("uExposure"),    at("uFillExposed"),   at("uPixelToTan"),     at("uShadowMap")};
+    }
+    shadowLightViewProj_ = glGetUniformLocation(shadowProgram_, "uLightViewProj");
+    skyInvViewProj_ = glGetUniformLocation(skyProgram_, "uInvViewProj");
+    skyTop_ = glGetUniformLocation(skyProgram_, "uTop");
+    skyHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
+    skyGradient_ = glGetUniformLocation(skyProgram_, "uGradient");
 
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &emptyVao_);
@@ -404,22 +435,24 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
     for (const MeshRenderer* r : rs) {
         const bool caster = !r->transparent && r->castShadows;
         Matrix4x4 m = r->meshToWorldMatrix();
-        const bool inLight = light.IntersectsUnitMesh(m);
-        Culled c{m, r, -1, caster && inLight};
-        if (view.IntersectsUnitMesh(m)) {
+        float sum = 0, widest = 0;
+        for (int a = 0; a < 3; ++a) {
+            float len = std::sqrt(m.m[a][0] * m.m[a][0] + m.m[a][1] * m.m[a][1] + m.m[a][2] * m.m[a][2]);
+            sum += len;
+            widest = std::max(widest, len);
+        }
+        const float radius = 0.5f * sum;  // as UnitMeshRadius, with the widest axis on the way
+        const Vector3 centre{m.m[3][0], m.m[3][1], m.m[3][2]};
+        const bool inLight = light.Intersects(centre, radius);
+        Culled c{m, r, radius, -1, caster && inLight};
+        if (view.Intersects(centre, radius)) {
             const int k = 2 * static_cast<int>(r->mesh) + (r->receiveShadows && inLight ? 0 : 1);
             if (r->transparent) {
                 c.bucket = kTransparent + k;
             } else {
-                float sum = 0, widest = 0;
-                for (int a = 0; a < 3; ++a) {
-                    float len = std::sqrt(m.m[a][0] * m.m[a][0] + m.m[a][1] * m.m[a][1] + m.m[a][2] * m.m[a][2]);
-                    sum += len;
-                    widest = std::max(widest, len);
-                }
-                const float d = (Vector3{m.m[3][0], m.m[3][1], m.m[3][2]} - camPos).magnitude();
+                const float d = (centre - camPos).magnitude();
                 const bool rounded = r->mesh != MeshKind::Box && r->mesh != MeshKind::Plane;
-                if (0.5f * sum > kLargeRadius)
+                if (radius > kLargeRadius)
                     c.bucket = kOpaqueLarge + k;
                 else if (rounded && d > widest && widest * pixelsPerRadian < kCoarseBelowPixels * d)
                     c.bucket = kOpaqueCoarse + k;
@@ -437,7 +470,8 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
     for (Culled& c : scratch_) {
         if (c.shadow && ld.y < -0.05f) {
             float drop = c.m.m[3][1] - floorY;
-            c.shadow = drop > 0 ? view.IntersectsSweptUnitMesh(c.m, ld * (drop / -ld.y)) : c.bucket >= 0;
+            c.shadow = drop > 0 ? view.IntersectsSwept({c.m.m[3][0], c.m.m[3][1], c.m.m[3][2]}, c.radius, ld * (drop / -ld.y))
+                                 : c.bucket >= 0;
         }
         if (c.bucket >= 0) ++counts[c.bucket];
         if (c.shadow) ++counts[kShadowBuckets + static_cast<int>(c.renderer->mesh)];
@@ -537,7 +571,7 @@ int GlRenderer::QuadFeatures(std::size_t quad) const {
     return f;
 }
 
-const GlRenderer::UiProgram& GlRenderer::UiProgramFor(int features) {
+GlRenderer::UiProgram& GlRenderer::UiProgramFor(int features) {
     UiProgram& u = uiPrograms_[features & 15];
     if (u.program) return u;
     char prefix[128];
@@ -590,13 +624,19 @@ void GlRenderer::DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewPr
             const int features = QuadFeatures(from);
             std::size_t to = from + 1;
             while (to < end && QuadFeatures(to) == features) ++to;
-            const UiProgram& up = UiProgramFor(features);
+            UiProgram& up = UiProgramFor(features);
             glUseProgram(up.program);
-            glUniform1i(up.atlas, 0);
-            glUniform1i(up.sprite, 1);
-            glUniform2f(up.screen, static_cast<float>(fbWidth_), static_cast<float>(fbHeight_));
-            glUniformMatrix4fv(up.viewProj, 1, GL_FALSE, &viewProj.m[0][0]);
-            glUniform1i(up.world, b.world ? 1 : 0);
+            if (up.frame != stats_.frames) {
+                up.frame = stats_.frames;
+                glUniform1i(up.atlas, 0);
+                glUniform1i(up.sprite, 1);
+                glUniform2f(up.screen, static_cast<float>(fbWidth_), static_cast<float>(fbHeight_));
+                glUniformMatrix4fv(up.viewProj, 1, GL_FALSE, &viewProj.m[0][0]);
+            }
+            if (up.worldSet != (b.world ? 1 : 0)) {
+                up.worldSet = b.world ? 1 : 0;
+                glUniform1i(up.world, up.worldSet);
+            }
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((to - from) * 6), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(from * 6 * 4));
             ++stats_.drawCalls;
@@ -654,7 +694,7 @@ void GlRenderer::OnRender(Scene& scene) {
         glViewport(0, 0, kShadowSize, kShadowSize);
         glClear(GL_DEPTH_BUFFER_BIT);
         glUseProgram(shadowProgram_);
-        glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, &lightViewProj_.m[0][0]);
+        glUniformMatrix4fv(shadowLightViewProj_, 1, GL_FALSE, &lightViewProj_.m[0][0]);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         DrawBuckets(kShadowBuckets, kBuckets, false);
@@ -682,26 +722,26 @@ void GlRenderer::OnRender(Scene& scene) {
         // Window pixel to the tangents of the ray's angles off the view axis, x and y.
         const float invF = std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
         const float tanX = invF * cam->aspect();
-        for (GLuint p : {unshadowedProgram_, meshProgram_}) {
-            glUseProgram(p);
-            glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, &viewProj.m[0][0]);
-            glUniformMatrix4fv(glGetUniformLocation(p, "uLightViewProj"), 1, GL_FALSE, &lightViewProj_.m[0][0]);
-            glUniform3f(glGetUniformLocation(p, "uLightDir"), ld.x, ld.y, ld.z);
-            glUniform3f(glGetUniformLocation(p, "uLightColor"), lc.r, lc.g, lc.b);
-            glUniform3f(glGetUniformLocation(p, "uAmbientSky"), st.ambientSky.r, st.ambientSky.g, st.ambientSky.b);
-            glUniform3f(glGetUniformLocation(p, "uAmbientGround"), st.ambientGround.r, st.ambientGround.g, st.ambientGround.b);
-            glUniform3f(glGetUniformLocation(p, "uCameraPos"), cp.x, cp.y, cp.z);
-            glUniform3f(glGetUniformLocation(p, "uFogColor"), st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b);
-            glUniform1f(glGetUniformLocation(p, "uFogStart"), cam->farClipPlane * 0.25f);
-            glUniform1f(glGetUniformLocation(p, "uFogScale"), 1 / (cam->farClipPlane * (0.9f - 0.25f)));
-            glUniform1f(glGetUniformLocation(p, "uShadowStrength"), st.shadowStrength);
-            glUniform2f(glGetUniformLocation(p, "uRim"), st.rimStrength * 0.7f, st.rimStrength * 0.3f);
-            glUniform3f(glGetUniformLocation(p, "uExposure"), exposure.x, exposure.y, exposure.z);
-            glUniform3f(glGetUniformLocation(p, "uFillExposed"), st.fillStrength * exposure.x, st.fillStrength * exposure.y,
+        for (const MeshProgram& mp : meshPrograms_) {
+            glUseProgram(mp.program);
+            glUniformMatrix4fv(mp.u.viewProj, 1, GL_FALSE, &viewProj.m[0][0]);
+            glUniformMatrix4fv(mp.u.lightViewProj, 1, GL_FALSE, &lightViewProj_.m[0][0]);
+            glUniform3f(mp.u.lightDir, ld.x, ld.y, ld.z);
+            glUniform3f(mp.u.lightColor, lc.r, lc.g, lc.b);
+            glUniform3f(mp.u.ambientSky, st.ambientSky.r, st.ambientSky.g, st.ambientSky.b);
+            glUniform3f(mp.u.ambientGround, st.ambientGround.r, st.ambientGround.g, st.ambientGround.b);
+            glUniform3f(mp.u.cameraPos, cp.x, cp.y, cp.z);
+            glUniform3f(mp.u.fogColor, st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b);
+            glUniform1f(mp.u.fogStart, cam->farClipPlane * 0.25f);
+            glUniform1f(mp.u.fogScale, 1 / (cam->farClipPlane * (0.9f - 0.25f)));
+            glUniform1f(mp.u.shadowStrength, st.shadowStrength);
+            glUniform2f(mp.u.rim, st.rimStrength * 0.7f, st.rimStrength * 0.3f);
+            glUniform3f(mp.u.exposure, exposure.x, exposure.y, exposure.z);
+            glUniform3f(mp.u.fillExposed, st.fillStrength * exposure.x, st.fillStrength * exposure.y,
                         st.fillStrength * exposure.z);
-            glUniform4f(glGetUniformLocation(p, "uPixelToTan"), 2 * tanX / static_cast<float>(fbWidth_),
+            glUniform4f(mp.u.pixelToTan, 2 * tanX / static_cast<float>(fbWidth_),
                         2 * invF / static_cast<float>(fbHeight_), -tanX, -invF);
-            glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
+            glUniform1i(mp.u.shadowMap, 0);
         }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -721,9 +761,10 @@ void GlRenderer::OnRender(Scene& scene) {
         glDepthMask(GL_FALSE);
         glDepthFunc(GL_LEQUAL);
         glUseProgram(skyProgram_);
-        glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInvViewProj"), 1, GL_FALSE, &inv.m[0][0]);
-        glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), st.skyTop.r, st.skyTop.g, st.skyTop.b);
-        glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b);
+        glUniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, &inv.m[0][0]);
+        glUniform3f(skyTop_, st.skyTop.r, st.skyTop.g, st.skyTop.b);
+        glUniform3f(skyHorizon_, st.skyHorizon.r, st.skyHorizon.g, st.skyHorizon.b);
+        glUniform2f(skyGradient_, kSkyGradientScale, kSkyGradientOffset);
         glBindVertexArray(emptyVao_);
         glDisable(GL_CULL_FACE);  // the screen triangle winds the other way from our meshes
         if (skyFrom < fbHeight_) {

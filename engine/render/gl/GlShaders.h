@@ -131,10 +131,11 @@ noperspective in vec4 vNear;
 noperspective in vec4 vFar;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
+uniform vec2 uGradient;  // kSkyGradientScale, kSkyGradientOffset
 out vec4 oColor;
 void main() {
     vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
-    float t = clamp(dir.y * 1.6 + 0.1, 0.0, 1.0);  // 0 below kSkyGradientFromY
+    float t = clamp(dir.y * uGradient.x + uGradient.y, 0.0, 1.0);
     oColor = vec4(mix(uHorizon, uTop, sqrt(t)), 1.0);
 }
 )";
