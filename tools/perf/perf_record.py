@@ -143,7 +143,10 @@ def main():
         shutil.rmtree(base_data, ignore_errors=True)
         return
     filt = "BM_BareBulletArena|BM_GameStepLargestMap|BM_BareBulletStepLargestMap|BM_SteadyRaceFrameAllocations"
-    out = subprocess.run([str(bench), f"--benchmark_filter={filt}", "--benchmark_format=json"],
+    # Repetitions interleaved at random, so that the machine's drift hits the game step and the bare
+    # step alike and their ratio holds still.
+    out = subprocess.run([str(bench), f"--benchmark_filter={filt}", "--benchmark_format=json",
+                          "--benchmark_enable_random_interleaving=true"],
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=True).stdout
     results = json.loads(out)["benchmarks"]
 
