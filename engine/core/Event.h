@@ -91,11 +91,13 @@ private:
         s.hasOwner = s.owner != nullptr;
         // Slots past `used_` are spare ones left by compaction: filling one takes no new
         // block, so a listener that comes and goes in a race allocates nothing.
-        if (used_ == slots_.size()) DropDeadOwners();
-        if (used_ < slots_.size())
-            slots_[used_] = std::move(s);
-        else
-            slots_.push_back(std::move(s));
+        if (used_ == slots_.size()) {
+            DropDeadOwners();
+            // Nothing to take back: room for half as many again, so that the next sweep waits
+            // that long (a sweep on every add to a full list would make adding quadratic).
+            if (used_ == slots_.size()) slots_.resize(used_ + used_ / 2 + 1);
+        }
+        slots_[used_] = std::move(s);
         return slots_[used_++].id;
     }
     // Handlers of owners gone since the last invoke are dropped before the list grows, so
