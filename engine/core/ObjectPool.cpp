@@ -1,5 +1,7 @@
 #include "engine/core/ObjectPool.h"
 
+#include <algorithm>
+
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -47,7 +49,7 @@ Transform& ObjectPool::Holder() {
 SceneObject* ObjectPool::Spawn(const SceneObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
     Bucket* b = Find(original);
     if (!b) {
-        buckets_.push_back({&original, {}, 0});
+        buckets_.push_back({&original, {}, 0, 0});
         b = &buckets_.back();
     }
     while (!b->idle.empty()) {
@@ -67,7 +69,8 @@ SceneObject* ObjectPool::Spawn(const SceneObject& original, Vector3 position, Qu
         ++made_;
         Transform& holder = Holder();
         if (holder.children().capacity() < made_) holder.ReserveChildren(2 * made_);
-        parts_ += PartsOf(*copy);
+        b->parts = PartsOf(*copy);
+        parts_ += b->parts;
         scene_.ReserveRetirements(parts_);
     }
     return copy;
@@ -79,6 +82,15 @@ bool ObjectPool::Recycle(SceneObject& root) {
     if (!b || !scene_.Retire(root, *original, Holder(), Scene::RetireMode::Fresh)) return false;
     b->idle.emplace_back(&root);
     return true;
+}
+
+void ObjectPool::Forget(const SceneObject& root) {
+    const SceneObject* original = root.recycledFrom();
+    Bucket* b = original ? Find(*original) : nullptr;
+    if (!b || b->total == 0) return;
+    --b->total;
+    --made_;
+    parts_ -= std::min(parts_, b->parts);
 }
 
 }  // namespace engine

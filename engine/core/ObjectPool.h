@@ -42,12 +42,14 @@ public:
     int TotalCount(const SceneObject& original) const;
 
     bool Recycle(SceneObject& root) override;
+    void Forget(const SceneObject& root) override;
 
 private:
     struct Bucket {
         const SceneObject* original = nullptr;
         std::vector<Ref<SceneObject>> idle;
         int total = 0;
+        std::size_t parts = 0;  // objects and components of its copies, as made
     };
     Bucket* Find(const SceneObject& original);
     const Bucket* Find(const SceneObject& original) const;

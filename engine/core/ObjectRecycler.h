@@ -17,6 +17,9 @@ public:
     /// keeping a level's copies when its map goes changes the order of the scene's objects,
     /// and with it the next race played in the same process.
     virtual bool RecyclesFromDestroyedParents() const { return false; }
+    /// `root`, one of its copies, is being freed after all (refused by Recycle, or gone with a
+    /// destroyed parent): it will not come back, so the recycler stops counting it.
+    virtual void Forget(const SceneObject& root) { (void)root; }
 };
 
 }  // namespace engine

@@ -593,6 +593,7 @@ void Scene::DestroyNow(SceneObject& root) {
     }
     // Free children before parents is not required: ownership is flat.
     for (SceneObject* o : subtree) {
+        if (o->recycler_ && !shutdown_) o->recycler_->Forget(*o);
         std::unique_ptr<SceneObject> owned = Unregister(*o);
         owned->transform_.children_.clear();
         owned.reset();

@@ -106,6 +106,7 @@ TEST_F(ObjectPoolTest, ACopyThatLostAPartIsFreed) {
     EXPECT_FALSE(held);
     EXPECT_EQ(scene.objectCount(), objects - 1);
     EXPECT_EQ(scene.pool().IdleCount(*original), 0);
+    EXPECT_EQ(scene.pool().TotalCount(*original), 0);
     EXPECT_NE(scene.pool().Spawn(*original, {}, Quaternion::identity()), nullptr);  // a new copy
 }
 
@@ -132,6 +133,7 @@ TEST_F(ObjectPoolTest, CopiesUnderADestroyedParentGoWithItUnlessTheirRecyclerWan
     Frame();
     EXPECT_FALSE(effect);  // freed with the map, as before pools
     EXPECT_EQ(scene.pool().IdleCount(*original), 0);
+    EXPECT_EQ(scene.pool().TotalCount(*original), 0) << "a freed copy is no longer counted";
     ASSERT_TRUE(rider);  // taken back by its recycler
     EXPECT_EQ(keeper.taken, 1);
     EXPECT_EQ(rider->transform().parent(), &home->transform());
