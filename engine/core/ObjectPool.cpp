@@ -71,7 +71,7 @@ SceneObject* ObjectPool::Spawn(const SceneObject& original, Vector3 position, Qu
         if (holder.children().capacity() < made_) holder.ReserveChildren(2 * made_);
         b->parts = PartsOf(*copy);
         parts_ += b->parts;
-        scene_.ReserveRetirements(parts_);
+        scene_.ReserveRetirements(this, parts_);
     }
     return copy;
 }

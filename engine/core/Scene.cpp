@@ -693,8 +693,25 @@ bool Scene::Retire(SceneObject& root, const SceneObject& original, Transform& ho
     return true;
 }
 
-void Scene::ReserveRetirements(std::size_t objects) {
-    lifeStash_.Stock(objects);
+void Scene::ReleaseRetirements(const void* owner) {
+    std::erase_if(retirementNeeds_, [owner](const auto& n) { return n.first == owner; });
+}
+
+void Scene::ReserveRetirements(const void* owner, std::size_t objects) {
+    std::size_t total = 0;
+    bool known = false;
+    for (auto& [who, need] : retirementNeeds_) {
+        if (who == owner) {
+            need = objects;
+            known = true;
+        }
+        total += need;
+    }
+    if (!known) {
+        retirementNeeds_.emplace_back(owner, objects);
+        total += objects;
+    }
+    lifeStash_.Stock(total);
     if (reviveScratch_.empty()) {
         // The scratch of a first-level revive, sized for an effect or a plank.
         reviveScratch_.emplace_back();

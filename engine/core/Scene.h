@@ -98,9 +98,12 @@ public:
     /// it. False, with nothing changed, when the copy has lost the template's shape (a part
     /// or component removed or moved away): such a copy is to be freed.
     bool Retire(SceneObject& root, const SceneObject& original, Transform& holder, RetireMode mode);
-    /// Readies what retiring `objects` objects and components at once takes, so that it
-    /// allocates nothing (pools call it where they build copies anyway).
-    void ReserveRetirements(std::size_t objects);
+    /// Readies what retiring `objects` objects and components of `owner`'s at once takes, so
+    /// that it allocates nothing (pools call it where they build copies anyway). Each owner's
+    /// latest count stands until it calls again or lets go; the room readied is their sum.
+    void ReserveRetirements(const void* owner, std::size_t objects);
+    /// `owner` retires nothing more (it is going away).
+    void ReleaseRetirements(const void* owner);
     /// Wakes a copy retired Fresh as Instantiate makes a new one: names, tags, layers, active
     /// flags, local poses and fields as in `original`, at `position`/`rotation` under
     /// `parent`, then the creation callbacks in execution order.
@@ -268,6 +271,7 @@ private:
     std::size_t destroyScratchDepth_ = 0;
     std::uint64_t instantiateCount_ = 0;
     LifeStash lifeStash_;
+    std::vector<std::pair<const void*, std::size_t>> retirementNeeds_;  // by owner
     std::unique_ptr<ObjectPool> pool_;
     struct ReviveScratch {
         std::vector<SceneObject*> subtree;

@@ -55,7 +55,7 @@ void PlankPool::ReadyReturns(const BridgePlank& proto) {
     const Bucket* b = Find(proto);
     // A sunk plank renews the handles of its root and the parts on it.
     if (b && _holder)
-        _holder->scene().ReserveRetirements(static_cast<std::size_t>(b->total) * (1 + proto.object().components().size()));
+        _holder->scene().ReserveRetirements(this, static_cast<std::size_t>(b->total) * (1 + proto.object().components().size()));
 }
 
 void PlankPool::Fill(Bucket& b, int count) {
@@ -137,6 +137,7 @@ void PlankPool::Release() {
     for (auto& r : _made)
         if (engine::SceneObject* o = r.get(); o && o->recycler() == this) o->setRecycler(nullptr, nullptr);
     _made.clear();
+    if (_holder) _holder->scene().ReleaseRetirements(this);
 }
 
 PlankPool* PlankPool::Of(const engine::Transform* t) {

@@ -137,7 +137,7 @@ SoundElement* SoundManager::CreateEffectPlayer(const std::string& song, const st
         e->object().setName("AudioSourceEffects-" + song);
         // Its carrier may go: then it comes back here (Recycle), readied now while building.
         e->object().setRecycler(this, &pfSoundElement->object());
-        scene().ReserveRetirements((_effects.size() + 1) * (1 + e->object().components().size()));
+        scene().ReserveRetirements(this, (_effects.size() + 1) * (1 + e->object().components().size()));
         if (engine::SceneObject* resting = _resting.get()) resting->transform().ReserveChildren(_effects.size() + 1);
     } else {
         e = scene().CreateObject("AudioSourceEffects-" + song, &transform())->AddComponent<SoundElement>();
