@@ -87,7 +87,10 @@ int CapsuleBoxContacts(const btVector3& p0, const btVector3& p1, float radius, c
     for (const btVector3* end : {&p0, &p1}) {
         const btVector3& e = *end;
         if (std::fabs(e[i]) > half[i] || std::fabs(e[j]) > half[j]) continue;  // past the face's edge
-        if ((e - onSeg).length2() < kCoreApart * kCoreApart) continue;         // the deepest point itself
+        // Where the deepest point already is, the manifold would take it for the same point.
+        btVector3 apart = e - onSeg;
+        apart[k] = 0;
+        if (apart.length2() < maxDistance * maxDistance) continue;
         float distance = side * e[k] - half[k] - reach;
         if (distance >= maxDistance) continue;
         CapsuleBoxPoint& p = out[count++];
@@ -129,7 +132,7 @@ void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     CapsuleBoxPoint points[3];
     int n = CapsuleBoxContacts(pose.invXform(a), pose.invXform(b), capsule.getRadius(),
                                box.getHalfExtentsWithoutMargin(), box.getMargin(), maxDistance, points);
-    for (int i = 0; i < n; ++i) {
+    for (int i = n - 1; i >= 0; --i) {  // the deepest last: it wins any merge in the manifold
         btVector3 normal = pose.getBasis() * points[i].normal;
         btVector3 onBox = pose(points[i].onBox);
         float d = points[i].distance;
