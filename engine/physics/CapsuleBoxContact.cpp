@@ -123,15 +123,23 @@ void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     result->setPersistentManifold(manifold_);
     const btCollisionObjectWrapper* capsuleWrap = boxFirst_ ? body1 : body0;
     const btCollisionObjectWrapper* boxWrap = boxFirst_ ? body0 : body1;
-    const auto& capsule = *static_cast<const btCapsuleShape*>(capsuleWrap->getCollisionShape());
+    const btCollisionShape* round = capsuleWrap->getCollisionShape();
     const auto& box = *static_cast<const btBoxShape*>(boxWrap->getCollisionShape());
     const btTransform& pose = boxWrap->getWorldTransform();
     btVector3 a, b;
-    CapsuleSegment(capsule, capsuleWrap->getWorldTransform(), a, b);
+    float radius;
+    if (round->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {  // a capsule without a core
+        a = b = capsuleWrap->getWorldTransform().getOrigin();
+        radius = static_cast<const btSphereShape*>(round)->getRadius();
+    } else {
+        const auto& capsule = *static_cast<const btCapsuleShape*>(round);
+        CapsuleSegment(capsule, capsuleWrap->getWorldTransform(), a, b);
+        radius = capsule.getRadius();
+    }
     const float maxDistance = manifold_->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold;
     CapsuleBoxPoint points[3];
-    int n = CapsuleBoxContacts(pose.invXform(a), pose.invXform(b), capsule.getRadius(),
-                               box.getHalfExtentsWithoutMargin(), box.getMargin(), maxDistance, points);
+    int n = CapsuleBoxContacts(pose.invXform(a), pose.invXform(b), radius, box.getHalfExtentsWithoutMargin(),
+                               box.getMargin(), maxDistance, points);
     for (int i = n - 1; i >= 0; --i) {  // the deepest last: it wins any merge in the manifold
         btVector3 normal = pose.getBasis() * points[i].normal;
         btVector3 onBox = pose(points[i].onBox);
@@ -155,6 +163,9 @@ void CapsuleBoxAlgorithm::Register(btCollisionDispatcher& dispatcher, CreateFunc
     boxFirst.m_swapped = true;
     dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleFirst);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxFirst);
+    // Bullet leaves sphere-box pairs to GJK as well (its own sphere-box algorithm is off).
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleFirst);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxFirst);
 }
 
 }  // namespace engine::physics_detail

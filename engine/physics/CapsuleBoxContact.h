@@ -27,7 +27,8 @@ struct CapsuleBoxPoint {
 int CapsuleBoxContacts(const btVector3& p0, const btVector3& p1, float radius, const btVector3& half, float margin,
                        float maxDistance, CapsuleBoxPoint out[3]);
 
-/// Capsule-box pairs in a world's dispatcher, in either order.
+/// Capsule-box pairs in a world's dispatcher, in either order; sphere-box pairs too, a
+/// sphere being a capsule without a core.
 class CapsuleBoxAlgorithm : public btActivatingCollisionAlgorithm {
 public:
     CapsuleBoxAlgorithm(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& ci,
@@ -50,8 +51,8 @@ public:
                                                        const btCollisionObjectWrapper* body1) override;
     };
 
-    /// Puts the algorithm in `dispatcher` for capsule-box and box-capsule pairs; the create
-    /// functions must outlive it.
+    /// Puts the algorithm in `dispatcher` for capsule-box and sphere-box pairs in both orders;
+    /// the create functions must outlive it.
     static void Register(btCollisionDispatcher& dispatcher, CreateFunc& capsuleFirst, CreateFunc& boxFirst);
 
 private:

@@ -47,12 +47,14 @@ struct Pair {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     ResizableCapsule capsule;
+    btSphereShape sphere{1};
     btCollisionObject capsuleObject, boxObject;
 
     Contacts Run(btCollisionAlgorithmCreateFunc& create, float radius, float halfCore, const btTransform& capsulePose,
-                 btBoxShape& box, const btTransform& boxPose, bool boxFirst, int steps = 1) {
+                 btBoxShape& box, const btTransform& boxPose, bool boxFirst, bool asSphere = false) {
         capsule.Set(radius, 2 * halfCore);
-        capsuleObject.setCollisionShape(&capsule);
+        sphere.setUnscaledRadius(radius);
+        capsuleObject.setCollisionShape(asSphere ? static_cast<btCollisionShape*>(&sphere) : &capsule);
         capsuleObject.setWorldTransform(capsulePose);
         boxObject.setCollisionShape(&box);
         boxObject.setWorldTransform(boxPose);
@@ -65,7 +67,7 @@ struct Pair {
         btCollisionAlgorithm* algorithm = create.CreateCollisionAlgorithm(ci, &w0, &w1);
         btManifoldResult result(&w0, &w1);
         btDispatcherInfo info;
-        for (int i = 0; i < steps; ++i) algorithm->processCollision(&w0, &w1, info, &result);
+        algorithm->processCollision(&w0, &w1, info, &result);
         Contacts out;
         btManifoldArray manifolds;
         algorithm->getAllContactManifolds(manifolds);
@@ -87,15 +89,16 @@ struct Answers {
 };
 
 Answers Compare(Pair& pair, float radius, float halfCore, const btTransform& capsulePose, btBoxShape& box,
-                const btTransform& boxPose, bool boxFirst) {
+                const btTransform& boxPose, bool boxFirst, bool asSphere = false) {
+    const int round = asSphere ? SPHERE_SHAPE_PROXYTYPE : CAPSULE_SHAPE_PROXYTYPE;
     btCollisionAlgorithmCreateFunc* bullet =
-        boxFirst ? pair.config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE)
-                 : pair.config.getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
+        boxFirst ? pair.config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, round)
+                 : pair.config.getCollisionAlgorithmCreateFunc(round, BOX_SHAPE_PROXYTYPE);
     CapsuleBoxAlgorithm::CreateFunc ours;
     ours.m_swapped = boxFirst;
     Answers a;
-    a.bullet = pair.Run(*bullet, radius, halfCore, capsulePose, box, boxPose, boxFirst);
-    a.ours = pair.Run(ours, radius, halfCore, capsulePose, box, boxPose, boxFirst);
+    a.bullet = pair.Run(*bullet, radius, halfCore, capsulePose, box, boxPose, boxFirst, asSphere);
+    a.ours = pair.Run(ours, radius, halfCore, capsulePose, box, boxPose, boxFirst, asSphere);
     return a;
 }
 
@@ -188,7 +191,7 @@ TEST(CapsuleBoxContact, LyingCapsuleGetsBothEndsAtOnce) {
 }
 
 // Random poses against Bullet: the same touching answer, and where they touch or overlap
-// the same depth and normal.
+// the same depth and normal. Every third round shape is a sphere.
 TEST(CapsuleBoxContact, RandomPosesMatchBullet) {
     std::mt19937 rng(23);
     std::uniform_real_distribution<float> unit(-1, 1), size(0.05f, 1.5f), angle(-3.1f, 3.1f);
@@ -202,8 +205,9 @@ TEST(CapsuleBoxContact, RandomPosesMatchBullet) {
         float radius = 0.1f + 0.5f * std::fabs(unit(rng)), halfCore = std::fabs(unit(rng));
         btTransform pose = Pose(btVector3(unit(rng), unit(rng), unit(rng)) * 1.5f,
                               btQuaternion(angle(rng), angle(rng), angle(rng)));
-        bool boxFirst = i % 2;
-        Answers a = Compare(pair, radius, halfCore, pose, box.shape, boxPose, boxFirst);
+        bool boxFirst = i % 2, asSphere = i % 3 == 0;
+        if (asSphere) halfCore = 0;
+        Answers a = Compare(pair, radius, halfCore, pose, box.shape, boxPose, boxFirst, asSphere);
         const btManifoldPoint* want = a.bullet.Deepest();
         const btManifoldPoint* got = a.ours.Deepest();
         // Right at zero depth either answer is rounding.
@@ -216,14 +220,16 @@ TEST(CapsuleBoxContact, RandomPosesMatchBullet) {
             continue;
         }
         ++touching;
-        EXPECT_NEAR(got->getDistance(), want->getDistance(), 2e-3f);
         if (got->getDistance() < -(radius + margin)) {
             // The cores meet: Bullet's penetration solver only approaches the least way out
-            // from inside, so ours is at least as deep and its normal a little off.
+            // from inside (its polytope under the rounded shapes), so ours is at least as
+            // deep, and Bullet's depth and normal are a little off.
             ++penetrating;
             EXPECT_LE(got->getDistance(), want->getDistance() + 1e-4f);
+            EXPECT_NEAR(got->getDistance(), want->getDistance(), 1e-2f);
             EXPECT_LT((got->m_normalWorldOnB - want->m_normalWorldOnB).length(), 0.08f);
         } else {
+            EXPECT_NEAR(got->getDistance(), want->getDistance(), 2e-3f);
             EXPECT_LT((got->m_normalWorldOnB - want->m_normalWorldOnB).length(), 0.02f);
         }
     }
@@ -232,22 +238,25 @@ TEST(CapsuleBoxContact, RandomPosesMatchBullet) {
     EXPECT_GT(apart, 300);
 }
 
-// The world hands capsule-box pairs, in either order, to the closed-form algorithm.
+// The world hands capsule-box and sphere-box pairs, in either order, to the closed-form
+// algorithm.
 TEST(CapsuleBoxContact, TheWorldsDispatcherUsesIt) {
     Scene s;
     WorldImpl& w = PhysicsWorld::Of(s).impl();
     ResizableCapsule capsule;
     capsule.Set(0.3f, 1);
+    btSphereShape sphere(0.3f);
     Box box({1, 1, 1}, 0.04f);
     btCollisionObject a, b;
-    a.setCollisionShape(&capsule);
     b.setCollisionShape(&box.shape);
-    btCollisionObjectWrapper wa(nullptr, &capsule, &a, a.getWorldTransform(), -1, -1);
     btCollisionObjectWrapper wb(nullptr, &box.shape, &b, b.getWorldTransform(), -1, -1);
+    for (btCollisionShape* round : {static_cast<btCollisionShape*>(&capsule), static_cast<btCollisionShape*>(&sphere)})
     for (bool boxFirst : {false, true}) {
+        a.setCollisionShape(round);
+        btCollisionObjectWrapper wa(nullptr, round, &a, a.getWorldTransform(), -1, -1);
         btCollisionAlgorithm* algorithm = boxFirst ? w.dispatcher.findAlgorithm(&wb, &wa, nullptr, BT_CONTACT_POINT_ALGORITHMS)
                                                    : w.dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-        EXPECT_NE(dynamic_cast<CapsuleBoxAlgorithm*>(algorithm), nullptr) << boxFirst;
+        EXPECT_NE(dynamic_cast<CapsuleBoxAlgorithm*>(algorithm), nullptr) << boxFirst << round->getName();
         algorithm->~btCollisionAlgorithm();
         w.dispatcher.freeCollisionAlgorithm(algorithm);
     }
