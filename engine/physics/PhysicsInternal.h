@@ -10,6 +10,7 @@
 
 #include "engine/content/LayerTable.h"
 #include "engine/physics/BulletWorld.h"
+#include "engine/physics/CapsuleBoxContact.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -165,6 +166,7 @@ public:
     WorldImpl& owner;
 
 private:
+    CapsuleBoxAlgorithm::CreateFunc capsuleBox, boxCapsule;
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 };
 

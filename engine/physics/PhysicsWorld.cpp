@@ -85,6 +85,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 PairDispatcher::PairDispatcher(btCollisionConfiguration* config, WorldImpl& w)
     : btCollisionDispatcher(config), owner(w) {
     setNearCallback(&PairDispatcher::NearCallback);
+    CapsuleBoxAlgorithm::Register(*this, capsuleBox, boxCapsule);
 }
 
 void PairDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
