@@ -116,6 +116,7 @@ struct BodyProxy final : ObjectTag {
     bool kinematic = false;
     bool followersAwake = true;  // the activation last given to the followers
     int followerSlot = -1;       // in WorldImpl::followerBodies while it has followers
+    std::uint32_t wakefulSync = 0;  // the sync that last kept it in WorldImpl::wakefulFollowers
     std::uint32_t version = 0xffffffffu;
 };
 
@@ -210,6 +211,12 @@ struct WorldImpl {
     std::vector<ColliderProxy*> detachScratch;
     // Bodies with followers, the only ones whose activation the sync hands on.
     std::vector<BodyProxy*> followerBodies;
+    // Of those, the ones whose followers were last given an awake state (and any static
+    // one): the only ones that can fall asleep. One that sleeps wakes only listed again.
+    // May hold stale or repeated entries until the next sync sorts them out.
+    std::vector<BodyProxy*> wakefulFollowers;
+    std::uint32_t syncSerial = 0;
+    void HandActivationOn(BodyProxy& b);
     std::uint32_t queryStamp = 1;
 
     std::vector<KinematicCharacterMotor*> motors;
