@@ -99,8 +99,8 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
 }
 
 void Transform::ResolveLocalNow() const {
-    // Only world poses set since are these: SetPositionAndRotation is the one writer
-    // that leaves the local pose pending, and a refresh resolves it first.
+    // The world pose still holds what SetPositionAndRotation set: a refresh, the only
+    // other writer of it, resolves first.
     localPending_ = false;
     Quaternion inv = Quaternion::Inverse(pendingParentRotation_);
     localRotation_ = inv * worldRotation_;
