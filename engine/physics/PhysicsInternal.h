@@ -110,7 +110,28 @@ struct BodyProxy final : ObjectTag {
     void SettleKinematic() {
         if (!kinematicStale) return;
         kinematicStale = false;
+        PlaceParked();
         body->saveKinematicState(staleDt);
+    }
+    // A parked body's moves are only noted (its last two poses); its Bullet transforms are
+    // set, as each move would have left them, when something reads them (the settle above,
+    // which comes first on every way out of parking).
+    Vector3 parkedPosition, parkedPreviousPosition;
+    Quaternion parkedRotation, parkedPreviousRotation;
+    bool parkedPending = false;  // the noted pose is not in the Bullet transforms yet
+    bool parkedHasPrevious = false;  // the pose before it is noted too (not in Bullet either)
+    bool parkedJump = false;  // the last move was a teleport: no velocity from it
+    void PlaceParked() {
+        if (!parkedPending) return;
+        parkedPending = false;
+        const btTransform pose(ToBt(parkedRotation), ToBt(parkedPosition));
+        if (parkedJump)
+            body->setInterpolationWorldTransform(pose);
+        else if (parkedHasPrevious)
+            body->setInterpolationWorldTransform(btTransform(ToBt(parkedPreviousRotation), ToBt(parkedPreviousPosition)));
+        else
+            body->setInterpolationWorldTransform(body->getWorldTransform());
+        body->setWorldTransform(pose);
     }
     bool dirty = false;
     bool kinematic = false;

@@ -720,13 +720,19 @@ void WorldImpl::SyncBody(BodyProxy& bp) {
     if (b->parked) {
         Transform& t = b->rb->transform();
         if (t.version() == b->version) return;
-        btTransform pose = BodyPose(*b);
-        btRigidBody* body = b->body.get();
         // The velocity Bullet would give a kinematic body, kept for when it becomes dynamic.
-        // The last pose stays in the interpolation transform, as saving the state would leave it.
-        bool jump = (pose.getOrigin() - body->getWorldTransform().getOrigin()).length() > kTeleportDistance;
-        body->setInterpolationWorldTransform(jump ? pose : body->getWorldTransform());
-        body->setWorldTransform(pose);
+        // The last pose stays in the interpolation transform, as saving the state would leave
+        // it. Carried every step, the poses are only noted until something reads them.
+        const Vector3 position = t.position();
+        const Quaternion rotation = t.rotation();
+        const btVector3 last = b->parkedPending ? ToBt(b->parkedPosition) : b->body->getWorldTransform().getOrigin();
+        b->parkedJump = (ToBt(position) - last).length() > kTeleportDistance;
+        b->parkedHasPrevious = b->parkedPending;
+        b->parkedPreviousPosition = b->parkedPosition;
+        b->parkedPreviousRotation = b->parkedRotation;
+        b->parkedPosition = position;
+        b->parkedRotation = rotation;
+        b->parkedPending = true;
         b->kinematicStale = true;
         b->staleDt = fixedDt;
         b->version = t.version();
