@@ -96,18 +96,8 @@ const Animator::Param* Animator::Find(std::string_view name, ParamType type) con
     return const_cast<Animator*>(this)->Find(name, type);
 }
 
-Animator::Param* Animator::HumanoidParam(HumanoidParamIndex k) {
-    if (paramsFor_ == AnimatorControllerKind::Humanoid && params_.size() > static_cast<std::size_t>(k))
-        return &params_[static_cast<std::size_t>(k)];
+Animator::Param* Animator::FindHumanoidDefault(HumanoidParamIndex k) {
     return Find(kHumanoidDefaults[k].name, kHumanoidDefaults[k].type);
-}
-bool Animator::HumanoidBool(HumanoidParamIndex k) {
-    const Param* p = HumanoidParam(k);
-    return p && p->b;
-}
-float Animator::HumanoidFloat(HumanoidParamIndex k) {
-    const Param* p = HumanoidParam(k);
-    return p ? p->f : 0.0f;
 }
 bool Animator::HumanoidConsume(HumanoidParamIndex k) {
     Param* p = HumanoidParam(k);

@@ -118,9 +118,22 @@ private:
         ParamType type;
     };
     static const HumanoidDefault kHumanoidDefaults[kHumanoidParamCount];
-    Param* HumanoidParam(HumanoidParamIndex k);
-    bool HumanoidBool(HumanoidParamIndex k);
-    float HumanoidFloat(HumanoidParamIndex k);
+    // Read a dozen times a tick: the usual case, the humanoid's own parameters in their
+    // places, stays inline.
+    Param* HumanoidParam(HumanoidParamIndex k) {
+        if (paramsFor_ == AnimatorControllerKind::Humanoid && params_.size() > static_cast<std::size_t>(k))
+            return &params_[static_cast<std::size_t>(k)];
+        return FindHumanoidDefault(k);
+    }
+    Param* FindHumanoidDefault(HumanoidParamIndex k);
+    bool HumanoidBool(HumanoidParamIndex k) {
+        const Param* p = HumanoidParam(k);
+        return p && p->b;
+    }
+    float HumanoidFloat(HumanoidParamIndex k) {
+        const Param* p = HumanoidParam(k);
+        return p ? p->f : 0.0f;
+    }
     bool HumanoidConsume(HumanoidParamIndex k);
     bool ConsumeTrigger(std::string_view name);
     void DefaultParameters();

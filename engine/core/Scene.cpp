@@ -120,8 +120,8 @@ SceneObject* Scene::CloneTree(const SceneObject& original) {
         d->layer_ = s.layer_;
         d->activeSelf_ = s.activeSelf_;
         d->activeInHierarchy_ = false;  // activation runs after the whole copy exists
-        d->transform_.localPosition_ = s.transform_.localPosition_;
-        d->transform_.localRotation_ = s.transform_.localRotation_;
+        d->transform_.localPosition_ = s.transform_.localPosition();
+        d->transform_.localRotation_ = s.transform_.localRotation();
         d->transform_.localScale_ = s.transform_.localScale_;
         d->transform_.dirty_ = true;
         if (it.dstParent) {
@@ -736,8 +736,9 @@ void Scene::Revive(SceneObject& root, const SceneObject& original, Vector3 posit
         d->layer_ = s->layer_;
         d->activeSelf_ = s->activeSelf_;
         d->activeInHierarchy_ = false;
-        d->transform_.localPosition_ = s->transform_.localPosition_;
-        d->transform_.localRotation_ = s->transform_.localRotation_;
+        d->transform_.localPending_ = false;  // a reused copy: the original's pose wins
+        d->transform_.localPosition_ = s->transform_.localPosition();
+        d->transform_.localRotation_ = s->transform_.localRotation();
         d->transform_.localScale_ = s->transform_.localScale_;
         d->transform_.dirty_ = true;
         for (std::size_t k = 0; k < s->components_.size(); ++k) {

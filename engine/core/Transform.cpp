@@ -20,6 +20,7 @@ void Transform::MarkDirty() {
 
 void Transform::Refresh() const {
     if (!dirty_) return;
+    ResolveLocal();
     if (parent_) {
         parent_->Refresh();
         Vector3 ps = parent_->lossyScale_;
@@ -35,14 +36,17 @@ void Transform::Refresh() const {
 }
 
 void Transform::setLocalPosition(Vector3 p) {
+    ResolveLocal();
     localPosition_ = p;
     MarkDirty();
 }
 void Transform::setLocalRotation(Quaternion q) {
+    ResolveLocal();
     localRotation_ = q.normalized();
     MarkDirty();
 }
 void Transform::setLocalScale(Vector3 s) {
+    ResolveLocal();
     localScale_ = s;
     MarkDirty();
 }
@@ -55,6 +59,7 @@ Vector3 SafeDivide(Vector3 v, Vector3 s) {
 }  // namespace
 
 void Transform::setPosition(Vector3 p) {
+    ResolveLocal();
     if (parent_) {
         Vector3 local = Quaternion::Inverse(parent_->rotation()) * (p - parent_->position());
         localPosition_ = SafeDivide(local, parent_->lossyScale());
@@ -65,6 +70,7 @@ void Transform::setPosition(Vector3 p) {
 }
 
 void Transform::setRotation(Quaternion q) {
+    ResolveLocal();
     localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * q).normalized() : q.normalized();
     MarkDirty();
 }
@@ -74,11 +80,13 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
     Vector3 scale = localScale_;
     if (parent_) {
         parent_->Refresh();
-        Quaternion inv = Quaternion::Inverse(parent_->worldRotation_);
-        localRotation_ = inv * q;
-        localPosition_ = SafeDivide(inv * (p - parent_->worldPosition_), parent_->lossyScale_);
+        pendingParentRotation_ = parent_->worldRotation_;
+        pendingParentPosition_ = parent_->worldPosition_;
+        pendingParentScale_ = parent_->lossyScale_;
+        localPending_ = true;
         scale = Vector3::Scale(parent_->lossyScale_, localScale_);
     } else {
+        localPending_ = false;
         localRotation_ = q;
         localPosition_ = p;
     }
@@ -88,6 +96,15 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
     worldRotation_ = q;
     lossyScale_ = scale;
     dirty_ = false;
+}
+
+void Transform::ResolveLocalNow() const {
+    // The world pose still holds what SetPositionAndRotation set: a refresh, the only
+    // other writer of it, resolves first.
+    localPending_ = false;
+    Quaternion inv = Quaternion::Inverse(pendingParentRotation_);
+    localRotation_ = inv * worldRotation_;
+    localPosition_ = SafeDivide(inv * (worldPosition_ - pendingParentPosition_), pendingParentScale_);
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
@@ -111,6 +128,7 @@ void Transform::Translate(Vector3 delta, Space space) {
 }
 
 void Transform::Rotate(Vector3 euler, Space space) {
+    ResolveLocal();
     Quaternion r = Quaternion::Euler(euler);
     if (space == Space::Self)
         setLocalRotation(localRotation_ * r);
@@ -134,6 +152,7 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     if (newParent && (newParent == this || newParent->IsChildOf(*this))) return;  // no cycles
+    ResolveLocal();
     Vector3 wp = position();
     Quaternion wr = rotation();
     Vector3 ws = lossyScale();

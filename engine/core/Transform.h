@@ -40,10 +40,10 @@ public:
     const std::shared_ptr<Life>& life() const;
 
     // Local pose.
-    Vector3 localPosition() const { return localPosition_; }
-    Quaternion localRotation() const { return localRotation_; }
+    Vector3 localPosition() const { ResolveLocal(); return localPosition_; }
+    Quaternion localRotation() const { ResolveLocal(); return localRotation_; }
     Vector3 localScale() const { return localScale_; }
-    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    Vector3 localEulerAngles() const { return localRotation().eulerAngles(); }
     void setLocalPosition(Vector3 p);
     void setLocalRotation(Quaternion q);
     void setLocalScale(Vector3 s);
@@ -106,13 +106,25 @@ private:
     void MarkDirty();
     void Refresh() const;
     void DetachFromParent();
+    /// The local pose a SetPositionAndRotation left to work out on first need.
+    void ResolveLocal() const {
+        if (localPending_) ResolveLocalNow();
+    }
+    void ResolveLocalNow() const;
 
     SceneObject* object_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    Vector3 localPosition_;
-    Quaternion localRotation_;
+    // A world pose set under a parent leaves the local one pending: most such poses (a
+    // carried plank's, every frame) are replaced before anything reads them locally. The
+    // parent's world pose of that moment is kept to work it out as it was then.
+    mutable Vector3 localPosition_;
+    mutable Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
+    Quaternion pendingParentRotation_;
+    Vector3 pendingParentPosition_;
+    Vector3 pendingParentScale_;
+    mutable bool localPending_ = false;
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 lossyScale_ = Vector3::one();

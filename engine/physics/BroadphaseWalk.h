@@ -109,4 +109,51 @@ void WalkSegment(const btDbvtBroadphase& broadphase, const btVector3& from, cons
         if (!walk.Run(set.m_root)) return;
 }
 
+/// Visits the proxies whose broad-phase bounds meet the box [boxMin, boxMax], in the order
+/// Bullet's btDbvtBroadphase::aabbTest gives them (the dynamic tree, then the fixed one;
+/// each depth first, second child first), so a query answers as Bullet's would. Its own
+/// walk keeps the stack on the call's frame and tests a node's bounds in one compare.
+/// `visit(const btBroadphaseProxy*)` is called once per proxy.
+template <class Visit>
+void WalkBox(const btDbvtBroadphase& broadphase, const btVector3& boxMin, const btVector3& boxMax, Visit&& visit) {
+    const __m128 qmin = _mm_setr_ps(boxMin.x(), boxMin.y(), boxMin.z(), 0);
+    const __m128 qmax = _mm_setr_ps(boxMax.x(), boxMax.y(), boxMax.z(), 0);
+    // Bullet's test: bounds meet unless one lies wholly past the other on an axis.
+    auto meets = [&](const btDbvtNode* n) {
+        const __m128 mn = _mm_loadu_ps(&n->volume.Mins()[0]);
+        const __m128 mx = _mm_loadu_ps(&n->volume.Maxs()[0]);
+        return (_mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(qmax, mn), _mm_cmplt_ps(mx, qmin))) & 7) == 0;
+    };
+    constexpr int kStack = 128;
+    for (const btDbvt& set : broadphase.m_sets) {
+        if (!set.m_root) continue;
+        const btDbvtNode* stack[kStack];
+        int depth = 0;
+        stack[depth++] = set.m_root;
+        while (depth > 0) {
+            const btDbvtNode* n = stack[--depth];
+            if (!meets(n)) continue;
+            if (n->isleaf()) {
+                visit(static_cast<const btBroadphaseProxy*>(n->data));
+                continue;
+            }
+            if (depth + 2 > kStack) {
+                // Deeper than any tree of ours: Bullet's own walk of the rest keeps the order.
+                struct Rest : btDbvt::ICollide {
+                    Visit* v;
+                    void Process(const btDbvtNode* leaf) override { (*v)(static_cast<const btBroadphaseProxy*>(leaf->data)); }
+                } rest;
+                rest.v = &visit;
+                const btDbvtVolume bounds = btDbvtVolume::FromMM(boxMin, boxMax);
+                // What is left on the stack comes after this node's subtree.
+                set.collideTV(n->childs[1], bounds, rest);
+                set.collideTV(n->childs[0], bounds, rest);
+                continue;
+            }
+            stack[depth++] = n->childs[0];
+            stack[depth++] = n->childs[1];
+        }
+    }
+}
+
 }  // namespace engine::physics_detail

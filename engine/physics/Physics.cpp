@@ -228,16 +228,6 @@ constexpr float kBoxQueryReach = 2.0f;
 // beat it.
 constexpr float kSweepWalkSlack = 0.01f;
 
-template <class Visit>
-struct BoxQuery : btBroadphaseAabbCallback {
-    explicit BoxQuery(Visit& v) : visit(v) {}
-    Visit& visit;
-    bool process(const btBroadphaseProxy* proxy) override {
-        visit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return true;
-    }
-};
-
 // Names the compound child a hit came from, as Bullet's own compound cast does.
 struct ChildCastCallback : btCollisionWorld::ConvexResultCallback {
     ChildCastCallback(btCollisionWorld::ConvexResultCallback& to, int child) : target(to), part{-1, child} {
@@ -422,8 +412,9 @@ bool WorldImpl::SweepCapsule(float radius, float height, Vector3 from, Quaternio
     // A move is short next to the capsule: the box around the whole sweep is a tight
     // query, and a box query is cheaper per tree node than a walk along the segment.
     if (d.length2() < kBoxQueryReach * kBoxQueryReach) {
-        BoxQuery<decltype(visit)> query(visit);
-        broadphase.aabbTest(sweptMin, sweptMax, query);
+        WalkBox(broadphase, sweptMin, sweptMax, [&](const btBroadphaseProxy* proxy) {
+            visit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        });
     } else {
         WalkSegment(broadphase, cb.from, cb.to, -extent, extent, [&](const btCollisionObject* o) -> float {
             visit(o);
@@ -456,7 +447,7 @@ int WorldImpl::CapsuleContacts(float radius, float height, Vector3 center, Quate
     gather.radius = queryCapsule.getRadius();
     CapsuleSegment(queryCapsule, pose, gather.coreA, gather.coreB);
     queryCapsule.getAabb(pose, gather.aabbMin, gather.aabbMax);
-    broadphase.aabbTest(gather.aabbMin, gather.aabbMax, gather);
+    WalkBox(broadphase, gather.aabbMin, gather.aabbMax, [&](const btBroadphaseProxy* proxy) { gather.process(proxy); });
     return cb.count;
 }
 

@@ -111,12 +111,34 @@ struct BodyProxy final : ObjectTag {
     void SettleKinematic() {
         if (!kinematicStale) return;
         kinematicStale = false;
+        PlaceParked();
         body->saveKinematicState(staleDt);
+    }
+    // A parked body's moves are only noted (its last two poses); its Bullet transforms are
+    // set, as each move would have left them, when something reads them (the settle above,
+    // which comes first on every way out of parking).
+    Vector3 parkedPosition, parkedPreviousPosition;
+    Quaternion parkedRotation, parkedPreviousRotation;
+    bool parkedPending = false;  // the noted pose is not in the Bullet transforms yet
+    bool parkedHasPrevious = false;  // the pose before it is noted too (not in Bullet either)
+    bool parkedJump = false;  // the last move was a teleport: no velocity from it
+    void PlaceParked() {
+        if (!parkedPending) return;
+        parkedPending = false;
+        const btTransform pose(ToBt(parkedRotation), ToBt(parkedPosition));
+        if (parkedJump)
+            body->setInterpolationWorldTransform(pose);
+        else if (parkedHasPrevious)
+            body->setInterpolationWorldTransform(btTransform(ToBt(parkedPreviousRotation), ToBt(parkedPreviousPosition)));
+        else
+            body->setInterpolationWorldTransform(body->getWorldTransform());
+        body->setWorldTransform(pose);
     }
     bool dirty = false;
     bool kinematic = false;
     bool followersAwake = true;  // the activation last given to the followers
     int followerSlot = -1;       // in WorldImpl::followerBodies while it has followers
+    std::uint32_t wakefulSync = 0;  // the sync that last kept it in WorldImpl::wakefulFollowers
     std::uint32_t version = 0xffffffffu;
 };
 
@@ -212,6 +234,12 @@ struct WorldImpl {
     std::vector<ColliderProxy*> detachScratch;
     // Bodies with followers, the only ones whose activation the sync hands on.
     std::vector<BodyProxy*> followerBodies;
+    // Of those, the ones whose followers were last given an awake state (and any static
+    // one): the only ones that can fall asleep. One that sleeps wakes only listed again.
+    // May hold stale or repeated entries until the next sync sorts them out.
+    std::vector<BodyProxy*> wakefulFollowers;
+    std::uint32_t syncSerial = 0;
+    void HandActivationOn(BodyProxy& b);
     std::uint32_t queryStamp = 1;
 
     std::vector<KinematicCharacterMotor*> motors;

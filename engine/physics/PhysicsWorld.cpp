@@ -110,6 +110,7 @@ WorldImpl::WorldImpl(Scene& s) : scene(&s) {
     colliders.reserve(256);
     bodies.reserve(256);
     followerBodies.reserve(256);
+    wakefulFollowers.reserve(512);
     movedColliders.reserve(256);
     movedBodies.reserve(256);
     // Sized for a crowded level-5 race: growing one of these mid-race is a frame that allocates.
@@ -458,6 +459,7 @@ void WorldImpl::Attach(ColliderProxy& p) {
             followerBodies.push_back(body);
         }
         body->followersAwake = true;  // attached awake: the next sync puts it to sleep with its body
+        wakefulFollowers.push_back(body);
     }
     p.moving = body != nullptr || c.motor_ != nullptr;
     if (!p.object) {
@@ -589,6 +591,7 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
     world.addRigidBody(body, static_cast<int>(group), static_cast<int>(mask));
     ApplyBodyGravity(b);
     b.inWorld = true;
+    if (b.followerSlot >= 0 && body->isStaticObject()) wakefulFollowers.push_back(&b);  // never listed
     Touch(b);
 }
 
@@ -650,14 +653,34 @@ ColliderProxy* WorldImpl::Resolve(const btCollisionObject* o, int childIndex, co
 // ---- stepping ------------------------------------------------------------------------
 
 void WorldImpl::SyncBeforeStep() {
-    // A trigger on a sleeping body sleeps with it: its contacts stay as they are.
-    for (BodyProxy* b : followerBodies) {
-        if (!b->inWorld) continue;
-        bool awake = b->body->isActive();
-        if (awake == b->followersAwake) continue;
-        b->followersAwake = awake;
-        for (ColliderProxy* p : b->followers)
-            if (p->inWorld) p->object->forceActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    // A trigger on a sleeping body sleeps with it: its contacts stay as they are. Only two
+    // kinds of follower body can have changed since the last sync: those whose followers
+    // were awake (they may sleep now), and listed ones (an unlisted body sleeps: whatever
+    // wakes it, our Wake or Bullet's islands, lists it again). Hundreds of planks lying
+    // asleep are in neither. Each body's followers are set on their own: order is no matter.
+    ++syncSerial;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < wakefulFollowers.size(); ++i) {
+        BodyProxy* b = wakefulFollowers[i];
+        if (b->followerSlot < 0 || b->wakefulSync == syncSerial) continue;  // no followers now, or seen
+        HandActivationOn(*b);
+        // Static bodies are never listed: they stay here whatever their state.
+        if (b->followersAwake || !b->body || b->body->isStaticObject()) {
+            b->wakefulSync = syncSerial;
+            wakefulFollowers[kept++] = b;
+        }
+    }
+    wakefulFollowers.resize(kept);
+    for (int i = 0; i < world.listedCount(); ++i) {
+        auto* tag = static_cast<ObjectTag*>(world.nonStaticBody(i)->getUserPointer());
+        if (!tag || tag->type != ObjectTag::Type::Body) continue;
+        auto* b = static_cast<BodyProxy*>(tag);
+        if (b->followerSlot < 0 || b->followersAwake) continue;
+        HandActivationOn(*b);
+        if (b->followersAwake && b->wakefulSync != syncSerial) {
+            b->wakefulSync = syncSerial;
+            wakefulFollowers.push_back(b);
+        }
     }
     // Only what moved since the last sync, in registration order (a sleeper's new bounds
     // add its broad-phase pairs at once, and their order is the solver's). Bounds of objects
@@ -684,18 +707,33 @@ void WorldImpl::SyncBeforeStep() {
     movedBodies.clear();
 }
 
+void WorldImpl::HandActivationOn(BodyProxy& b) {
+    if (!b.inWorld) return;
+    bool awake = b.body->isActive();
+    if (awake == b.followersAwake) return;
+    b.followersAwake = awake;
+    for (ColliderProxy* p : b.followers)
+        if (p->inWorld) p->object->forceActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+}
+
 void WorldImpl::SyncBody(BodyProxy& bp) {
     BodyProxy* b = &bp;
     if (b->parked) {
         Transform& t = b->rb->transform();
         if (t.version() == b->version) return;
-        btTransform pose = BodyPose(*b);
-        btRigidBody* body = b->body.get();
         // The velocity Bullet would give a kinematic body, kept for when it becomes dynamic.
-        // The last pose stays in the interpolation transform, as saving the state would leave it.
-        bool jump = (pose.getOrigin() - body->getWorldTransform().getOrigin()).length() > kTeleportDistance;
-        body->setInterpolationWorldTransform(jump ? pose : body->getWorldTransform());
-        body->setWorldTransform(pose);
+        // The last pose stays in the interpolation transform, as saving the state would leave
+        // it. Carried every step, the poses are only noted until something reads them.
+        const Vector3 position = t.position();
+        const Quaternion rotation = t.rotation();
+        const btVector3 last = b->parkedPending ? ToBt(b->parkedPosition) : b->body->getWorldTransform().getOrigin();
+        b->parkedJump = (ToBt(position) - last).length() > kTeleportDistance;
+        b->parkedHasPrevious = b->parkedPending;
+        b->parkedPreviousPosition = b->parkedPosition;
+        b->parkedPreviousRotation = b->parkedRotation;
+        b->parkedPosition = position;
+        b->parkedRotation = rotation;
+        b->parkedPending = true;
         b->kinematicStale = true;
         b->staleDt = fixedDt;
         b->version = t.version();

@@ -74,16 +74,25 @@ void PlankStack::Follow(float deltaTime) {
         lastBasePos_ = basePos;
         _lastBaseRot = baseRot;
         _hasLastBase = true;
+        // Nothing to follow: the path of the frame is all an empty stack keeps.
+        if (_planks.empty()) return;
     }
     // A frame of n reference frames runs as n sub-steps with the stack moving along its
-    // path of the frame: a 30 fps tower matches the 60 fps one.
-    const float frames = deltaTime > 0 ? deltaTime * kReferenceFps : 0;
-    const int steps = std::clamp(static_cast<int>(std::ceil(frames - 1e-3f)), 1, kMaxSubSteps);
+    // path of the frame: a 30 fps tower matches the 60 fps one. The frame time hardly
+    // ever changes, so the sub-steps and their share are worked out once per change.
     const float share = engine::Mathf::Clamp01(_lerpIntensity);
-    const float k = frames > 0 ? 1 - std::pow(1 - share, frames / static_cast<float>(steps)) : 0;
+    if (deltaTime != _followDeltaTime || share != _followShare || !_hasFollowStep) {
+        const float frames = deltaTime > 0 ? deltaTime * kReferenceFps : 0;
+        _followSteps = std::clamp(static_cast<int>(std::ceil(frames - 1e-3f)), 1, kMaxSubSteps);
+        _followK = frames > 0 ? 1 - std::pow(1 - share, frames / static_cast<float>(_followSteps)) : 0;
+        _followDeltaTime = deltaTime;
+        _followShare = share;
+        _hasFollowStep = true;
+    }
+    const int steps = _followSteps;
     for (int s = 1; s <= steps; ++s) {
         float t = static_cast<float>(s) / static_cast<float>(steps);
-        FollowStep(Vector3::Lerp(lastBasePos_, basePos, t), Nlerp(_lastBaseRot, baseRot, t), k);
+        FollowStep(Vector3::Lerp(lastBasePos_, basePos, t), Nlerp(_lastBaseRot, baseRot, t), _followK);
     }
     lastBasePos_ = basePos;
     _lastBaseRot = baseRot;
@@ -92,20 +101,27 @@ void PlankStack::Follow(float deltaTime) {
 void PlankStack::FollowStep(Vector3 basePos, Quaternion baseRot, float k) {
     Vector3 belowPos = basePos;
     Quaternion belowRot = baseRot;
-    for (std::size_t i = 0; i < _planks.size(); ++i) {
-        BridgePlank* p = _planks[i].get();
-        if (!p) continue;
+    const Vector3 rise{0, _heightStep, 0};
+    bool first = true;
+    for (const engine::Ref<BridgePlank>& ref : _planks) {
+        BridgePlank* p = ref.get();
+        if (!p) {
+            first = false;
+            continue;
+        }
         engine::Transform& t = p->transform();
-        if (i == 0) {
+        if (first) {
             // The bottom plank sits on the stack.
+            first = false;
             t.SetPositionAndRotation(basePos, baseRot);
         } else {
             Vector3 cur = t.position();
-            Vector3 target = belowPos + Vector3{0, _heightStep, 0};
-            t.SetPositionAndRotation(cur + (target - cur) * k, Nlerp(t.rotation(), belowRot, k));
+            Vector3 target = belowPos + rise;
+            // A pose set here reads back as given: the next plank follows these values.
+            belowPos = cur + (target - cur) * k;
+            belowRot = Nlerp(t.rotation(), belowRot, k);
+            t.SetPositionAndRotation(belowPos, belowRot);
         }
-        belowPos = t.position();
-        belowRot = t.rotation();
     }
 }
 

@@ -53,6 +53,12 @@ private:
     engine::Vector3 lastBasePos_;
     engine::Quaternion _lastBaseRot;
     bool _hasLastBase = false;
+    // Sub-steps and lerp share for the last frame time and intensity seen.
+    float _followDeltaTime = 0;
+    float _followShare = 0;
+    float _followK = 0;
+    int _followSteps = 1;
+    bool _hasFollowStep = false;
 };
 
 /// Knocks planks off stacks.

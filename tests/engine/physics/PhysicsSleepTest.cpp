@@ -353,3 +353,46 @@ TEST(PhysicsSleep, OnlyListedObjectsCanBeAwakeBetweenSteps) {
     EXPECT_FALSE(Listed(s, *dyn));
     EXPECT_GT(checked, 0);
 }
+
+// A trigger on a body sleeps and wakes with it, whichever way the body wakes: the sync looks
+// only at bodies whose triggers were awake and at listed ones, so each way must list it.
+TEST(PhysicsSleep, TriggersOnABodySleepAndWakeWithIt) {
+    struct Case {
+        const char* name;
+        bool kinematic;
+        void (*wake)(Scene&, Rigidbody&);
+    };
+    const Case cases[] = {
+        {"kinematic moved", true, [](Scene&, Rigidbody& rb) { rb.transform().setPosition({0.5f, 0.07f, 0}); }},
+        {"WakeUp", false, [](Scene&, Rigidbody& rb) { rb.WakeUp(); }},
+        {"impulse", false, [](Scene&, Rigidbody& rb) { rb.AddForce({0, 2, 0}, ForceMode::Impulse); }},
+        {"hit by a falling plank", false, [](Scene& s, Rigidbody&) { AddPlank(s, "Falling", {0, 0.6f, 0}, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        AddGround(s);
+        Rigidbody* rb = AddPlank(s, "Plank", {0, 0.07f, 0}, c.kinematic);
+        SceneObject* sensor = s.CreateObject("Sensor", &rb->transform());
+        auto* trigger = sensor->AddComponent<BoxCollider>();
+        trigger->setIsTrigger(true);
+        trigger->setSize({0.5f, 0.5f, 0.5f});
+        auto triggerAwake = [&] {
+            for (physics_detail::BodyProxy* b : Impl(s).followerBodies)
+                if (b->rb == rb && !b->followers.empty()) return b->followers[0]->object->isActive();
+            ADD_FAILURE() << "the trigger follows no body";
+            return false;
+        };
+        s.RunSeconds(3);
+        ASSERT_FALSE(BulletBody(s, *rb).isActive());
+        EXPECT_FALSE(triggerAwake());
+        c.wake(s, *rb);
+        for (int i = 0; i < 50 && !BulletBody(s, *rb).isActive(); ++i) s.RunSeconds(0.02f);
+        ASSERT_TRUE(BulletBody(s, *rb).isActive());
+        s.RunSeconds(0.05f);  // the trigger follows at the next step's sync
+        EXPECT_TRUE(triggerAwake());
+        s.RunSeconds(5);
+        EXPECT_FALSE(BulletBody(s, *rb).isActive());
+        EXPECT_FALSE(triggerAwake());
+    }
+}

@@ -125,6 +125,28 @@ TEST_F(Planks, StackKeepsItsShapeAtAnyFrameRate) {
     }
 }
 
+// The lerp share of a frame depends on its length: a frame twice as long covers what two
+// reference frames would, also when the frame time changes from one frame to the next.
+TEST_F(Planks, EachFrameFollowsForItsOwnLength) {
+    Begin();
+    TeamPlayer* racer = AddRacer(Team::Red, {0, 0, 0});
+    PlankStack& stack = *racer->stack;
+    stack._lerpIntensity = 0.25f;
+    AddPlank(Team::Red, {0, 0, 0})->Pickup(*racer);
+    BridgePlank* top = AddPlank(Team::Red, {6, 0, 8});
+    top->Pickup(*racer);
+    const Vector3 slot = stack.transform().position() + Vector3{0, stack._heightStep, 0};
+    const float start = Vector3::Distance(top->transform().position(), slot);
+    float referenceFrames = 0;
+    for (float fps : {60.0f, 30.0f, 60.0f, 20.0f, 20.0f, 60.0f}) {
+        stack.Follow(1 / fps);
+        referenceFrames += 60 / fps;
+        EXPECT_NEAR(Vector3::Distance(top->transform().position(), slot), start * std::pow(0.75f, referenceFrames),
+                    1e-4f)
+            << "after a frame at " << fps << " fps";
+    }
+}
+
 TEST_F(Planks, ShippedLagMakesARunningTowerLeanNotTrail) {
     Begin();
     engine::SceneObject* proto = resources->LoadTemplate("Racers/UserRacer");
