@@ -30,16 +30,18 @@ bool SphereBox(const btSphereShape& s, const btTransform& ts, const btBoxShape& 
 // Separating axes of two sharp boxes (extents with margin), as the box-box algorithm sees them.
 bool BoxBox(const btBoxShape& a, const btTransform& ta, const btBoxShape& b, const btTransform& tb) {
     const btVector3 ea = a.getHalfExtentsWithMargin(), eb = b.getHalfExtentsWithMargin();
-    // Farther apart than their bounding spheres reach: no axis needs a look.
-    const float reach = ea.length() + eb.length();
-    if ((tb.getOrigin() - ta.getOrigin()).length2() > reach * reach) return false;
     const btMatrix3x3& ba = ta.getBasis();
     const btMatrix3x3& bb = tb.getBasis();
-    // b's axes and the centre offset in a's frame.
-    btMatrix3x3 r = ba.transposeTimes(bb);
-    btVector3 t = ba.transpose() * (tb.getOrigin() - ta.getOrigin());
+    // The centre offset in a's frame.
+    const btVector3 offset = tb.getOrigin() - ta.getOrigin();
+    const btVector3 t = offset * ba;
     // b's centre inside a (a plank in a zone, mostly): they overlap, and no axis can part them.
     if (std::fabs(t[0]) <= ea[0] && std::fabs(t[1]) <= ea[1] && std::fabs(t[2]) <= ea[2]) return true;
+    // Farther apart than their bounding spheres reach: no axis needs a look.
+    const float reach = ea.length() + eb.length();
+    if (offset.length2() > reach * reach) return false;
+    // b's axes in a's frame.
+    const btMatrix3x3 r = ba.transposeTimes(bb);
     constexpr float kEps = 1e-6f;
     float absR[3][3];
     for (int i = 0; i < 3; ++i)
