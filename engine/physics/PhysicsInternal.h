@@ -187,9 +187,13 @@ public:
     PairDispatcher(btCollisionConfiguration* config, WorldImpl& owner);
     WorldImpl& owner;
 
+    void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override;
+
 private:
     CapsuleBoxAlgorithm::CreateFunc capsuleBox, boxCapsule;
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+    void Visit(btBroadphasePair& pair, const btDispatcherInfo& info);
 };
 
 struct WorldImpl {

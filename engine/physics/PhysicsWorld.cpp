@@ -88,18 +88,34 @@ PairDispatcher::PairDispatcher(btCollisionConfiguration* config, WorldImpl& w)
     CapsuleBoxAlgorithm::Register(*this, capsuleBox, boxCapsule);
 }
 
-void PairDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                                  const btDispatcherInfo& info) {
+[[gnu::always_inline]] inline void PairDispatcher::Visit(btBroadphasePair& pair, const btDispatcherInfo& info) {
     auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if ((KindOf(o0) | KindOf(o1)) & kKindTrigger) {
-        WorldImpl& w = static_cast<PairDispatcher&>(dispatcher).owner;
         // Most trigger pairs are two sleepers nobody moved: CollectPairs keeps them as they were.
-        if (!o0->isActive() && !o1->isActive() && w.Untouched(o0) && w.Untouched(o1)) return;
-        w.TriggerPair(o0, o1);
+        if (!o0->isActive() && !o1->isActive() && owner.Untouched(o0) && owner.Untouched(o1)) return;
+        owner.TriggerPair(o0, o1);
     } else {
-        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        btCollisionDispatcher::defaultNearCallback(pair, *this, info);
     }
+}
+
+void PairDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                  const btDispatcherInfo& info) {
+    static_cast<PairDispatcher&>(dispatcher).Visit(pair, info);
+}
+
+// Our near callback never asks for a pair to go, so a plain walk over the pair array visits
+// the pairs in the order Bullet's own walk does, without its callback object, profile hooks
+// and indirect calls: most of the pairs it sees are trigger pairs of sleepers, skipped at once.
+void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                               btDispatcher* dispatcher) {
+    if (info.m_deterministicOverlappingPairs || getNearCallback() != &PairDispatcher::NearCallback) {
+        btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, dispatcher);
+        return;
+    }
+    btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) Visit(pairs[i], info);
 }
 
 WorldImpl::WorldImpl(Scene& s) : scene(&s) {

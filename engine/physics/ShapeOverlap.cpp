@@ -1,5 +1,7 @@
 #include "engine/physics/ShapeOverlap.h"
 
+#include "engine/physics/CapsuleCast.h"
+
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
@@ -28,14 +30,18 @@ bool SphereBox(const btSphereShape& s, const btTransform& ts, const btBoxShape& 
 // Separating axes of two sharp boxes (extents with margin), as the box-box algorithm sees them.
 bool BoxBox(const btBoxShape& a, const btTransform& ta, const btBoxShape& b, const btTransform& tb) {
     const btVector3 ea = a.getHalfExtentsWithMargin(), eb = b.getHalfExtentsWithMargin();
-    // Farther apart than their bounding spheres reach: no axis needs a look.
-    const float reach = ea.length() + eb.length();
-    if ((tb.getOrigin() - ta.getOrigin()).length2() > reach * reach) return false;
     const btMatrix3x3& ba = ta.getBasis();
     const btMatrix3x3& bb = tb.getBasis();
-    // b's axes and the centre offset in a's frame.
-    btMatrix3x3 r = ba.transposeTimes(bb);
-    btVector3 t = ba.transpose() * (tb.getOrigin() - ta.getOrigin());
+    // The centre offset in a's frame.
+    const btVector3 offset = tb.getOrigin() - ta.getOrigin();
+    const btVector3 t = offset * ba;
+    // b's centre inside a (a plank in a zone, mostly): they overlap, and no axis can part them.
+    if (std::fabs(t[0]) <= ea[0] && std::fabs(t[1]) <= ea[1] && std::fabs(t[2]) <= ea[2]) return true;
+    // Farther apart than their bounding spheres reach: no axis needs a look.
+    const float reach = ea.length() + eb.length();
+    if (offset.length2() > reach * reach) return false;
+    // b's axes in a's frame.
+    const btMatrix3x3 r = ba.transposeTimes(bb);
     constexpr float kEps = 1e-6f;
     float absR[3][3];
     for (int i = 0; i < 3; ++i)
@@ -86,17 +92,21 @@ bool CapsuleSphere(const btCapsuleShape& c, const btTransform& tc, const btSpher
     return (ClosestOnSegment(p0, p1, ts.getOrigin()) - ts.getOrigin()).length2() <= r * r;
 }
 
-// Apart along one of the box's axes: the capsule's extent there misses the box's.
-bool CapsuleMissesBoxAxes(const btCapsuleShape& c, const btTransform& tc, const btBoxShape& box, const btTransform& tb) {
+// The capsule's core segment against the box's core, each rounded by its margin, as GJK
+// on the cores sees them. Most trigger pairs of this kind are racers inside zones.
+bool CapsuleBox(const btCapsuleShape& c, const btTransform& tc, const btBoxShape& box, const btTransform& tb) {
     btVector3 p0, p1;
     CapsuleSegment(c, tc, p0, p1);
-    btVector3 a = tb.invXform(p0), b = tb.invXform(p1);
-    const btVector3 e = box.getHalfExtentsWithMargin();
-    const float r = c.getRadius();
+    const btVector3 a = tb.invXform(p0), b = tb.invXform(p1);
+    const btVector3& half = box.getHalfExtentsWithoutMargin();
+    const float r = c.getRadius() + box.getMargin();
+    // Apart along one of the box's axes: the capsule's extent there misses the box's.
     for (int i = 0; i < 3; ++i) {
-        if (std::min(a[i], b[i]) - r > e[i] || std::max(a[i], b[i]) + r < -e[i]) return true;
+        if (std::min(a[i], b[i]) - r > half[i] || std::max(a[i], b[i]) + r < -half[i]) return false;
     }
-    return false;
+    btVector3 onSegment, onBox;
+    SegmentBoxClosest(a, b, half, onSegment, onBox);
+    return (onSegment - onBox).length2() <= r * r;
 }
 
 bool Gjk(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb) {
@@ -125,12 +135,10 @@ bool ShapesOverlap(const btCollisionShape& a, const btTransform& ta, const btCol
         return CapsuleSphere(static_cast<const btCapsuleShape&>(a), ta, static_cast<const btSphereShape&>(b), tb);
     if (ka == SPHERE_SHAPE_PROXYTYPE && kb == CAPSULE_SHAPE_PROXYTYPE)
         return CapsuleSphere(static_cast<const btCapsuleShape&>(b), tb, static_cast<const btSphereShape&>(a), ta);
-    if (ka == CAPSULE_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE &&
-        CapsuleMissesBoxAxes(static_cast<const btCapsuleShape&>(a), ta, static_cast<const btBoxShape&>(b), tb))
-        return false;
-    if (ka == BOX_SHAPE_PROXYTYPE && kb == CAPSULE_SHAPE_PROXYTYPE &&
-        CapsuleMissesBoxAxes(static_cast<const btCapsuleShape&>(b), tb, static_cast<const btBoxShape&>(a), ta))
-        return false;
+    if (ka == CAPSULE_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE)
+        return CapsuleBox(static_cast<const btCapsuleShape&>(a), ta, static_cast<const btBoxShape&>(b), tb);
+    if (ka == BOX_SHAPE_PROXYTYPE && kb == CAPSULE_SHAPE_PROXYTYPE)
+        return CapsuleBox(static_cast<const btCapsuleShape&>(b), tb, static_cast<const btBoxShape&>(a), ta);
     if (!a.isConvex() || !b.isConvex()) return false;
     return Gjk(static_cast<const btConvexShape&>(a), ta, static_cast<const btConvexShape&>(b), tb);
 }

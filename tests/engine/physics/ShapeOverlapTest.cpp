@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include "engine/physics/ShapeOverlap.h"
 
 namespace {
@@ -74,6 +76,157 @@ TEST(ShapeOverlap, AgreesWithBulletContactsAwayFromTouching) {
             EXPECT_GT(overlaps, 10) << names[ka] << " vs " << names[kb];
             EXPECT_GT(separate, 10) << names[ka] << " vs " << names[kb];
         }
+}
+
+// The general answer the closed forms stand in for: GJK on the cores, then the margins.
+// Returns the gap between the rounded shapes (negative inside), or -1 when the cores meet,
+// and the direction from a towards b.
+float GjkGap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb,
+             btVector3* dir = nullptr) {
+    btGjkEpaSolver2::sResults res;
+    btVector3 guess = tb.getOrigin() - ta.getOrigin();
+    if (guess.fuzzyZero()) guess.setValue(1, 0, 0);
+    if (!btGjkEpaSolver2::Distance(&a, ta, &b, tb, guess, res)) return -1;
+    if (dir) *dir = (res.witnesses[1] - res.witnesses[0]).normalized();
+    return res.distance - a.getMargin() - b.getMargin();
+}
+
+btCapsuleShape MakeCapsule(int axis, float r, float h) {
+    if (axis == 0) return btCapsuleShapeX(r, h);
+    if (axis == 2) return btCapsuleShapeZ(r, h);
+    return btCapsuleShape(r, h);
+}
+
+// The gap between a capsule and a box by walking the capsule's core in fine steps.
+float SampledGap(const btBoxShape& box, const btTransform& tb, const btCapsuleShape& capsule, const btTransform& tc) {
+    btVector3 p0, p1;
+    engine::physics_detail::CapsuleSegment(capsule, tc, p0, p1);
+    const btVector3 a = tb.invXform(p0), b = tb.invXform(p1), half = box.getHalfExtentsWithoutMargin();
+    float best = 1e30f;
+    constexpr int kSteps = 20000;
+    for (int k = 0; k <= kSteps; ++k) {
+        btVector3 q = a + (b - a) * (static_cast<float>(k) / kSteps), c = q;
+        c.setMax(-half);
+        c.setMin(half);
+        best = std::min(best, (q - c).length());
+    }
+    return best - capsule.getRadius() - box.getMargin();
+}
+
+// Exact floats: a box of core half extents (1.25, 0.25, 1.25) and margin 0.25, a capsule of
+// radius 0.5, so that touching is a representable pose.
+TEST(ShapeOverlap, CapsuleBoxTouchingCountsAndJustApartDoesNot) {
+    btBoxShape box(btVector3(1.5f, 0.5f, 1.5f));
+    box.setMargin(0.25f);
+    ASSERT_EQ(box.getHalfExtentsWithoutMargin(), btVector3(1.25f, 0.25f, 1.25f));
+    const btTransform boxPose = btTransform::getIdentity();
+    struct Case {
+        const char* name;
+        int axis;
+        btVector3 at;
+        bool overlaps;
+    };
+    const float touchY = 0.5f + 0.5f;  // box top 0.5 plus the radius
+    const float apart = std::nextafter(touchY, 2.0f);
+    // Out from a top edge of the core along (0.6, 0.8), where the rounding (0.75) ends.
+    auto overEdge = [](float along) { return btVector3(1.25f + 0.6f * along, 0.25f + 0.8f * along, 0); };
+    const Case cases[] = {
+        {"lying on the top face, touching", 0, {0, touchY, 0}, true},
+        {"lying on the top face, just apart", 0, {0, apart, 0}, false},
+        {"standing on the top face, touching", 1, {0, touchY + 0.5f, 0}, true},
+        {"standing on the top face, just apart", 1, {0, apart + 0.5f, 0}, false},
+        {"deep inside", 2, {0.3f, 0, -0.2f}, true},
+        {"along the side, touching", 2, {1.5f + 0.5f, 0, 0}, true},
+        {"along the side, just apart", 2, {std::nextafter(2.0f, 3.0f), 0, 0}, false},
+        {"over a rounded edge, just inside", 2, overEdge(0.7495f), true},
+        {"over a rounded edge, just apart", 2, overEdge(0.7505f), false},
+        {"past a corner, inside the sharp bounds", 1, {1.5f + 0.45f, 1.0f, 1.5f + 0.45f}, false},
+    };
+    for (const Case& c : cases) {
+        btCapsuleShape capsule = MakeCapsule(c.axis, 0.5f, 1.0f);
+        btTransform pose(btQuaternion::getIdentity(), c.at);
+        EXPECT_EQ(ShapesOverlap(capsule, pose, box, boxPose), c.overlaps) << c.name;
+        EXPECT_EQ(ShapesOverlap(box, boxPose, capsule, pose), c.overlaps) << c.name;
+        float gap = GjkGap(capsule, pose, box, boxPose);
+        if (std::fabs(gap) > 1e-3f) {
+            EXPECT_EQ(gap <= 0, c.overlaps) << c.name << ": gjk gap " << gap;
+        }
+    }
+}
+
+// Random poses, and the same poses moved along GJK's separating direction to just inside
+// and just outside touching: the closed form gives GJK's answer on all of them.
+TEST(ShapeOverlap, CapsuleBoxAgreesWithGjkOnRandomAndEdgePoses) {
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> size(0.05f, 2.0f), offset(-3.0f, 3.0f), angle(-3.1f, 3.1f),
+        margin(0.0f, 0.04f);
+    constexpr float kEdge = 2e-3f;  // well above GJK's own tolerance
+    int overlaps = 0, separate = 0, edges = 0, gjkMisses = 0;
+    for (int i = 0; i < 4000; ++i) {
+        btBoxShape box(btVector3(size(rng), size(rng), size(rng)));
+        box.setMargin(margin(rng));  // below the smallest half extent
+        btCapsuleShape capsule = MakeCapsule(static_cast<int>(rng() % 3), size(rng) * 0.5f, size(rng));
+        btTransform tb(btQuaternion(angle(rng), angle(rng), angle(rng)), btVector3(offset(rng), offset(rng), offset(rng)));
+        btTransform tc(btQuaternion(angle(rng), angle(rng), angle(rng)), btVector3(offset(rng), offset(rng), offset(rng)));
+        btVector3 dir;
+        float gap = GjkGap(box, tb, capsule, tc, &dir);
+        if (std::fabs(gap) > kEdge) {
+            bool expected = gap <= 0;
+            ASSERT_EQ(ShapesOverlap(capsule, tc, box, tb), expected) << "case " << i << " gap " << gap;
+            ASSERT_EQ(ShapesOverlap(box, tb, capsule, tc), expected) << "case " << i << " gap " << gap;
+            (expected ? overlaps : separate)++;
+        }
+        if (gap <= -1) continue;  // cores meet: no direction to move along
+        for (float want : {-kEdge, kEdge}) {
+            btTransform moved = tc;
+            moved.getOrigin() += dir * (want - gap);
+            float g = GjkGap(box, tb, capsule, moved);
+            if (std::fabs(g) < 0.5f * kEdge) continue;  // the move met another face
+            bool expected = g <= 0;
+            if (ShapesOverlap(box, tb, capsule, moved) != expected) {
+                // GJK now and then stops early on a sliver of a box: measure by hand.
+                float exact = SampledGap(box, tb, capsule, moved);
+                ASSERT_GT(std::fabs(exact - g), kEdge) << "edge case " << i;
+                expected = exact <= 0;
+                ++gjkMisses;
+            }
+            ASSERT_EQ(ShapesOverlap(box, tb, capsule, moved), expected) << "edge case " << i << " gap " << g;
+            ++edges;
+        }
+    }
+    EXPECT_GT(overlaps, 300);
+    EXPECT_GT(separate, 1000);
+    EXPECT_GT(edges, 2000);
+    EXPECT_LT(gjkMisses, 20) << "of " << edges;
+}
+
+// A box whose centre lies in the other is answered at once; the rest still need the axes.
+TEST(ShapeOverlap, BoxBoxCentreInsideAndThinBoxesAcross) {
+    btBoxShape zone(btVector3(4, 1, 4)), plank(btVector3(0.1f, 0.05f, 1.2f)), wall(btVector3(0.05f, 3, 3));
+    const btQuaternion tilted(0.7f, 0.3f, 1.1f);
+    struct Case {
+        const char* name;
+        const btBoxShape* a;
+        btTransform ta;
+        const btBoxShape* b;
+        btTransform tb;
+        bool overlaps;
+    };
+    const btTransform id = btTransform::getIdentity();
+    const Case cases[] = {
+        {"plank inside a zone, tilted", &zone, id, &plank, btTransform(tilted, btVector3(3.9f, 0.9f, -3.9f)), true},
+        {"zone centre inside a plank", &plank, id, &zone, btTransform(tilted, btVector3(0, 0, 1.0f)), true},
+        {"plank centre on the zone's corner", &zone, id, &plank, btTransform(tilted, btVector3(4, 1, 4)), true},
+        {"plank centre out, its end in", &zone, id, &plank,
+         btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI), btVector3(5.0f, 0, 0)), true},
+        {"thin boxes crossing, centres out", &wall, id, &plank, btTransform(tilted, btVector3(0.3f, 0, 0)), true},
+        {"plank beside a wall", &wall, id, &plank, btTransform(btQuaternion::getIdentity(), btVector3(0.5f, 0, 0)), false},
+        {"plank above the zone", &zone, id, &plank, btTransform(tilted, btVector3(0, 2.5f, 0)), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShapesOverlap(*c.a, c.ta, *c.b, c.tb), c.overlaps) << c.name;
+        EXPECT_EQ(ShapesOverlap(*c.b, c.tb, *c.a, c.ta), c.overlaps) << c.name;
+    }
 }
 
 }  // namespace
