@@ -52,6 +52,10 @@ void BulletWorld::updateAabbs() {
 }
 
 void BulletWorld::calculateSimulationIslands() {
+    if (bulletIslands_) {
+        btDiscreteDynamicsWorld::calculateSimulationIslands();
+        return;
+    }
     // Bullet's numbering: the dynamic bodies in world order.
     const int n = m_collisionObjects.size();
     dynamicMarks_.assign(static_cast<std::size_t>((n + 63) / 64), 0);

@@ -28,6 +28,8 @@ public:
     // though statics and kinematics are never in an island. Same tags, same unions, same
     // order, so the islands (and the solver's order) are those of Bullet's pass.
     void calculateSimulationIslands() override;
+    // Bullet's own island pass instead (the bare-step reference measures stock Bullet).
+    void UseBulletIslandPass(bool on) { bulletIslands_ = on; }
     // A body re-added as static or kinematic gets the island tag Bullet's pass would have
     // given it; ours never looks at it again.
     void addCollisionObject(btCollisionObject* o, int group, int mask) override;
@@ -66,6 +68,7 @@ private:
     std::vector<std::uint64_t> awakeMarks_;  // bit i: object i of the world is awake
     std::vector<std::uint64_t> dynamicMarks_;  // bit i: object i of the world is dynamic
     std::vector<btCollisionObject*> islandBodies_;  // the dynamic bodies, in world order
+    bool bulletIslands_ = false;
     // An unlisted body's user index 2 is its place in its vector (-1 while listed).
     std::vector<btRigidBody*> unlistedKinematic_, unlistedDynamic_;
     std::vector<btRigidBody*>& UnlistedOf(const btRigidBody* b) {
