@@ -16,8 +16,7 @@ BulletWorld::BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadp
     unlistedDynamic_.reserve(1024);
     awake_.reserve(512);
     moving_.reserve(512);
-    awakeMarks_.reserve(64);  // 4096 objects
-    dynamicMarks_.reserve(64);
+    marks_.reserve(64);  // 4096 objects
     islandBodies_.reserve(1024);
 }
 
@@ -34,21 +33,27 @@ void BulletWorld::updateAabbs() {
         for (int i = 0; i < m_collisionObjects.size(); ++i) refresh(m_collisionObjects[i]);
         return;
     }
-    // Marks by world index, then a walk over the marks: the world's order (the broad
-    // phase's tree and pair order depend on it) without a sort.
-    const int n = m_collisionObjects.size();
-    awakeMarks_.assign(static_cast<std::size_t>((n + 63) / 64), 0);
-    auto mark = [&](const btCollisionObject* o) {
-        const auto at = static_cast<std::size_t>(o->getWorldArrayIndex());
-        awakeMarks_[at >> 6] |= std::uint64_t{1} << (at & 63);
-    };
+    // The world's order: the broad phase's tree and pair order depend on it.
+    ClearMarks();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-        if (m_nonStaticRigidBodies[i]->isActive()) mark(m_nonStaticRigidBodies[i]);
+        if (m_nonStaticRigidBodies[i]->isActive()) Mark(m_nonStaticRigidBodies[i]);
     for (const btCollisionObject* o : moving_)
-        if (o->isActive()) mark(o);
-    for (std::size_t w = 0; w < awakeMarks_.size(); ++w)
-        for (std::uint64_t bits = awakeMarks_[w]; bits != 0; bits &= bits - 1)
-            refresh(m_collisionObjects[static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)))]);
+        if (o->isActive()) Mark(o);
+    ForEachMarked(refresh);
+}
+
+void BulletWorld::ClearMarks() { marks_.assign(static_cast<std::size_t>((m_collisionObjects.size() + 63) / 64), 0); }
+
+void BulletWorld::Mark(const btCollisionObject* o) {
+    const auto at = static_cast<std::size_t>(o->getWorldArrayIndex());
+    marks_[at >> 6] |= std::uint64_t{1} << (at & 63);
+}
+
+template <class Visit>
+void BulletWorld::ForEachMarked(Visit&& visit) {
+    for (std::size_t w = 0; w < marks_.size(); ++w)
+        for (std::uint64_t bits = marks_[w]; bits != 0; bits &= bits - 1)
+            visit(m_collisionObjects[static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)))]);
 }
 
 void BulletWorld::calculateSimulationIslands() {
@@ -57,25 +62,17 @@ void BulletWorld::calculateSimulationIslands() {
         return;
     }
     // Bullet's numbering: the dynamic bodies in world order.
-    const int n = m_collisionObjects.size();
-    dynamicMarks_.assign(static_cast<std::size_t>((n + 63) / 64), 0);
-    auto mark = [&](const btCollisionObject* o) {
-        const auto at = static_cast<std::size_t>(o->getWorldArrayIndex());
-        dynamicMarks_[at >> 6] |= std::uint64_t{1} << (at & 63);
-    };
+    ClearMarks();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-        if (!m_nonStaticRigidBodies[i]->isStaticOrKinematicObject()) mark(m_nonStaticRigidBodies[i]);
-    for (const btRigidBody* b : unlistedDynamic_) mark(b);
+        if (!m_nonStaticRigidBodies[i]->isStaticOrKinematicObject()) Mark(m_nonStaticRigidBodies[i]);
+    for (const btRigidBody* b : unlistedDynamic_) Mark(b);
     islandBodies_.clear();
-    for (std::size_t w = 0; w < dynamicMarks_.size(); ++w)
-        for (std::uint64_t bits = dynamicMarks_[w]; bits != 0; bits &= bits - 1) {
-            btCollisionObject* o =
-                m_collisionObjects[static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)))];
-            o->setIslandTag(static_cast<int>(islandBodies_.size()));
-            o->setCompanionId(-1);
-            o->setHitFraction(1);
-            islandBodies_.push_back(o);
-        }
+    ForEachMarked([&](btCollisionObject* o) {
+        o->setIslandTag(static_cast<int>(islandBodies_.size()));
+        o->setCompanionId(-1);
+        o->setHitFraction(1);
+        islandBodies_.push_back(o);
+    });
     btSimulationIslandManager& islands = *getSimulationIslandManager();
     islands.initUnionFind(static_cast<int>(islandBodies_.size()));
     islands.findUnions(getDispatcher(), this);

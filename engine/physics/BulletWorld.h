@@ -65,8 +65,13 @@ private:
     std::vector<const btCollisionObject*> awake_;
     // A moving lone object's user index 3 is its place here (-1 while not listed).
     std::vector<btCollisionObject*> moving_;
-    std::vector<std::uint64_t> awakeMarks_;  // bit i: object i of the world is awake
-    std::vector<std::uint64_t> dynamicMarks_;  // bit i: object i of the world is dynamic
+    // Objects picked by world index (bit i: object i of the world), then visited in the
+    // world's order without a sort.
+    std::vector<std::uint64_t> marks_;
+    void ClearMarks();
+    void Mark(const btCollisionObject* o);
+    template <class Visit>
+    void ForEachMarked(Visit&& visit);
     std::vector<btCollisionObject*> islandBodies_;  // the dynamic bodies, in world order
     bool bulletIslands_ = false;
     // An unlisted body's user index 2 is its place in its vector (-1 while listed).
