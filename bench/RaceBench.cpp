@@ -78,7 +78,11 @@ BENCHMARK(BM_GameStepLargestMap)->Unit(benchmark::kMicrosecond)->Iterations(500)
 void BM_BareBulletStepLargestMap(benchmark::State& state) {
     RaceRig rig(1);
     rig.PlayInto(20);
-    btDiscreteDynamicsWorld& bullet = engine::PhysicsWorld::Of(rig.engine.scene()).impl().world;
+    engine::physics_detail::WorldImpl& impl = engine::PhysicsWorld::Of(rig.engine.scene()).impl();
+    // Stock Bullet: its own island pass and fixed-tree upkeep, not the game's.
+    impl.world.UseBulletIslandPass(true);
+    impl.broadphase.m_fupdates = btDbvtBroadphase().m_fupdates;
+    btDiscreteDynamicsWorld& bullet = impl.world;
     for (auto _ : state) bullet.stepSimulation(0.02f, 0, 0.02f);
     state.counters["objects"] = bullet.getNumCollisionObjects();
 }

@@ -2,6 +2,8 @@
 
 #include "engine/physics/PhysicsInternal.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <bit>
 
 namespace engine::physics_detail {
@@ -14,7 +16,8 @@ BulletWorld::BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadp
     unlistedDynamic_.reserve(1024);
     awake_.reserve(512);
     moving_.reserve(512);
-    awakeMarks_.reserve(64);  // 4096 objects
+    marks_.reserve(64);  // 4096 objects
+    islandBodies_.reserve(1024);
 }
 
 void BulletWorld::updateAabbs() {
@@ -30,21 +33,81 @@ void BulletWorld::updateAabbs() {
         for (int i = 0; i < m_collisionObjects.size(); ++i) refresh(m_collisionObjects[i]);
         return;
     }
-    // Marks by world index, then a walk over the marks: the world's order (the broad
-    // phase's tree and pair order depend on it) without a sort.
-    const int n = m_collisionObjects.size();
-    awakeMarks_.assign(static_cast<std::size_t>((n + 63) / 64), 0);
-    auto mark = [&](const btCollisionObject* o) {
-        const auto at = static_cast<std::size_t>(o->getWorldArrayIndex());
-        awakeMarks_[at >> 6] |= std::uint64_t{1} << (at & 63);
-    };
+    // The world's order: the broad phase's tree and pair order depend on it.
+    ClearMarks();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-        if (m_nonStaticRigidBodies[i]->isActive()) mark(m_nonStaticRigidBodies[i]);
+        if (m_nonStaticRigidBodies[i]->isActive()) Mark(m_nonStaticRigidBodies[i]);
     for (const btCollisionObject* o : moving_)
-        if (o->isActive()) mark(o);
-    for (std::size_t w = 0; w < awakeMarks_.size(); ++w)
-        for (std::uint64_t bits = awakeMarks_[w]; bits != 0; bits &= bits - 1)
-            refresh(m_collisionObjects[static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)))]);
+        if (o->isActive()) Mark(o);
+    ForEachMarked(refresh);
+}
+
+void BulletWorld::ClearMarks() { marks_.assign(static_cast<std::size_t>((m_collisionObjects.size() + 63) / 64), 0); }
+
+void BulletWorld::Mark(const btCollisionObject* o) {
+    const auto at = static_cast<std::size_t>(o->getWorldArrayIndex());
+    marks_[at >> 6] |= std::uint64_t{1} << (at & 63);
+}
+
+template <class Visit>
+void BulletWorld::ForEachMarked(Visit&& visit) {
+    for (std::size_t w = 0; w < marks_.size(); ++w)
+        for (std::uint64_t bits = marks_[w]; bits != 0; bits &= bits - 1)
+            visit(m_collisionObjects[static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)))]);
+}
+
+void BulletWorld::calculateSimulationIslands() {
+    if (bulletIslands_) {
+        btDiscreteDynamicsWorld::calculateSimulationIslands();
+        return;
+    }
+    // Bullet's numbering: the dynamic bodies in world order.
+    ClearMarks();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        if (!m_nonStaticRigidBodies[i]->isStaticOrKinematicObject()) Mark(m_nonStaticRigidBodies[i]);
+    for (const btRigidBody* b : unlistedDynamic_) Mark(b);
+    islandBodies_.clear();
+    ForEachMarked([&](btCollisionObject* o) {
+        o->setIslandTag(static_cast<int>(islandBodies_.size()));
+        o->setCompanionId(-1);
+        o->setHitFraction(1);
+        islandBodies_.push_back(o);
+    });
+    btSimulationIslandManager& islands = *getSimulationIslandManager();
+    islands.initUnionFind(static_cast<int>(islandBodies_.size()));
+    islands.findUnions(getDispatcher(), this);
+    btUnionFind& uf = islands.getUnionFind();
+    // Touching pairs and constraints join islands as in Bullet's pass (a race has neither,
+    // but a world of ours may).
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+        const btCollisionObject* a = m_predictiveManifolds[i]->getBody0();
+        const btCollisionObject* b = m_predictiveManifolds[i]->getBody1();
+        if (a && !a->isStaticOrKinematicObject() && b && !b->isStaticOrKinematicObject())
+            uf.unite(a->getIslandTag(), b->getIslandTag());
+    }
+    for (int i = 0; i < m_constraints.size(); ++i) {
+        const btTypedConstraint* c = m_constraints[i];
+        if (!c->isEnabled()) continue;
+        const btRigidBody& a = c->getRigidBodyA();
+        const btRigidBody& b = c->getRigidBodyB();
+        if (!a.isStaticOrKinematicObject() && !b.isStaticOrKinematicObject())
+            uf.unite(a.getIslandTag(), b.getIslandTag());
+    }
+    for (std::size_t i = 0; i < islandBodies_.size(); ++i) {
+        btCollisionObject* o = islandBodies_[i];
+        const int at = static_cast<int>(i);
+        o->setIslandTag(uf.find(at));
+        uf.getElement(at).m_sz = o->getWorldArrayIndex();
+        o->setCompanionId(-1);
+    }
+}
+
+void BulletWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+    if (o->isStaticOrKinematicObject()) {
+        o->setIslandTag(-1);
+        o->setCompanionId(-2);
+    }
 }
 
 void BulletWorld::AddMoving(btCollisionObject* o) {

@@ -24,6 +24,15 @@ public:
                 btCollisionConfiguration* config, const std::uint32_t& stepSerial);
 
     void updateAabbs() override;
+    // The island pass over the dynamic bodies only: Bullet's own pass tags every object,
+    // though statics and kinematics are never in an island. Same tags, same unions, same
+    // order, so the islands (and the solver's order) are those of Bullet's pass.
+    void calculateSimulationIslands() override;
+    // Bullet's own island pass instead (the bare-step reference measures stock Bullet).
+    void UseBulletIslandPass(bool on) { bulletIslands_ = on; }
+    // A body re-added as static or kinematic gets the island tag Bullet's pass would have
+    // given it; ours never looks at it again.
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override;
     void solveConstraints(btContactSolverInfo& info) override;
     // Kinematic bodies that are awake are all listed: no pass over every object for them.
     void saveKinematicState(btScalar timeStep) override;
@@ -56,7 +65,15 @@ private:
     std::vector<const btCollisionObject*> awake_;
     // A moving lone object's user index 3 is its place here (-1 while not listed).
     std::vector<btCollisionObject*> moving_;
-    std::vector<std::uint64_t> awakeMarks_;  // bit i: object i of the world is awake
+    // Objects picked by world index (bit i: object i of the world), then visited in the
+    // world's order without a sort.
+    std::vector<std::uint64_t> marks_;
+    void ClearMarks();
+    void Mark(const btCollisionObject* o);
+    template <class Visit>
+    void ForEachMarked(Visit&& visit);
+    std::vector<btCollisionObject*> islandBodies_;  // the dynamic bodies, in world order
+    bool bulletIslands_ = false;
     // An unlisted body's user index 2 is its place in its vector (-1 while listed).
     std::vector<btRigidBody*> unlistedKinematic_, unlistedDynamic_;
     std::vector<btRigidBody*>& UnlistedOf(const btRigidBody* b) {

@@ -122,6 +122,11 @@ WorldImpl::WorldImpl(Scene& s) : scene(&s) {
     world.setGravity(ToBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
+    // Bullet re-inserts 1 % of the fixed tree's leaves every step until it has gone through
+    // them all, and starts over whenever a sleeper joins it, which a race does all the time:
+    // 8 extra leaf re-inserts a step on the largest map. One a step keeps the tree as good
+    // for the queries (the per-leaf collides cost the same) at an eighth of the cost.
+    broadphase.m_fupdates = 0;
     queryObject.setCollisionShape(&querySphere);
     colliders.reserve(256);
     bodies.reserve(256);

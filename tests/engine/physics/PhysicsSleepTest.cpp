@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "PhysicsTestUtil.h"
 #include "engine/content/Resources.h"
@@ -395,4 +399,66 @@ TEST(PhysicsSleep, TriggersOnABodySleepAndWakeWithIt) {
         EXPECT_FALSE(BulletBody(s, *rb).isActive());
         EXPECT_FALSE(triggerAwake());
     }
+}
+
+// The island pass looks only at dynamic bodies, yet hands the solver what Bullet's pass
+// over every object would: the same island of each object and the same union-find order,
+// through sleeping stacks, a sleeper woken by a neighbour, a body turned kinematic and
+// back, and one taken out of the world.
+TEST(PhysicsSleep, IslandPassMatchesBulletsOwnOverEveryObject) {
+    Scene s;
+    AddGround(s);
+    std::vector<Rigidbody*> crates;
+    for (int stack = 0; stack < 3; ++stack)
+        for (int level = 0; level < 3; ++level)
+            crates.push_back(AddPlank(s, "Crate", {2.0f * static_cast<float>(stack), 0.07f + 0.15f * static_cast<float>(level), 0}, false));
+    AddPlank(s, "Deck", {0, 0.07f, 2}, true);
+    auto& w = Impl(s).world;
+    btSimulationIslandManager& islands = *w.getSimulationIslandManager();
+    struct Snapshot {
+        std::vector<int> tags;
+        std::vector<std::pair<int, int>> elements;
+        bool operator==(const Snapshot&) const = default;
+    };
+    auto snapshot = [&] {
+        Snapshot sn;
+        const btCollisionObjectArray& all = w.getCollisionObjectArray();
+        for (int i = 0; i < all.size(); ++i) sn.tags.push_back(all[i]->getIslandTag());
+        btUnionFind& uf = islands.getUnionFind();
+        for (int i = 0; i < uf.getNumElements(); ++i) sn.elements.emplace_back(uf.getElement(i).m_id, uf.getElement(i).m_sz);
+        return sn;
+    };
+    int compared = 0, dynamicSeen = 0;
+    auto compare = [&](const char* when) {
+        SCOPED_TRACE(when);
+        w.calculateSimulationIslands();
+        Snapshot ours = snapshot();
+        islands.updateActivationState(&w, w.getDispatcher());
+        islands.storeIslandActivationState(&w);
+        EXPECT_TRUE(ours == snapshot());
+        dynamicSeen = std::max(dynamicSeen, static_cast<int>(ours.elements.size()));
+        ++compared;
+    };
+    for (int i = 0; i < 20; ++i) {
+        s.RunSeconds(0.1f);
+        compare("settling");
+    }
+    ASSERT_TRUE(crates[0]->IsSleeping());
+    crates[4]->AddForce({0, 0, 30}, ForceMode::Impulse);  // the middle stack topples onto nothing
+    crates[8]->setIsKinematic(true);                       // was dynamic: leaves the islands
+    s.RunSeconds(0.02f);
+    compare("woken and turned");
+    crates[2]->object().SetActive(false);
+    for (int i = 0; i < 10; ++i) {
+        s.RunSeconds(0.1f);
+        compare("toppling");
+    }
+    crates[8]->setIsKinematic(false);
+    crates[2]->object().SetActive(true);
+    for (int i = 0; i < 30; ++i) {
+        s.RunSeconds(0.1f);
+        compare("back");
+    }
+    EXPECT_EQ(compared, 61);
+    EXPECT_EQ(dynamicSeen, 9);
 }
