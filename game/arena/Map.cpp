@@ -50,11 +50,11 @@ void Map::FillPlankPool() {
     auto main = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; });
     int firstPlanks = 0;
     for (auto& c : counts) firstPlanks += c.second;
-    const int later = PlankPoolSize(firstPlanks, slots) - (firstPlanks + slots + kPlankPoolMargin);
-    main->second += slots + kPlankPoolMargin;
+    // Only the spawners' first planks are made now (they spawn while the map wakes up); the
+    // rest follow a few a frame, long before the first of them is needed.
     _plankPoolMain = main->first;
     _plankPoolFromFrame = time().frameCount() + 1;
-    _plankPoolTarget = main->second + later;
+    _plankPoolTarget = main->second + PlankPoolSize(firstPlanks, slots) - firstPlanks;
     engine::SceneObject* holder = scene().CreateObject("PlankPool", &transform());
     holder->SetActive(false);
     _plankPool.SetHolder(*holder);
