@@ -70,7 +70,9 @@ void Map::FillPlankPool() {
 void Map::Update() {
     // The rest of the pool, a few planks a frame: ready long before the first of them is needed.
     // From the second frame on: the first one belongs to loading.
-    if (!_plankPoolMain || time().frameCount() <= _plankPoolFromFrame) return;
+    if (time().frameCount() <= _plankPoolFromFrame) return;
+    if (_plankPoolPending) _plankPoolPending = _plankPool.FillPending(kPlankPoolFillPerFrame) > 0;
+    if (!_plankPoolMain) return;
     const int made = _plankPool.TotalCount(*_plankPoolMain);
     if (made >= _plankPoolTarget) {
         _plankPool.ReadyReturns(*_plankPoolMain);
@@ -78,6 +80,11 @@ void Map::Update() {
         return;
     }
     _plankPool.Grow(*_plankPoolMain, std::min(kPlankPoolFillPerFrame, _plankPoolTarget - made));
+}
+
+void Map::ReservePlanksLater(const BridgePlank& proto, int count) {
+    _plankPool.ReserveLater(proto, count);
+    _plankPoolPending = true;
 }
 
 MapZone* Map::GetZoneByNumber(int zoneNumber) const {

@@ -31,6 +31,9 @@ public:
     void PlayMusic() const;
     /// Idle planks for the spawns of this map's race, filled over its first frames.
     PlankPool& plankPool() { return _plankPool; }
+    /// At least `count` idle planks of `proto` from the next frames on (made a few a frame
+    /// with the rest of the pool, so that the frame asking does not pay for them).
+    void ReservePlanksLater(const BridgePlank& proto, int count);
     /// Planks kept beyond the spawners' and the bridges' needs, for the ones on stacks and
     /// knocked off (a sunk plank comes back): a share of those needs plus a margin. The
     /// largest map's races peak at about 80 beyond them.
@@ -62,6 +65,7 @@ private:
     const BridgePlank* _plankPoolMain = nullptr;  // the template most spawners use
     int _plankPoolTarget = 0;                      // its planks once the first frames are over
     long _plankPoolFromFrame = 0;                  // the frame after the map's first
+    bool _plankPoolPending = false;                // ReservePlanksLater copies still to make
 };
 
 }  // namespace game

@@ -39,6 +39,11 @@ public:
 
     /// Makes `count` more idle copies of `proto` (as Reserve does).
     void Grow(const BridgePlank& proto, int count);
+    /// As Reserve, but the copies are made later, by FillPending, a few a frame.
+    void ReserveLater(const BridgePlank& proto, int count);
+    /// Makes up to `budget` of the copies asked for by ReserveLater; returns how many are
+    /// still to come.
+    int FillPending(int budget);
     /// Readies what the planks of `proto` coming back take, so that it allocates nothing.
     void ReadyReturns(const BridgePlank& proto);
 
@@ -69,8 +74,10 @@ private:
         const BridgePlank* proto = nullptr;
         std::vector<engine::Ref<BridgePlank>> idle;
         int total = 0;
+        int pending = 0;  // copies asked for by ReserveLater, not made yet
     };
     Bucket* Find(const BridgePlank& proto);
+    Bucket& FindOrAdd(const BridgePlank& proto);
     const Bucket* Find(const BridgePlank& proto) const;
     void Fill(Bucket& b, int count);
 

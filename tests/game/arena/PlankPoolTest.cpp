@@ -163,6 +163,24 @@ TEST_F(PlankPoolTest, ADestroyedPlankComesBackAsAFreshOneAndOldHandlesSeeItGone)
     EXPECT_EQ(again->transform().childCount(), Proto()->transform().childCount());
 }
 
+TEST_F(PlankPoolTest, PlanksReservedLaterAreMadeWithinEachFramesBudget) {
+    Begin();
+    PlankPool& pool = PoolWithHolder();
+    const std::uint64_t copies = scene->instantiateCount();
+    pool.ReserveLater(*Proto(), 5);
+    EXPECT_EQ(pool.TotalCount(*Proto()), 0);
+    EXPECT_EQ(scene->instantiateCount(), copies);
+    EXPECT_EQ(pool.FillPending(3), 2);
+    EXPECT_EQ(pool.IdleCount(*Proto()), 3);
+    EXPECT_EQ(pool.FillPending(8), 0);
+    EXPECT_EQ(pool.IdleCount(*Proto()), 5);
+    // Asked again with enough idle: nothing more to make.
+    pool.ReserveLater(*Proto(), 4);
+    EXPECT_EQ(pool.FillPending(8), 0);
+    EXPECT_EQ(pool.TotalCount(*Proto()), 5);
+    EXPECT_FALSE(log.Contains("ran out"));
+}
+
 TEST_F(PlankPoolTest, AnExhaustedPoolGrowsWithAWarning) {
     Begin();
     PlankPool& pool = PoolWithHolder();
