@@ -3,6 +3,8 @@
 #include "engine/physics/PhysicsInternal.h"
 
 #include <bit>
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine::physics_detail {
 
@@ -42,9 +44,25 @@ void BulletWorld::updateAabbs() {
         if (m_nonStaticRigidBodies[i]->isActive()) mark(m_nonStaticRigidBodies[i]);
     for (const btCollisionObject* o : moving_)
         if (o->isActive()) mark(o);
+    static bool dbg = std::getenv("BP_DEBUG");
+    static int stepNo = 0;
+    int counts[8] = {};
     for (std::size_t w = 0; w < awakeMarks_.size(); ++w)
-        for (std::uint64_t bits = awakeMarks_[w]; bits != 0; bits &= bits - 1)
-            refresh(m_collisionObjects[static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)))]);
+        for (std::uint64_t bits = awakeMarks_[w]; bits != 0; bits &= bits - 1) {
+            btCollisionObject* o = m_collisionObjects[static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)))];
+            if (dbg) counts[o->getUserIndex() & 7]++;
+            refresh(o);
+        }
+    if (dbg && ++stepNo % 250 == 0) {
+        int dyn = 0, kin = 0, stat = 0;
+        for (int i = 0; i < n; ++i) {
+            auto* o = m_collisionObjects[i];
+            if (o->isStaticObject()) ++stat; else if (o->isKinematicObject()) ++kin; else ++dyn;
+        }
+        std::fprintf(stderr, "BPDBG step %d objs %d stat %d kin %d dyn %d listed %d unlK %zu unlD %zu moving %zu pairs %d manif %d | refreshed kinds: solidkin %d dyn %d trig %d trigmov %d mov %d\n",
+            stepNo, n, stat, kin, dyn, m_nonStaticRigidBodies.size(), unlistedKinematic_.size(), unlistedDynamic_.size(), moving_.size(),
+            getPairCache()->getNumOverlappingPairs(), getDispatcher()->getNumManifolds(), counts[4], counts[2], counts[1], counts[5], counts[4]);
+    }
 }
 
 void BulletWorld::AddMoving(btCollisionObject* o) {

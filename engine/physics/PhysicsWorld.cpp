@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <cstdlib>
 
 #include "engine/content/Resources.h"
 #include "engine/core/Scene.h"
@@ -105,6 +106,9 @@ WorldImpl::WorldImpl(Scene& s) : scene(&s) {
     world.setGravity(ToBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
+    if (const char* e = std::getenv("BP_PRED")) broadphase.setVelocityPrediction(std::strtof(e, nullptr));
+    if (const char* e = std::getenv("BP_DEFER")) broadphase.m_deferedcollide = e[0] == '1';
+    if (const char* e = std::getenv("BP_MARGIN")) gDbvtMargin = std::strtof(e, nullptr);
     queryObject.setCollisionShape(&querySphere);
     colliders.reserve(256);
     bodies.reserve(256);

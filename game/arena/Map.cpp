@@ -59,10 +59,8 @@ void Map::FillPlankPool() {
     holder->SetActive(false);
     _plankPool.SetHolder(*holder);
     int total = _plankPoolTarget - main->second;
-    for (auto& [proto, n] : counts) {
-        _plankPool.Reserve(*proto, n);
-        total += n;
-    }
+    for (auto& c : counts) total += c.second;
+    _plankPool.SetMadeInPlace(true);  // until the map's first frame
     // Knocked-off and generated planks land under the map.
     transform().ReserveChildren(transform().children().size() + static_cast<std::size_t>(total));
 }
@@ -70,6 +68,7 @@ void Map::FillPlankPool() {
 void Map::Update() {
     // The rest of the pool, a few planks a frame: ready long before the first of them is needed.
     // From the second frame on: the first one belongs to loading.
+    _plankPool.SetMadeInPlace(false);
     if (time().frameCount() <= _plankPoolFromFrame) return;
     if (_plankPoolPending) _plankPoolPending = _plankPool.FillPending(kPlankPoolFillPerFrame) > 0;
     if (!_plankPoolMain) return;

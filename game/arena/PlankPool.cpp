@@ -109,6 +109,19 @@ BridgePlank* PlankPool::Take(const BridgePlank& proto, engine::Vector3 position,
     if (!_holder) return nullptr;
     Bucket* b = &FindOrAdd(proto);
     while (!b->idle.empty() && !b->idle.back()) b->idle.pop_back();
+    if (b->idle.empty() && _madeInPlace) {
+        // While the map loads, its spawners' first planks are made where they are asked
+        // for: no copy woken, put to sleep and woken again.
+        engine::Scene& scene = _holder->scene();
+        BridgePlank* plank = scene.Instantiate(proto, position, rotation, parent);
+        if (!plank) return nullptr;
+        plank->_poolTemplate = b->proto;
+        plank->object().setRecycler(this, &b->proto->object());
+        _made.emplace_back(&plank->object());
+        ++b->total;
+        if (b->idle.capacity() < static_cast<std::size_t>(b->total)) b->idle.reserve(2 * static_cast<std::size_t>(b->total));
+        return plank;
+    }
     if (b->idle.empty()) {
         int more = std::max(8, b->total / 4);
         engine::Log::Warning("Plank pool of \"" + proto.object().name() + "\" ran out after " + std::to_string(b->total) +

@@ -17,7 +17,7 @@ namespace game {
 
 class BridgePlank;
 
-/// Idle planks of a map, made while the level loads so that a plank spawning in a race is
+/// Idle planks of a map, made over its first frames so that a plank spawning in a race is
 /// a reused object, not a template copy. Pooled planks wait inactive under one holder
 /// object of the map and die with it. A pooled plank that is destroyed (sunk in the water)
 /// comes back here instead of being freed: handles to it read as none, as for any destroyed
@@ -57,6 +57,10 @@ public:
     /// Planks of `proto` made so far, idle or in use.
     int TotalCount(const BridgePlank& proto) const;
 
+    /// While set, a Take from an empty pool makes a copy in place (counted as the pool's)
+    /// instead of growing the pool with a warning: for the planks a map asks for as it loads.
+    void SetMadeInPlace(bool on) { _madeInPlace = on; }
+
     /// Takes back a destroyed pooled plank (see engine::ObjectRecycler).
     bool Recycle(engine::SceneObject& root) override;
     /// Planks still out are freed when destroyed from now on (the pool is going away).
@@ -84,6 +88,7 @@ private:
     engine::Ref<engine::SceneObject> _holder;
     std::vector<Bucket> _buckets;
     std::vector<engine::Ref<engine::SceneObject>> _made;  // every plank marked as coming back here
+    bool _madeInPlace = false;
 };
 
 }  // namespace game

@@ -46,10 +46,10 @@ TEST_F(PlankPoolTest, ShippedLargestMapHoldsAPlankForEverySpawnerAndBridgeSlot) 
     for (Bridge* b : bridges) slots += b->_length;
     ASSERT_GT(spawners.size(), 100u);
     const BridgePlank& plank = *spawners.front()->_plankTemplate;
-    // Loading makes only the spawners' first planks: the rest is no part of the first frame.
+    // Loading makes only the spawners' first planks, each where its spawner asks for it
+    // and counted as the pool's: the rest is no part of the first frame.
     const int atLoad = static_cast<int>(spawners.size());
     EXPECT_EQ(loaded->plankPool().TotalCount(plank), atLoad);
-    // Every spawner's first plank came out of the pool, awake and in place.
     EXPECT_EQ(loaded->plankPool().IdleCount(plank), 0);
     for (PlankSpawner* s : spawners) {
         BridgePlank* p = s->currentPlank();
