@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
+#include "engine/platform/LargePageHeap.h"
 
 namespace {
 // Under a leak checker every object must be destroyed before the process ends.
@@ -33,5 +34,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     options->exitWithoutTeardown = !kLeakChecked && !options->fullTeardown;
+    if (!kLeakChecked) engine::UseLargePagesForHeap();
     return app::RunGame(*options);
 }

@@ -9,8 +9,36 @@ namespace engine {
 
 namespace {
 
-const std::vector<std::string> kObjectKeys = {"name", "tag", "layer", "active", "position", "rotation",
-                                              "scale", "components", "children", "template", "comment"};
+// An entry's members, found in one pass over it.
+struct EntryMembers {
+    const Json *name = nullptr, *tag = nullptr, *layer = nullptr, *position = nullptr, *rotation = nullptr,
+               *scale = nullptr, *active = nullptr, *components = nullptr, *children = nullptr, *templ = nullptr;
+    /// False with `unknown` set at the first key an entry may not have.
+    bool Find(const Json& j, const std::string*& unknown) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& k = it.key();
+            const Json* v = &it.value();
+            if (k == "name") name = v;
+            else if (k == "tag") tag = v;
+            else if (k == "layer") layer = v;
+            else if (k == "position") position = v;
+            else if (k == "rotation") rotation = v;
+            else if (k == "scale") scale = v;
+            else if (k == "active") active = v;
+            else if (k == "components") components = v;
+            else if (k == "children") children = v;
+            else if (k == "template") templ = v;
+            else if (k != "comment") {
+                unknown = &k;
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+// Keys of a component entry that are not fields of the component.
+const std::vector<std::string> kComponentEntryKeys = {"type", "enabled"};
 
 bool ReadLayer(const Json& j, Resources& res, LoadContext& ctx, int& out) {
     if (j.is_number_integer()) {
@@ -73,7 +101,7 @@ bool ApplyComponents(SceneObject& o, const Json& list, LoadContext& ctx) {
             else
                 ok = false;
         }
-        ok = TypeRegistry::Get().ReadFields(*target, e, ctx, {"type", "enabled"}) && ok;
+        ok = TypeRegistry::Get().ReadFields(*target, e, ctx, kComponentEntryKeys) && ok;
     }
     return ok;
 }
@@ -90,23 +118,20 @@ SceneObject* BuildTemplateObject(Scene& scene, Resources& res, const Json& j, Sc
         ctx.Error("children nested more than " + std::to_string(kMaxTemplateDepth) + " levels deep");
         return nullptr;
     }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        bool known = false;
-        for (const auto& k : kObjectKeys) known = known || k == it.key();
-        if (!known) {
-            LoadContext::Scope s(ctx, it.key());
-            ctx.Error("unknown key");
-            return nullptr;
-        }
+    EntryMembers m;
+    if (const std::string* unknown = nullptr; !m.Find(j, unknown)) {
+        LoadContext::Scope s(ctx, *unknown);
+        ctx.Error("unknown key");
+        return nullptr;
     }
     SceneObject* o = nullptr;
-    if (j.contains("template")) {
+    if (m.templ) {
         LoadContext::Scope s(ctx, "template");
-        if (!j["template"].is_string()) {
+        if (!m.templ->is_string()) {
             ctx.Error("expected a template path");
             return nullptr;
         }
-        SceneObject* proto = LoadTemplateRoot(&res, j["template"].get<std::string>(), ctx);
+        SceneObject* proto = LoadTemplateRoot(&res, m.templ->get<std::string>(), ctx);
         if (!proto) return nullptr;
         o = scene.Instantiate(*proto, parent ? &parent->transform() : nullptr);
     } else {
@@ -114,42 +139,42 @@ SceneObject* BuildTemplateObject(Scene& scene, Resources& res, const Json& j, Sc
     }
     if (!ctx.templateRoot) ctx.templateRoot = o;
     bool ok = true;
-    auto field = [&](const char* key, auto& value) {
-        if (!j.contains(key)) return false;
+    auto field = [&](const Json* v, const char* key, auto& value) {
+        if (!v) return false;
         LoadContext::Scope s(ctx, key);
         using V = std::decay_t<decltype(value)>;
-        if (!FieldTraits<V>::Read(j[key], value, ctx)) {
+        if (!FieldTraits<V>::Read(*v, value, ctx)) {
             ok = false;
             return false;
         }
         return true;
     };
     std::string name;
-    if (field("name", name)) o->setName(name);
+    if (field(m.name, "name", name)) o->setName(name);
     std::string tag;
-    if (field("tag", tag)) o->setTag(tag);
-    if (j.contains("layer")) {
+    if (field(m.tag, "tag", tag)) o->setTag(tag);
+    if (m.layer) {
         LoadContext::Scope s(ctx, "layer");
         int layer = 0;
-        if (ReadLayer(j["layer"], res, ctx, layer))
+        if (ReadLayer(*m.layer, res, ctx, layer))
             o->setLayer(layer);
         else
             ok = false;
     }
     Vector3 v;
-    if (field("position", v)) o->transform().setLocalPosition(v);
+    if (field(m.position, "position", v)) o->transform().setLocalPosition(v);
     Quaternion q;
-    if (field("rotation", q)) o->transform().setLocalRotation(q);
-    if (field("scale", v)) o->transform().setLocalScale(v);
+    if (field(m.rotation, "rotation", q)) o->transform().setLocalRotation(q);
+    if (field(m.scale, "scale", v)) o->transform().setLocalScale(v);
     bool active = true;
-    bool hasActive = field("active", active);
-    if (j.contains("components")) {
+    bool hasActive = field(m.active, "active", active);
+    if (m.components) {
         LoadContext::Scope s(ctx, "components");
-        ok = ApplyComponents(*o, j["components"], ctx) && ok;
+        ok = ApplyComponents(*o, *m.components, ctx) && ok;
     }
-    if (j.contains("children")) {
+    if (m.children) {
         LoadContext::Scope s(ctx, "children");
-        const Json& ch = j["children"];
+        const Json& ch = *m.children;
         if (!ch.is_array()) {
             ctx.Error("expected an array");
             ok = false;

@@ -4,7 +4,8 @@ namespace engine {
 
 std::string LoadContext::jsonPath() const {
     std::string s = "$";
-    for (const auto& p : path) {
+    for (std::size_t i = 0; i < pathDepth && i < path.size(); ++i) {
+        const std::string& p = path[i];
         if (!p.empty() && p[0] == '[')
             s += p;
         else

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,7 +18,10 @@ class Component;
 /// found, and the in-template references to resolve once the whole tree exists.
 struct LoadContext {
     std::string file;
-    std::vector<std::string> path;  // JSON path segments, e.g. "children", "[0]", "speed"
+    /// JSON path segments, e.g. "children", "[0]", "speed": the first `pathDepth` are where
+    /// the load is; the ones past them are kept so that their strings are reused.
+    std::vector<std::string> path;
+    std::size_t pathDepth = 0;
     std::vector<std::string> errors;
     Resources* resources = nullptr;
     SceneObject* templateRoot = nullptr;
@@ -31,10 +35,18 @@ struct LoadContext {
     void Error(const std::string& message);
     bool ok() const { return errors.empty(); }
 
-    /// Scoped JSON path segment.
+    /// Scoped JSON path segment (copied: every field read enters one, so no string is made).
     struct Scope {
-        Scope(LoadContext& c, std::string segment) : ctx(c) { ctx.path.push_back(std::move(segment)); }
-        ~Scope() { ctx.path.pop_back(); }
+        Scope(LoadContext& c, std::string_view segment) : ctx(c) {
+            if (ctx.pathDepth == ctx.path.size())
+                ctx.path.emplace_back(segment);
+            else
+                ctx.path[ctx.pathDepth].assign(segment);
+            ++ctx.pathDepth;
+        }
+        ~Scope() { --ctx.pathDepth; }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
         LoadContext& ctx;
     };
 };

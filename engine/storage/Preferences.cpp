@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <limits>
 #include <thread>
 
@@ -90,6 +92,23 @@ fs::path Preferences::UnusedAsideName(const fs::path& file) {
 }
 
 Preferences::Outcome Preferences::OpenAndLoad(const fs::path& file, std::string& error) {
+    // The log kept from the last run belongs to the file it was written for: over a file
+    // emptied or overwritten since, it would bring pages of the old one back.
+    std::error_code ec;
+    const fs::path log = fs::path(file).concat("-wal");
+    if (fs::exists(log, ec)) {
+        char head[16] = {};
+        std::ifstream in(file, std::ios::binary);
+        in.read(head, sizeof head);
+        if (in.gcount() == 0) {
+            fs::remove(log, ec);
+            fs::remove(fs::path(file).concat("-shm"), ec);
+        } else if (in.gcount() < static_cast<std::streamsize>(sizeof head) ||
+                   std::memcmp(head, "SQLite format 3", sizeof head) != 0) {
+            error = "file is not a database";
+            return Outcome::Damaged;
+        }
+    }
     int rc = OpenDatabase(file, error);
     if (rc == SQLITE_OK) rc = LoadAll(error);
     if (rc == SQLITE_OK) return Outcome::Ok;
@@ -111,7 +130,13 @@ int Preferences::OpenDatabase(const fs::path& file, std::string& error) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema}) {
+    // The log is kept when the file closes and folded into the database only once it has
+    // grown: a close that folds it, and the next run starting a new log, would each wait
+    // for the disk at every start. A synced write is just as durable in the log, and the
+    // next open reads it back.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA wal_autocheckpoint=128",
+                            kSchema}) {
         char* msg = nullptr;
         rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
         if (rc != SQLITE_OK) {

@@ -50,19 +50,17 @@ void Map::FillPlankPool() {
     auto main = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; });
     int firstPlanks = 0;
     for (auto& c : counts) firstPlanks += c.second;
-    const int later = PlankPoolSize(firstPlanks, slots) - (firstPlanks + slots + kPlankPoolMargin);
-    main->second += slots + kPlankPoolMargin;
+    // Only the spawners' first planks are made now (they spawn while the map wakes up); the
+    // rest follow a few a frame, long before the first of them is needed.
     _plankPoolMain = main->first;
     _plankPoolFromFrame = time().frameCount() + 1;
-    _plankPoolTarget = main->second + later;
+    _plankPoolTarget = main->second + PlankPoolSize(firstPlanks, slots) - firstPlanks;
     engine::SceneObject* holder = scene().CreateObject("PlankPool", &transform());
     holder->SetActive(false);
     _plankPool.SetHolder(*holder);
     int total = _plankPoolTarget - main->second;
-    for (auto& [proto, n] : counts) {
-        _plankPool.Reserve(*proto, n);
-        total += n;
-    }
+    for (auto& c : counts) total += c.second;
+    _plankPool.SetMadeInPlace(true);  // until the map's first frame
     // Knocked-off and generated planks land under the map.
     transform().ReserveChildren(transform().children().size() + static_cast<std::size_t>(total));
 }
@@ -70,7 +68,10 @@ void Map::FillPlankPool() {
 void Map::Update() {
     // The rest of the pool, a few planks a frame: ready long before the first of them is needed.
     // From the second frame on: the first one belongs to loading.
-    if (!_plankPoolMain || time().frameCount() <= _plankPoolFromFrame) return;
+    _plankPool.SetMadeInPlace(false);
+    if (time().frameCount() <= _plankPoolFromFrame) return;
+    if (_plankPoolPending) _plankPoolPending = _plankPool.FillPending(kPlankPoolFillPerFrame) > 0;
+    if (!_plankPoolMain) return;
     const int made = _plankPool.TotalCount(*_plankPoolMain);
     if (made >= _plankPoolTarget) {
         _plankPool.ReadyReturns(*_plankPoolMain);
@@ -78,6 +79,11 @@ void Map::Update() {
         return;
     }
     _plankPool.Grow(*_plankPoolMain, std::min(kPlankPoolFillPerFrame, _plankPoolTarget - made));
+}
+
+void Map::ReservePlanksLater(const BridgePlank& proto, int count) {
+    _plankPool.ReserveLater(proto, count);
+    _plankPoolPending = true;
 }
 
 MapZone* Map::GetZoneByNumber(int zoneNumber) const {

@@ -29,16 +29,19 @@ public:
     /// Nearest walkable point within 20 units, or `position` itself.
     engine::Vector3 GetClosestPoint(engine::Vector3 position) const;
     void PlayMusic() const;
-    /// Idle planks for the spawns of this map's race, filled when the map loads.
+    /// Idle planks for the spawns of this map's race, filled over its first frames.
     PlankPool& plankPool() { return _plankPool; }
+    /// At least `count` idle planks of `proto` from the next frames on (made a few a frame
+    /// with the rest of the pool, so that the frame asking does not pay for them).
+    void ReservePlanksLater(const BridgePlank& proto, int count);
     /// Planks kept beyond the spawners' and the bridges' needs, for the ones on stacks and
     /// knocked off (a sunk plank comes back): a share of those needs plus a margin. The
     /// largest map's races peak at about 80 beyond them.
     static constexpr int kPlankPoolMargin = 24;
     static constexpr int kPlankPoolShareDivisor = 4;
-    /// Pooled planks made per frame on the race's first frames, beyond those made at load
-    /// (the spawners' first planks, the bridge slots and the margin), so loading stays as
-    /// quick as it was.
+    /// Pooled planks made per frame from the map's second frame on, beyond the spawners'
+    /// first planks made at load: copying the rest while loading would be a good part of
+    /// the start-up.
     static constexpr int kPlankPoolFillPerFrame = 8;
     /// Planks a map with `spawners` first planks and `slots` bridge slots keeps.
     static constexpr int PlankPoolSize(int spawners, int slots) {
@@ -62,6 +65,7 @@ private:
     const BridgePlank* _plankPoolMain = nullptr;  // the template most spawners use
     int _plankPoolTarget = 0;                      // its planks once the first frames are over
     long _plankPoolFromFrame = 0;                  // the frame after the map's first
+    bool _plankPoolPending = false;                // ReservePlanksLater copies still to make
 };
 
 }  // namespace game

@@ -33,22 +33,36 @@ int PlankPool::TotalCount(const BridgePlank& proto) const {
     return b ? b->total : 0;
 }
 
-void PlankPool::Reserve(const BridgePlank& proto, int count) {
-    Bucket* b = Find(proto);
-    if (!b) {
-        _buckets.push_back({&proto, {}, 0});
-        b = &_buckets.back();
-    }
-    Fill(*b, count - static_cast<int>(b->idle.size()));
+PlankPool::Bucket& PlankPool::FindOrAdd(const BridgePlank& proto) {
+    if (Bucket* b = Find(proto)) return *b;
+    _buckets.push_back({&proto, {}, 0, 0});
+    return _buckets.back();
 }
 
-void PlankPool::Grow(const BridgePlank& proto, int count) {
-    Bucket* b = Find(proto);
-    if (!b) {
-        _buckets.push_back({&proto, {}, 0});
-        b = &_buckets.back();
+void PlankPool::Reserve(const BridgePlank& proto, int count) {
+    Bucket& b = FindOrAdd(proto);
+    Fill(b, count - static_cast<int>(b.idle.size()));
+}
+
+void PlankPool::Grow(const BridgePlank& proto, int count) { Fill(FindOrAdd(proto), count); }
+
+void PlankPool::ReserveLater(const BridgePlank& proto, int count) {
+    Bucket& b = FindOrAdd(proto);
+    b.pending = std::max(b.pending, count - static_cast<int>(b.idle.size()));
+}
+
+int PlankPool::FillPending(int budget) {
+    int left = 0;
+    for (Bucket& b : _buckets) {
+        const int n = std::min(b.pending, std::max(0, budget));
+        if (n > 0) {
+            Fill(b, n);
+            b.pending -= n;
+            budget -= n;
+        }
+        left += b.pending;
     }
-    Fill(*b, count);
+    return left;
 }
 
 void PlankPool::ReadyReturns(const BridgePlank& proto) {
@@ -93,12 +107,21 @@ void PlankPool::Fill(Bucket& b, int count) {
 BridgePlank* PlankPool::Take(const BridgePlank& proto, engine::Vector3 position, engine::Quaternion rotation,
                              engine::Transform* parent) {
     if (!_holder) return nullptr;
-    Bucket* b = Find(proto);
-    if (!b) {
-        _buckets.push_back({&proto, {}, 0});
-        b = &_buckets.back();
-    }
+    Bucket* b = &FindOrAdd(proto);
     while (!b->idle.empty() && !b->idle.back()) b->idle.pop_back();
+    if (b->idle.empty() && _madeInPlace) {
+        // While the map loads, its spawners' first planks are made where they are asked
+        // for: no copy woken, put to sleep and woken again.
+        engine::Scene& scene = _holder->scene();
+        BridgePlank* plank = scene.Instantiate(proto, position, rotation, parent);
+        if (!plank) return nullptr;
+        plank->_poolTemplate = b->proto;
+        plank->object().setRecycler(this, &b->proto->object());
+        _made.emplace_back(&plank->object());
+        ++b->total;
+        if (b->idle.capacity() < static_cast<std::size_t>(b->total)) b->idle.reserve(2 * static_cast<std::size_t>(b->total));
+        return plank;
+    }
     if (b->idle.empty()) {
         int more = std::max(8, b->total / 4);
         engine::Log::Warning("Plank pool of \"" + proto.object().name() + "\" ran out after " + std::to_string(b->total) +

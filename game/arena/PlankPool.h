@@ -17,7 +17,7 @@ namespace game {
 
 class BridgePlank;
 
-/// Idle planks of a map, made while the level loads so that a plank spawning in a race is
+/// Idle planks of a map, made over its first frames so that a plank spawning in a race is
 /// a reused object, not a template copy. Pooled planks wait inactive under one holder
 /// object of the map and die with it. A pooled plank that is destroyed (sunk in the water)
 /// comes back here instead of being freed: handles to it read as none, as for any destroyed
@@ -39,6 +39,11 @@ public:
 
     /// Makes `count` more idle copies of `proto` (as Reserve does).
     void Grow(const BridgePlank& proto, int count);
+    /// As Reserve, but the copies are made later, by FillPending, a few a frame.
+    void ReserveLater(const BridgePlank& proto, int count);
+    /// Makes up to `budget` of the copies asked for by ReserveLater; returns how many are
+    /// still to come.
+    int FillPending(int budget);
     /// Readies what the planks of `proto` coming back take, so that it allocates nothing.
     void ReadyReturns(const BridgePlank& proto);
 
@@ -51,6 +56,10 @@ public:
     int IdleCount(const BridgePlank& proto) const;
     /// Planks of `proto` made so far, idle or in use.
     int TotalCount(const BridgePlank& proto) const;
+
+    /// While set, a Take from an empty pool makes a copy in place (counted as the pool's)
+    /// instead of growing the pool with a warning: for the planks a map asks for as it loads.
+    void SetMadeInPlace(bool on) { _madeInPlace = on; }
 
     /// Takes back a destroyed pooled plank (see engine::ObjectRecycler).
     bool Recycle(engine::SceneObject& root) override;
@@ -69,14 +78,17 @@ private:
         const BridgePlank* proto = nullptr;
         std::vector<engine::Ref<BridgePlank>> idle;
         int total = 0;
+        int pending = 0;  // copies asked for by ReserveLater, not made yet
     };
     Bucket* Find(const BridgePlank& proto);
+    Bucket& FindOrAdd(const BridgePlank& proto);
     const Bucket* Find(const BridgePlank& proto) const;
     void Fill(Bucket& b, int count);
 
     engine::Ref<engine::SceneObject> _holder;
     std::vector<Bucket> _buckets;
     std::vector<engine::Ref<engine::SceneObject>> _made;  // every plank marked as coming back here
+    bool _madeInPlace = false;
 };
 
 }  // namespace game

@@ -42,12 +42,13 @@ void BonusElementManager::StartSpawnElement(Game::States gameState) {
 }
 
 void BonusElementManager::ReserveChestPlanks() {
-    // Planks for a few chests' worth of spills, made before the race runs.
+    // Planks for a few chests' worth of spills, made over the race's first frames (the
+    // first chest comes seconds later).
     Game* g = game();
     Map* map = g ? g->map() : nullptr;
     BonusChest* chest = _bonusChestTemplate.get();
     const BridgePlank* plank = chest ? chest->_bridgePlankTemplate.get() : nullptr;
-    if (map && plank) map->plankPool().Reserve(*plank, kChestsReserved * std::max(0, chest->_maxPlankNumberExclusive - 1));
+    if (map && plank) map->ReservePlanksLater(*plank, kChestsReserved * std::max(0, chest->_maxPlankNumberExclusive - 1));
 }
 
 

@@ -100,6 +100,9 @@ TEST_F(Templates, BadTemplatesNameFileAndJsonPathAndYieldNone) {
         {R"({"components": [{"type": "Probe", "target": "@Missing"}]})", "Bad.json: $.components[0].target: dangling reference"},
         {R"({"children": [{"name": "A", "position": [1, 2]}]})", "Bad.json: $.children[0].position: expected [x, y, z]"},
         {R"({"children": [{"template": "Nowhere"}]})", "no template at \"Nowhere\""},
+        // A path after a deeper one read before it keeps none of its segments.
+        {R"({"children": [{"components": [{"type": "Probe", "counter": 1}]}, {"nmae": "B"}]})",
+         "Bad.json: $.children[1].nmae: unknown key"},
         {R"({"name": "x", )", "Bad.json: "},
     };
     for (auto& c : cases) {

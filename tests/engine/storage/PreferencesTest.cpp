@@ -178,6 +178,21 @@ TEST(Preferences, DamagedCopiesNeverOverwriteEachOtherAndEmptyFilesAreReported) 
     EXPECT_FALSE(e.movedAside().has_value());
 }
 
+// The write-ahead log outlives the close; a database file emptied since does not get the
+// old values back from it.
+TEST(Preferences, ALogKeptFromTheLastRunIsNotLaidOverAnEmptiedFile) {
+    TempDir dir;
+    auto file = dir.path() / "p.db";
+    { Preferences(file).SetInt("LEVEL1", 7); }
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "p.db-wal"));
+    EXPECT_EQ(Preferences(file).GetInt("LEVEL1"), 7);
+    dir.Write("p.db", "");
+    LogCapture log;
+    Preferences p(file);
+    EXPECT_TRUE(log.Contains("is an empty file (0 bytes)"));
+    EXPECT_EQ(p.GetInt("LEVEL1", -1), -1);
+}
+
 TEST(Preferences, ASecondInstanceIsRefusedAndTheFirstKeepsTheFile) {
     TempDir dir;
     auto file = dir.path() / "p.db";

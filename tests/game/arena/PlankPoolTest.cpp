@@ -4,6 +4,8 @@
 #include "game/arena/PlankPool.h"
 #include "game/arena/PlankSpawner.h"
 #include "support/ArenaFixture.h"
+#include "support/LogCapture.h"
+#include "support/RaceRig.h"
 
 using namespace game;
 using engine::Vector3;
@@ -44,10 +46,11 @@ TEST_F(PlankPoolTest, ShippedLargestMapHoldsAPlankForEverySpawnerAndBridgeSlot) 
     for (Bridge* b : bridges) slots += b->_length;
     ASSERT_GT(spawners.size(), 100u);
     const BridgePlank& plank = *spawners.front()->_plankTemplate;
-    const int atLoad = static_cast<int>(spawners.size()) + slots + Map::kPlankPoolMargin;
+    // Loading makes only the spawners' first planks, each where its spawner asks for it
+    // and counted as the pool's: the rest is no part of the first frame.
+    const int atLoad = static_cast<int>(spawners.size());
     EXPECT_EQ(loaded->plankPool().TotalCount(plank), atLoad);
-    // Every spawner's first plank came out of the pool, awake and in place.
-    EXPECT_EQ(loaded->plankPool().IdleCount(plank), atLoad - static_cast<int>(spawners.size()));
+    EXPECT_EQ(loaded->plankPool().IdleCount(plank), 0);
     for (PlankSpawner* s : spawners) {
         BridgePlank* p = s->currentPlank();
         ASSERT_NE(p, nullptr);
@@ -57,10 +60,23 @@ TEST_F(PlankPoolTest, ShippedLargestMapHoldsAPlankForEverySpawnerAndBridgeSlot) 
     }
     // The map itself and one copy per pooled plank: spawning took none.
     EXPECT_EQ(scene->instantiateCount() - copiesBefore, 1u + static_cast<std::uint64_t>(atLoad));
-    // The share for stacks and knocked-off planks follows on the first frames.
+    // One for every bridge slot, and the share for stacks and knocked-off planks, follow
+    // on the next frames, well inside the race's first second.
     const int total = Map::PlankPoolSize(static_cast<int>(spawners.size()), slots);
-    scene->RunFrames(total / Map::kPlankPoolFillPerFrame);
+    scene->RunFrames(1);
+    EXPECT_EQ(loaded->plankPool().TotalCount(plank), atLoad);
+    scene->RunFrames((total - atLoad) / Map::kPlankPoolFillPerFrame + 1);
     EXPECT_EQ(loaded->plankPool().TotalCount(plank), total);
+    EXPECT_EQ(loaded->plankPool().IdleCount(plank), total - atLoad);
+    EXPECT_LT((total - atLoad) / Map::kPlankPoolFillPerFrame, 60);
+}
+
+// The pool filled over the first frames keeps up with a whole race on the largest map.
+TEST(PlankPoolRace, TheLargestMapsRaceNeverRunsThePoolDry) {
+    enginetest::RaceRig rig(1, 5);
+    enginetest::LogCapture log;
+    rig.Race();
+    EXPECT_FALSE(log.Contains("ran out"));
 }
 
 TEST_F(PlankPoolTest, ResetGivesBackTheStateOfAFreshCopy) {
@@ -145,6 +161,24 @@ TEST_F(PlankPoolTest, ADestroyedPlankComesBackAsAFreshOneAndOldHandlesSeeItGone)
     EXPECT_TRUE(again->rigidbody()->isKinematic());
     EXPECT_TRUE(again->GetComponent<engine::SphereCollider>()->enabled());
     EXPECT_EQ(again->transform().childCount(), Proto()->transform().childCount());
+}
+
+TEST_F(PlankPoolTest, PlanksReservedLaterAreMadeWithinEachFramesBudget) {
+    Begin();
+    PlankPool& pool = PoolWithHolder();
+    const std::uint64_t copies = scene->instantiateCount();
+    pool.ReserveLater(*Proto(), 5);
+    EXPECT_EQ(pool.TotalCount(*Proto()), 0);
+    EXPECT_EQ(scene->instantiateCount(), copies);
+    EXPECT_EQ(pool.FillPending(3), 2);
+    EXPECT_EQ(pool.IdleCount(*Proto()), 3);
+    EXPECT_EQ(pool.FillPending(8), 0);
+    EXPECT_EQ(pool.IdleCount(*Proto()), 5);
+    // Asked again with enough idle: nothing more to make.
+    pool.ReserveLater(*Proto(), 4);
+    EXPECT_EQ(pool.FillPending(8), 0);
+    EXPECT_EQ(pool.TotalCount(*Proto()), 5);
+    EXPECT_FALSE(log.Contains("ran out"));
 }
 
 TEST_F(PlankPoolTest, AnExhaustedPoolGrowsWithAWarning) {
