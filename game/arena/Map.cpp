@@ -1,6 +1,7 @@
 #include "game/arena/Map.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -93,19 +94,15 @@ MapZone* Map::GetZoneByNumber(int zoneNumber) const {
     return nullptr;
 }
 
-namespace {
-std::string VectorText(engine::Vector3 v) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
-    return buf;
-}
-}  // namespace
-
 const std::vector<engine::Vector3>* Map::GetPath(engine::Vector3 agentPosition,
                                                  engine::Vector3 targetPosition) const {
     engine::NavMeshHit hit;
     if (!engine::NavMesh::SamplePosition(scene(), targetPosition, hit, 5.0f)) {
-        engine::Log::Info("NO PATH FOUND FOR " + VectorText(targetPosition));
+        // Built on the stack: an AI asks for paths in steady race frames.
+        char line[128];
+        std::snprintf(line, sizeof line, "NO PATH FOUND FOR (%.2f, %.2f, %.2f)", targetPosition.x, targetPosition.y,
+                      targetPosition.z);
+        engine::Log::Info(line);
         return nullptr;
     }
     engine::NavMesh::CalculatePath(scene(), agentPosition, hit.position, _path);
