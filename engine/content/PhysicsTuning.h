@@ -7,6 +7,12 @@ struct PhysicsTuning {
     /// Seconds a body must stay nearly still before it sleeps. A sleeping body costs the
     /// step nothing until something wakes it.
     float sleepSeconds = 1.0f;
+    /// Most passes the contact solver makes over a step's contacts. More settle piles and
+    /// pushes more exactly, and every pass costs as much as the first.
+    int solverIterations = 5;
+    /// The solver stops early once a pass changed the contacts' velocities by less than
+    /// this (the sum of their squares, in m^2/s^2). 0 makes every pass.
+    float solverResidualThreshold = 1e-3f;
 };
 
 }  // namespace engine

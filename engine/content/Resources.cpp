@@ -1,6 +1,7 @@
 #include "engine/content/Resources.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/TemplateBuilder.h"
@@ -234,14 +235,25 @@ bool Resources::LoadPhysicsTuning(std::string_view path) {
     if (!parsed) return false;
     const Json& j = *parsed;
     PhysicsTuning t = physicsTuning_;
-    if (j.contains("sleepSeconds")) {
-        const Json& v = j["sleepSeconds"];
-        if (!v.is_number() || !(v.get<double>() > 0) || v.get<double>() > 60) {
-            Log::Error(file + ": $.sleepSeconds: expected seconds above 0 and at most 60");
+    // A bad field is named and the whole file refused: the tuning stays as it was.
+    auto number = [&](const char* field, double low, bool lowIncluded, double high, const char* expected,
+                      auto& out) {
+        if (!j.contains(field)) return true;
+        const Json& v = j[field];
+        const bool integral = std::is_integral_v<std::remove_reference_t<decltype(out)>>;
+        const double d = v.is_number() ? v.get<double>() : 0;
+        if (!v.is_number() || (integral && !v.is_number_integer()) || !(lowIncluded ? d >= low : d > low) ||
+            !(d <= high)) {
+            Log::Error(file + ": $." + field + ": expected " + expected);
             return false;
         }
-        t.sleepSeconds = v.get<float>();
-    }
+        out = static_cast<std::remove_reference_t<decltype(out)>>(d);
+        return true;
+    };
+    if (!number("sleepSeconds", 0, false, 60, "seconds above 0 and at most 60", t.sleepSeconds) ||
+        !number("solverIterations", 1, true, 100, "a whole number from 1 to 100", t.solverIterations) ||
+        !number("solverResidualThreshold", 0, true, 1, "a number from 0 to 1", t.solverResidualThreshold))
+        return false;
     physicsTuning_ = t;
     return true;
 }

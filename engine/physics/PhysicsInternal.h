@@ -136,6 +136,7 @@ struct BodyProxy final : ObjectTag {
     }
     bool dirty = false;
     bool kinematic = false;
+    btVector3 solidInertia{0, 0, 0};  // per unit mass, of the solids it last had
     bool followersAwake = true;  // the activation last given to the followers
     int followerSlot = -1;       // in WorldImpl::followerBodies while it has followers
     std::uint32_t wakefulSync = 0;  // the sync that last kept it in WorldImpl::wakefulFollowers

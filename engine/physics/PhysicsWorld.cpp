@@ -555,11 +555,18 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
     b.compound = std::move(compound);
     float mass = std::max(rb.mass_, 1e-4f);
     btVector3 inertia(0, 0, 0);
-    if (!b.kinematic) {
-        if (hasSolids)
-            b.compound->calculateLocalInertia(mass, inertia);
-        else
+    if (hasSolids) {
+        b.compound->calculateLocalInertia(1, b.solidInertia);
+        if (!b.kinematic) b.compound->calculateLocalInertia(mass, inertia);
+    } else if (!b.kinematic) {
+        if (!b.solidInertia.isZero()) {
+            // Solids switched off for a moment (a plank thrown off a stack) do not change how
+            // the body turns: the placeholder's tiny inertia would turn a kick into thousands
+            // of radians a second, which the contacts cannot stop once the solids are back.
+            inertia = b.solidInertia * mass;
+        } else {
             placeholder.calculateLocalInertia(mass, inertia);
+        }
     }
     body->setMassProps(b.kinematic ? 0.0f : mass, inertia);
     // Bullet keeps the world inverse inertia of the old mass until told: a plank that fell
@@ -570,6 +577,12 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
     if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body->setCollisionFlags(flags);
     body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    // A body that cannot turn (a racer) gets no gyroscopic term: it would always be zero,
+    // and working it out is most of what the solver's setup spends on each awake body.
+    if ((rb.constraints_ & kFreezeRotation) == kFreezeRotation)
+        body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    else
+        body->setFlags(body->getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     int c = rb.constraints_;
     body->setLinearFactor(btVector3((c & kFreezePositionX) ? 0 : 1, (c & kFreezePositionY) ? 0 : 1, (c & kFreezePositionZ) ? 0 : 1));
     body->setAngularFactor(btVector3((c & kFreezeRotationX) ? 0 : 1, (c & kFreezeRotationY) ? 0 : 1, (c & kFreezeRotationZ) ? 0 : 1));
@@ -1100,7 +1113,11 @@ void WorldImpl::Step(float dt) {
     newPairs.clear();
     // Bullet keeps the sleep delay in one global; every world sets its own before it steps.
     static const PhysicsTuning kDefaultTuning;
-    gDeactivationTime = scene->resources() ? scene->resources()->physicsTuning().sleepSeconds : kDefaultTuning.sleepSeconds;
+    const PhysicsTuning& tuning = scene->resources() ? scene->resources()->physicsTuning() : kDefaultTuning;
+    gDeactivationTime = tuning.sleepSeconds;
+    btContactSolverInfo& solverInfo = world.getSolverInfo();
+    solverInfo.m_numIterations = tuning.solverIterations;
+    solverInfo.m_leastSquaresResidualThreshold = tuning.solverResidualThreshold;
     // Every wake of ours went through Wake (listed at once); Bullet wakes bodies only inside
     // its step, where solveConstraints lists them again.
     world.stepSimulation(dt, 0, dt);

@@ -75,15 +75,28 @@ TEST(PhysicsSleep, ShippedDelayPutsARestingCrateToSleep) {
 }
 
 TEST(PhysicsSleep, BadTuningIsRefusedNamingFileAndField) {
-    for (const char* value : {"0", "-1", "\"soon\"", "1e9"}) {
-        SCOPED_TRACE(value);
+    struct Case {
+        const char* field;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"sleepSeconds", "0"},           {"sleepSeconds", "-1"},           {"sleepSeconds", "\"soon\""},
+        {"sleepSeconds", "1e9"},         {"solverIterations", "0"},        {"solverIterations", "2.5"},
+        {"solverIterations", "1000"},    {"solverIterations", "\"ten\""}, {"solverResidualThreshold", "-0.1"},
+        {"solverResidualThreshold", "5"}, {"solverResidualThreshold", "null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.value);
         TempDir d;
-        d.Write("Engine/Physics.json", std::string(R"({"sleepSeconds": )") + value + "}");
+        // A good value beside the bad one is refused with it: nothing changes.
+        d.Write("Engine/Physics.json", std::string(R"({"sleepSeconds": 0.5, ")") + c.field + "\": " + c.value + "}");
         Resources r(d.path());
         LogCapture log;
         EXPECT_FALSE(r.LoadPhysicsTuning());
-        EXPECT_TRUE(log.Contains("Engine/Physics.json: $.sleepSeconds"));
+        EXPECT_TRUE(log.Contains(std::string("Engine/Physics.json: $.") + c.field));
         EXPECT_EQ(r.physicsTuning().sleepSeconds, PhysicsTuning{}.sleepSeconds);
+        EXPECT_EQ(r.physicsTuning().solverIterations, PhysicsTuning{}.solverIterations);
+        EXPECT_EQ(r.physicsTuning().solverResidualThreshold, PhysicsTuning{}.solverResidualThreshold);
     }
 }
 
