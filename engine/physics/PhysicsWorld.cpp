@@ -130,6 +130,12 @@ WorldImpl::WorldImpl(Scene& s) : scene(&s) {
     queryObject.setCollisionShape(&querySphere);
     colliders.reserve(256);
     bodies.reserve(256);
+    motors.reserve(16);  // every racer's motor on at once (jumps) stays within it
+    // Proxies of what was switched off wait here for the next ones: a map's idle plank pool
+    // (a body and two colliders a plank) is put to sleep over the race's first frames.
+    spareColliders.reserve(1024);
+    spareBodies.reserve(512);
+    spareIdNodes.reserve(1024);
     followerBodies.reserve(256);
     wakefulFollowers.reserve(512);
     movedColliders.reserve(256);
