@@ -130,13 +130,9 @@ int Preferences::OpenDatabase(const fs::path& file, std::string& error) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
-    // The log is kept when the file closes and folded into the database only once it has
-    // grown: a close that folds it, and the next run starting a new log, would each wait
-    // for the disk at every start. A synced write is just as durable in the log, and the
-    // next open reads it back.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA wal_autocheckpoint=128",
-                            kSchema}) {
+    // The log is folded into the file when it closes: the file alone then holds everything,
+    // whatever copies or restores it later.
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema}) {
         char* msg = nullptr;
         rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
         if (rc != SQLITE_OK) {

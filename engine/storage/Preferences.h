@@ -39,8 +39,7 @@ public:
     /// Stores the writes of a batch (nothing without one). A failed commit keeps them in
     /// memory for this run and logs the failure, as a failed write does.
     void Commit();
-    /// Commits and closes the file; later writes stay in memory. A batch's writes are synced
-    /// with the next synced write of a later run, as they would have been in this one.
+    /// Commits, syncs everything to the file and closes it; later writes stay in memory.
     void Close();
 
     /// Reads return the default when the key is absent or holds another kind of value.

@@ -178,15 +178,27 @@ TEST(Preferences, DamagedCopiesNeverOverwriteEachOtherAndEmptyFilesAreReported) 
     EXPECT_FALSE(e.movedAside().has_value());
 }
 
-// The write-ahead log outlives the close; a database file emptied since does not get the
-// old values back from it.
-TEST(Preferences, ALogKeptFromTheLastRunIsNotLaidOverAnEmptiedFile) {
+// A closed file holds everything by itself, so a copy of it alone (a backup, a move to
+// another machine) keeps the progress; and a log a crash left behind is not laid over a
+// file emptied since.
+TEST(Preferences, AClosedFileHoldsEverythingAndAStaleLogStaysOffAnEmptiedOne) {
     TempDir dir;
     auto file = dir.path() / "p.db";
-    { Preferences(file).SetInt("LEVEL1", 7); }
-    ASSERT_TRUE(std::filesystem::exists(dir.path() / "p.db-wal"));
-    EXPECT_EQ(Preferences(file).GetInt("LEVEL1"), 7);
+    std::filesystem::create_directory(dir.path() / "copy");
+    {
+        Preferences open(file);
+        open.SetInt("LEVEL1", 7);
+        // What a crash at this point would leave beside the file.
+        if (std::filesystem::exists(dir.path() / "p.db-wal"))
+            std::filesystem::copy_file(dir.path() / "p.db-wal", dir.path() / "stale-wal");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "p.db-wal"));
+    std::filesystem::copy_file(file, dir.path() / "copy" / "p.db");
+    EXPECT_EQ(Preferences(dir.path() / "copy" / "p.db").GetInt("LEVEL1"), 7);
+
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "stale-wal"));
     dir.Write("p.db", "");
+    std::filesystem::rename(dir.path() / "stale-wal", dir.path() / "p.db-wal");
     LogCapture log;
     Preferences p(file);
     EXPECT_TRUE(log.Contains("is an empty file (0 bytes)"));
