@@ -591,9 +591,13 @@ void Scene::DestroyNow(SceneObject& root) {
             RemoveFromLists(*c);
         }
     }
+    // Recyclers hear of the copies they lose while all of them still stand: a map's plank
+    // pool goes with the map, which is freed before the planks below it.
+    if (!shutdown_)
+        for (SceneObject* o : subtree)
+            if (o->recycler_) o->recycler_->Forget(*o);
     // Free children before parents is not required: ownership is flat.
     for (SceneObject* o : subtree) {
-        if (o->recycler_ && !shutdown_) o->recycler_->Forget(*o);
         std::unique_ptr<SceneObject> owned = Unregister(*o);
         owned->transform_.children_.clear();
         owned.reset();
