@@ -13,6 +13,9 @@ struct PhysicsTuning {
     /// The solver stops early once a pass changed the contacts' velocities by less than
     /// this (the sum of their squares, in m^2/s^2). 0 makes every pass.
     float solverResidualThreshold = 1e-3f;
+    /// Fastest a body may turn, in radians per second: a hard kick on a light body spins it
+    /// no faster, so it tumbles instead of drilling through what it lands on.
+    float maxAngularSpeed = 50;
 };
 
 }  // namespace engine

@@ -252,7 +252,8 @@ bool Resources::LoadPhysicsTuning(std::string_view path) {
     };
     if (!number("sleepSeconds", 0, false, 60, "seconds above 0 and at most 60", t.sleepSeconds) ||
         !number("solverIterations", 1, true, 100, "a whole number from 1 to 100", t.solverIterations) ||
-        !number("solverResidualThreshold", 0, true, 1, "a number from 0 to 1", t.solverResidualThreshold))
+        !number("solverResidualThreshold", 0, true, 1, "a number from 0 to 1", t.solverResidualThreshold) ||
+        !number("maxAngularSpeed", 0, false, 10000, "radians per second above 0 and at most 10000", t.maxAngularSpeed))
         return false;
     physicsTuning_ = t;
     return true;

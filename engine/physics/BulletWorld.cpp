@@ -128,6 +128,13 @@ void BulletWorld::RemoveMoving(btCollisionObject* o) {
 void BulletWorld::solveConstraints(btContactSolverInfo& info) {
     btDiscreteDynamicsWorld::solveConstraints(info);
     RelistWokenDynamic();  // islands woken by the solver's pass are integrated in this step
+    const float max2 = maxAngularSpeed * maxAngularSpeed;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* b = m_nonStaticRigidBodies[i];
+        const btVector3& w = b->getAngularVelocity();
+        const float w2 = w.length2();
+        if (w2 > max2 && !b->isStaticOrKinematicObject()) b->setAngularVelocity(w * (maxAngularSpeed / std::sqrt(w2)));
+    }
 }
 
 void BulletWorld::saveKinematicState(btScalar timeStep) {

@@ -34,6 +34,9 @@ public:
     // given it; ours never looks at it again.
     void addCollisionObject(btCollisionObject* o, int group, int mask) override;
     void solveConstraints(btContactSolverInfo& info) override;
+    // Dynamic bodies turn no faster than this (rad/s) once the solver is done: a spin kick on a
+    // light body would otherwise reach hundreds of turns a second and carry it through the ground.
+    float maxAngularSpeed = 50;
     // Kinematic bodies that are awake are all listed: no pass over every object for them.
     void saveKinematicState(btScalar timeStep) override;
 

@@ -1124,6 +1124,7 @@ void WorldImpl::Step(float dt) {
     btContactSolverInfo& solverInfo = world.getSolverInfo();
     solverInfo.m_numIterations = tuning.solverIterations;
     solverInfo.m_leastSquaresResidualThreshold = tuning.solverResidualThreshold;
+    world.maxAngularSpeed = tuning.maxAngularSpeed;
     // Every wake of ours went through Wake (listed at once); Bullet wakes bodies only inside
     // its step, where solveConstraints lists them again.
     world.stepSimulation(dt, 0, dt);

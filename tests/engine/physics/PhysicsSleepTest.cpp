@@ -83,7 +83,8 @@ TEST(PhysicsSleep, BadTuningIsRefusedNamingFileAndField) {
         {"sleepSeconds", "0"},           {"sleepSeconds", "-1"},           {"sleepSeconds", "\"soon\""},
         {"sleepSeconds", "1e9"},         {"solverIterations", "0"},        {"solverIterations", "2.5"},
         {"solverIterations", "1000"},    {"solverIterations", "\"ten\""}, {"solverResidualThreshold", "-0.1"},
-        {"solverResidualThreshold", "5"}, {"solverResidualThreshold", "null"},
+        {"solverResidualThreshold", "5"}, {"solverResidualThreshold", "null"}, {"maxAngularSpeed", "0"},
+        {"maxAngularSpeed", "\"fast\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " = " + c.value);
@@ -97,6 +98,7 @@ TEST(PhysicsSleep, BadTuningIsRefusedNamingFileAndField) {
         EXPECT_EQ(r.physicsTuning().sleepSeconds, PhysicsTuning{}.sleepSeconds);
         EXPECT_EQ(r.physicsTuning().solverIterations, PhysicsTuning{}.solverIterations);
         EXPECT_EQ(r.physicsTuning().solverResidualThreshold, PhysicsTuning{}.solverResidualThreshold);
+        EXPECT_EQ(r.physicsTuning().maxAngularSpeed, PhysicsTuning{}.maxAngularSpeed);
     }
 }
 

@@ -121,6 +121,33 @@ TEST(PhysicsSolver, TheWorldUsesTheShippedSolverSettings) {
     const btContactSolverInfo& info = PhysicsWorld::Of(s).impl().world.getSolverInfo();
     EXPECT_EQ(info.m_numIterations, t.solverIterations);
     EXPECT_FLOAT_EQ(info.m_leastSquaresResidualThreshold, t.solverResidualThreshold);
+    EXPECT_FLOAT_EQ(PhysicsWorld::Of(s).impl().world.maxAngularSpeed, t.maxAngularSpeed);
+}
+
+// A spill's kick (a torque impulse as strong as its push) would spin a plank at hundreds of
+// radians a second; it turns no faster than the shipped limit, and a gentle kick is untouched.
+TEST(PhysicsSolver, AHardSpinKickTurnsNoFasterThanTheLimit) {
+    Resources res{LUMBER_CONTENT_DIR};
+    ASSERT_TRUE(res.LoadPhysicsTuning());
+    const float limit = res.physicsTuning().maxAngularSpeed;
+    Scene s;
+    s.setResources(&res);
+    float spin[2] = {};
+    const float kicks[2] = {10, 0.2f};
+    for (int k = 0; k < 2; ++k) {
+        SceneObject* o = s.CreateObject("Plank");
+        o->transform().setPosition({10.0f * static_cast<float>(k), 5, 0});
+        auto* rb = o->AddComponent<Rigidbody>();
+        rb->setUseGravity(false);
+        s.CreateObject("Solid", &o->transform())->AddComponent<BoxCollider>()->setSize({0.9f, 0.14f, 0.5f});
+        s.RunSeconds(0.1f);
+        rb->AddTorque({kicks[k], 0, 0}, ForceMode::Impulse);
+        s.RunSeconds(0.05f);
+        spin[k] = rb->angularVelocity().magnitude();
+    }
+    EXPECT_NEAR(spin[0], limit, 0.01f * limit);
+    EXPECT_GT(spin[1], 1.0f);
+    EXPECT_LT(spin[1], 0.5f * limit);
 }
 
 // A plank kicked while its solid is off turns as a plank does, not as the tiny placeholder
