@@ -16,6 +16,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/TriggerPairIndex.h"
 
 namespace engine {
 class Scene;
@@ -51,6 +52,9 @@ struct ObjectTag : TransformWatcher {
     std::uint32_t touchedStep = 0;
     // The step whose bounds pass found the object awake (see BulletWorld::updateAabbs).
     std::uint32_t activeStep = 0;
+    // Its object's trigger pairs in Bullet's pair cache (WorldImpl::triggerPairs).
+    std::uint32_t firstTriggerPair = TriggerPairIndex::kNone;
+    std::uint32_t triggerPairCount = 0;
     WorldImpl* world = nullptr;
     Transform* watched = nullptr;
     ObjectTag* nextWatch = nullptr;
@@ -212,6 +216,7 @@ struct WorldImpl {
     }
     btDefaultCollisionConfiguration config{PoolSizes()};
     PairDispatcher dispatcher{&config, *this};
+    TriggerPairIndex triggerPairs;  // told by the broad phase's pair cache: outlives it
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::uint32_t stepSerial = 1;
@@ -357,6 +362,7 @@ struct WorldImpl {
     bool SinglePart(const btCollisionObject* o) const;
     void CollectPairs();
     void TriggerPair(const btCollisionObject* o0, const btCollisionObject* o1);
+    void VisitLiveTriggerPairs();
     void DeliverEvents();
     void StepMotors(float dt);
     bool IsMotorDriven(const Rigidbody& rb) const;

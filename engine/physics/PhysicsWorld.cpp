@@ -107,7 +107,9 @@ void PairDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher&
 
 // Our near callback never asks for a pair to go, so a plain walk over the pair array visits
 // the pairs in the order Bullet's own walk does, without its callback object, profile hooks
-// and indirect calls: most of the pairs it sees are trigger pairs of sleepers, skipped at once.
+// and indirect calls. Solid pairs keep that order (it is the manifolds', so the solver's).
+// Listed trigger pairs are passed on their mark alone and reached through their awake or
+// changed objects instead: what they add to `newPairs` is sorted, so their order is no matter.
 void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
                                                btDispatcher* dispatcher) {
     if (info.m_deterministicOverlappingPairs || getNearCallback() != &PairDispatcher::NearCallback) {
@@ -115,12 +117,17 @@ void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* cache, co
         return;
     }
     btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) Visit(pairs[i], info);
+    for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphasePair& pair = pairs[i];
+        if (TriggerPairIndex::MarkOf(pair) != TriggerPairIndex::kMarkListed) Visit(pair, info);
+    }
+    owner.VisitLiveTriggerPairs();
 }
 
 WorldImpl::WorldImpl(Scene& s) : scene(&s) {
     world.setGravity(ToBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    world.getPairCache()->setInternalGhostPairCallback(&triggerPairs);
     world.setForceUpdateAllAabbs(false);
     // Bullet re-inserts 1 % of the fixed tree's leaves every step until it has gone through
     // them all, and starts over whenever a sleeper joins it, which a race does all the time:
@@ -892,6 +899,22 @@ void WorldImpl::TriggerPair(const btCollisionObject* o0, const btCollisionObject
         if (!TestAabbAgainstAabb2(tmin, tmax, mn, mx)) continue;
         test(body->solids[static_cast<std::size_t>(i)], *compound.getChildShape(i), pose);
     }
+}
+
+// The listed trigger pairs the near callback would not skip: those with a side awake or
+// changed in this step. Only such objects can be a side of one (see TriggerPairIndex::Listed).
+void WorldImpl::VisitLiveTriggerPairs() {
+    triggerPairs.VisitPairsOf(
+        [&](auto&& each) {
+            for (const btCollisionObject* o : world.awakeObjects())
+                if (auto* tag = static_cast<ObjectTag*>(o->getUserPointer())) each(*tag);
+            for (const Changed& c : changed)
+                if (c.tag->touchedStep == stepSerial) each(*c.tag);
+        },
+        [&](const btCollisionObject* o0, const btCollisionObject* o1) {
+            if (!o0->isActive() && !o1->isActive() && Untouched(o0) && Untouched(o1)) return;
+            TriggerPair(o0, o1);
+        });
 }
 
 void WorldImpl::CollectPairs() {

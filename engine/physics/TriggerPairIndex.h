@@ -1,0 +1,73 @@
+#pragma once
+// Private to engine/physics: Bullet's trigger pairs, listed by the objects they join.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine::physics_detail {
+
+struct ObjectTag;
+
+// Most of the broad phase's pairs are triggers against sleepers (zones and pickups around
+// planks lying in bridges): nothing about them can change until a side wakes or moves. The
+// pair cache tells this index of every pair it adds and removes, and the index keeps each
+// trigger pair on the lists of both its objects, so a step reaches the trigger pairs of
+// what is awake or changed through those objects, and Bullet's pair walk passes the others
+// with one look at the pair (its mark, below) instead of a look at both objects.
+class TriggerPairIndex : public btOverlappingPairCallback {
+public:
+    static constexpr std::uint32_t kNone = 0xffffffffu;
+    // A pair's mark in btBroadphasePair::m_internalTmpValue (zero until the walk first sees it).
+    static constexpr int kMarkListed = 1;  // on the lists here: the walk passes it
+    static constexpr int kMarkWalked = 2;  // the walk visits it
+
+    TriggerPairIndex();
+    // Whether a pair of these objects is listed here. Fixed while both are in the world:
+    // an object's kind changes only out of the world.
+    static bool Listed(const btCollisionObject* a, const btCollisionObject* b);
+    static int MarkOf(btBroadphasePair& pair) {
+        if (pair.m_internalTmpValue == 0) Classify(pair);
+        return pair.m_internalTmpValue;
+    }
+
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override;
+    void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+    // Calls visit(o0, o1) once for each listed pair of the objects `each` hands over
+    // (each(f) calls f(tag) for every such object's tag), in no particular order.
+    template <class Each, class Visit>
+    void VisitPairsOf(Each&& each, Visit&& visit) {
+        ++pass_;
+        each([&](ObjectTag& tag) {
+            for (std::uint32_t at = FirstOf(tag); at != kNone;) {
+                Node& n = nodes_[at];
+                const int k = n.side[0] == &tag ? 0 : 1;
+                at = n.next[k];
+                if (n.visited == pass_) continue;
+                n.visited = pass_;
+                visit(n.object[0], n.object[1]);
+            }
+        });
+    }
+    std::size_t size() const { return nodes_.size() - free_.size(); }
+    bool Contains(const btCollisionObject* a, const btCollisionObject* b) const { return Find(a, b) != kNone; }
+
+private:
+    struct Node {
+        const btCollisionObject* object[2];
+        ObjectTag* side[2];
+        std::uint32_t next[2], prev[2];
+        std::uint32_t visited = 0;
+    };
+    std::vector<Node> nodes_;
+    std::vector<std::uint32_t> free_;
+    std::uint32_t pass_ = 0;
+    static std::uint32_t FirstOf(const ObjectTag& tag);
+    static void Classify(btBroadphasePair& pair);
+    std::uint32_t Find(const btCollisionObject* a, const btCollisionObject* b) const;
+    void Unlink(std::uint32_t at);
+};
+
+}  // namespace engine::physics_detail
