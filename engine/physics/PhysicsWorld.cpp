@@ -940,11 +940,11 @@ void WorldImpl::CollectPairs() {
             if (onePointEnough) break;
         }
     }
-    std::sort(newPairs.begin(), newPairs.end());
-    newPairs.erase(std::unique(newPairs.begin(), newPairs.end()), newPairs.end());
     // Differences with the last step. A trigger pair whose sides both slept untouched was
     // skipped by the near callback and stays as it was; only pairs with a side that was
-    // awake or changed, and solid pairs, are looked at.
+    // awake or changed, and solid pairs, are looked at. `newPairs` is not sorted: nearly all
+    // of it touched in the last step too, and a pair listed twice finds its node already
+    // seen. Only the enters, delivered in key order, are sorted.
     const std::uint32_t step = stepSerial - 1;
     enters.clear();
     exits.clear();
@@ -954,10 +954,13 @@ void WorldImpl::CollectPairs() {
             enters.push_back(fresh);
             at = InsertPair(fresh);
         } else {
-            SetPairKind(pairNodes[at], at, fresh.trigger);
+            PairNode& n = pairNodes[at];
+            if (n.seen == step) continue;  // listed twice (several contact points)
+            if (n.pair.trigger != fresh.trigger) SetPairKind(n, at, fresh.trigger);
         }
         pairNodes[at].seen = step;
     }
+    std::sort(enters.begin(), enters.end());
     for (std::size_t i = solidPairs.size(); i-- > 0;) VisitPair(solidPairs[i], step);
     for (const btCollisionObject* o : world.awakeObjects())
         VisitPairsOf(*static_cast<ObjectTag*>(o->getUserPointer()), step);
