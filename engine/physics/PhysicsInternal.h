@@ -296,7 +296,14 @@ struct WorldImpl {
     void SetPairKind(PairNode& n, std::uint32_t index, bool trigger);
     void VisitPairsOf(ColliderProxy& p, std::uint32_t step);
     void VisitPairsOf(ObjectTag& tag, std::uint32_t step);
-    void VisitPair(std::uint32_t index, std::uint32_t step);
+    // Most pairs a step visits were seen touching in it: that check stays inline.
+    void VisitPair(std::uint32_t index, std::uint32_t step) {
+        PairNode& n = pairNodes[index];
+        if (n.visited == step) return;
+        n.visited = step;
+        if (n.seen != step) PairUnseen(index, step);
+    }
+    void PairUnseen(std::uint32_t index, std::uint32_t step);
     void NoteChanged(ObjectTag& t) { changed.push_back({&t, stepSerial}); }
     void RemoveRigidBody(BodyProxy& b);
     bool delivering = false;
@@ -367,7 +374,20 @@ struct WorldImpl {
     void StepMotors(float dt);
     bool IsMotorDriven(const Rigidbody& rb) const;
 
-    ColliderProxy* Resolve(const btCollisionObject* o, int childIndex, const btVector3* point = nullptr) const;
+    // The collider behind a contact on `o` (a child index, or the point when that is unknown).
+    // Inline: every contact point of every step asks, nearly always of a one-part object.
+    ColliderProxy* Resolve(const btCollisionObject* o, int childIndex, const btVector3* point = nullptr) const {
+        auto* tag = static_cast<ObjectTag*>(o->getUserPointer());
+        if (!tag) return nullptr;
+        if (tag->type == ObjectTag::Type::Lone) return static_cast<ColliderProxy*>(tag);
+        auto* b = static_cast<BodyProxy*>(tag);
+        if (b->solids.empty()) return nullptr;
+        if (childIndex >= 0 && childIndex < static_cast<int>(b->solids.size())) return b->solids[childIndex];
+        if (b->solids.size() == 1 || !point) return b->solids[0];
+        return NearestPart(*b, o, point);
+    }
+    // Of a body of several parts, the part whose bounds are nearest the point.
+    static ColliderProxy* NearestPart(const BodyProxy& b, const btCollisionObject* o, const btVector3* point);
     void ApplyBodyGravity(BodyProxy& b);
 
     // Motor queries.

@@ -670,28 +670,20 @@ void WorldImpl::Flush() {
     }
 }
 
-ColliderProxy* WorldImpl::Resolve(const btCollisionObject* o, int childIndex, const btVector3* point) const {
-    auto* tag = static_cast<ObjectTag*>(o->getUserPointer());
-    if (!tag) return nullptr;
-    if (tag->type == ObjectTag::Type::Lone) return static_cast<ColliderProxy*>(tag);
-    auto* b = static_cast<BodyProxy*>(tag);
-    if (b->solids.empty()) return nullptr;
-    if (childIndex >= 0 && childIndex < static_cast<int>(b->solids.size())) return b->solids[childIndex];
-    if (b->solids.size() == 1 || !point) return b->solids[0];
-    // Unknown part: the child whose bounds are nearest the point.
-    ColliderProxy* best = b->solids[0];
+ColliderProxy* WorldImpl::NearestPart(const BodyProxy& b, const btCollisionObject* o, const btVector3* point) {
+    ColliderProxy* best = b.solids[0];
     float bestD = 1e30f;
     const btTransform& wt = o->getWorldTransform();
-    for (int i = 0; i < b->compound->getNumChildShapes(); ++i) {
+    for (int i = 0; i < b.compound->getNumChildShapes(); ++i) {
         btVector3 mn, mx;
-        b->compound->getChildShape(i)->getAabb(wt * b->compound->getChildTransform(i), mn, mx);
+        b.compound->getChildShape(i)->getAabb(wt * b.compound->getChildTransform(i), mn, mx);
         btVector3 q = *point;
         q.setMax(mn);
         q.setMin(mx);
         float d = (q - *point).length2();
-        if (d < bestD && i < static_cast<int>(b->solids.size())) {
+        if (d < bestD && i < static_cast<int>(b.solids.size())) {
             bestD = d;
-            best = b->solids[static_cast<std::size_t>(i)];
+            best = b.solids[static_cast<std::size_t>(i)];
         }
     }
     return best;
@@ -1050,11 +1042,8 @@ void WorldImpl::RemovePair(std::uint32_t at) {
     freePairNodes.push_back(at);
 }
 
-void WorldImpl::VisitPair(std::uint32_t at, std::uint32_t step) {
-    PairNode& n = pairNodes[at];
-    if (n.visited == step) return;
-    n.visited = step;
-    if (n.seen == step) return;
+void WorldImpl::PairUnseen(std::uint32_t at, std::uint32_t step) {
+    const PairNode& n = pairNodes[at];
     if (n.pair.trigger && StillIn(n.pair.low, step) && StillIn(n.pair.high, step)) return;
     if (n.pair.trigger) exits.push_back(n.pair);
     RemovePair(at);
