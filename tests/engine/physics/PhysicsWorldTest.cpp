@@ -205,6 +205,56 @@ TEST(PhysicsBody, FallsRestsAndReportsOneCollision) {
     EXPECT_NEAR(o->transform().position().y, 0.5f, 0.03f);
 }
 
+// A body of two parts lands flat: in the step it lands, several contact points for each
+// part, one collision per part, reported in the order the colliders were made. A zone
+// entered by several crates in one step hears them in that order too, and so does a crate
+// entering several zones, whatever order the broad phase found them in.
+TEST(PhysicsBody, ContactsOfOneStepComeOncePerPairInColliderOrder) {
+    Scene s;
+    auto* ground = AddGround(s)->object().AddComponent<ContactRecorder>();
+    SceneObject* body = s.CreateObject("Raft");
+    body->transform().setPosition({0, 0.3f, 0});
+    body->AddComponent<Rigidbody>();
+    for (auto [name, x] : {std::pair{"Left", -1.0f}, std::pair{"Right", 1.0f}}) {
+        SceneObject* part = s.CreateObject(name, &body->transform());
+        part->transform().setLocalPosition({x, 0, 0});
+        part->AddComponent<BoxCollider>()->setSize({1.9f, 0.5f, 2});
+    }
+    for (int frame = 0; frame < 120 && ground->log.empty(); ++frame) s.RunFrames(1);
+    EXPECT_EQ(ground->log, (std::vector<std::string>{"collision Left", "collision Right"}));
+
+    auto* zone = AddBox(s, "Zone", {20, 1, 0}, {8, 2, 8}, true)->object().AddComponent<ContactRecorder>();
+    std::vector<SceneObject*> crates;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* o = s.CreateObject("Crate" + std::to_string(i));
+        o->transform().setPosition({50.0f + 3 * i, 1, 0});
+        o->AddComponent<BoxCollider>();
+        o->AddComponent<Rigidbody>()->setIsKinematic(true);
+        crates.push_back(o);
+        expected.push_back("enter " + o->name());
+    }
+    s.RunFrames(2);
+    const float into[] = {23, 17, 21, 19};
+    for (int i = 0; i < 4; ++i) crates[static_cast<std::size_t>(i)]->transform().setPosition({into[i], 1, 0});
+    s.RunFrames(3);
+    EXPECT_EQ(zone->log, expected);
+
+    // One crate out of the zone and into four others at once: the exit first, then the
+    // enters in the order the zones were made.
+    std::vector<std::string> zones{"exit Zone"};
+    const float at[] = {-40, -43, -41, -42};
+    for (int i = 0; i < 4; ++i) {
+        AddBox(s, "Zone" + std::to_string(i), {at[i], 1, 0}, {6, 2, 6}, true);
+        zones.push_back("enter Zone" + std::to_string(i));
+    }
+    auto* crate = crates[0]->AddComponent<ContactRecorder>();
+    s.RunFrames(2);
+    crates[0]->transform().setPosition({-41.5f, 1, 0});
+    s.RunFrames(3);
+    EXPECT_EQ(crate->log, zones);
+}
+
 // A plank that once fell as a dynamic body and was then made kinematic (laid into a
 // bridge) must be floor like any other: a capsule standing on its end keeps its height.
 TEST(PhysicsBody, AKinematicBodyThatOnceTumbledHoldsWhatStandsOnIt) {
