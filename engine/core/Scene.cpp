@@ -15,6 +15,29 @@ namespace {
 constexpr int kUpdate = 0, kLate = 1, kFixed = 2;
 constexpr unsigned kWantBit[3] = {1, 2, 4};
 constexpr int kMaxFixedStepsPerFrame = 8;
+
+// The scratch buffers of one nesting depth of a walk whose callbacks may start the same walk
+// again: taken on entry (made the first time that depth is reached), handed back on return
+// with the handles it holds dropped, so walking allocates nothing once each depth has been met.
+template <class Scratch>
+class ScratchLevel {
+public:
+    ScratchLevel(std::deque<Scratch>& levels, std::size_t& depth) : depth_(depth) {
+        if (depth == levels.size()) levels.emplace_back();
+        scratch_ = &levels[depth++];
+    }
+    ScratchLevel(const ScratchLevel&) = delete;
+    ScratchLevel& operator=(const ScratchLevel&) = delete;
+    ~ScratchLevel() {
+        if constexpr (requires { scratch_->refs.clear(); }) scratch_->refs.clear();
+        --depth_;
+    }
+    Scratch& get() const { return *scratch_; }
+
+private:
+    std::size_t& depth_;
+    Scratch* scratch_;
+};
 }  // namespace
 
 Scene::Scene(bool assetScene) : assetScene_(assetScene) {
@@ -271,12 +294,8 @@ void Scene::CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) co
 void Scene::OnActiveChanged(SceneObject& root, bool nowActive) {
     // Buffers kept per nesting depth (callbacks may activate other objects), so a steady
     // frame that shows and hides objects allocates nothing.
-    if (activeScratchDepth_ == activeScratch_.size()) activeScratch_.emplace_back();
-    ActiveScratch& scratch = activeScratch_[activeScratchDepth_++];
-    struct Leave {
-        std::size_t& depth;
-        ~Leave() { --depth; }
-    } leave{activeScratchDepth_};
+    ScratchLevel level(activeScratch_, activeScratchDepth_);
+    ActiveScratch& scratch = level.get();
     std::vector<SceneObject*>& subtree = scratch.subtree;
     std::vector<Ref<Component>>& changed = scratch.changed;
     subtree.clear();
@@ -546,16 +565,8 @@ void Scene::DestroyNow(SceneObject& root) {
     if (ObjectRecycler* r = root.recycler_; r && !shutdown_ && r->Recycle(root)) return;
     if (!shutdown_) RecycleInside(root);
     // Per nesting depth, as for activation changes: destroying allocates nothing.
-    if (destroyScratchDepth_ == destroyScratch_.size()) destroyScratch_.emplace_back();
-    DestroyScratch& scratch = destroyScratch_[destroyScratchDepth_++];
-    struct Leave {
-        std::size_t& depth;
-        DestroyScratch& scratch;
-        ~Leave() {
-            scratch.refs.clear();
-            --depth;
-        }
-    } leave{destroyScratchDepth_, scratch};
+    ScratchLevel level(destroyScratch_, destroyScratchDepth_);
+    DestroyScratch& scratch = level.get();
     std::vector<SceneObject*>& subtree = scratch.subtree;
     subtree.clear();
     CollectSubtree(root, subtree);
@@ -661,12 +672,8 @@ bool Scene::Retire(SceneObject& root, const SceneObject& original, Transform& ho
     root.transform_.SetParent(&holder, false);  // disable callbacks, routines stopped
     if (!self || root.transform_.parent_ != &holder || !HasShapeOf(root, original)) return false;
 
-    if (destroyScratchDepth_ == destroyScratch_.size()) destroyScratch_.emplace_back();
-    DestroyScratch& scratch = destroyScratch_[destroyScratchDepth_++];
-    struct Leave {
-        std::size_t& depth;
-        ~Leave() { --depth; }
-    } leave{destroyScratchDepth_};
+    ScratchLevel level(destroyScratch_, destroyScratchDepth_);
+    DestroyScratch& scratch = level.get();
     std::vector<SceneObject*>& subtree = scratch.subtree;
     subtree.clear();
     CollectSubtree(root, subtree);
@@ -767,16 +774,8 @@ void Scene::Revive(SceneObject& root, const SceneObject& original, Vector3 posit
     root.transform_.SetPositionAndRotation(position, rotation);
 
     // Creation callbacks as after Instantiate, with buffers kept per nesting depth.
-    if (reviveScratchDepth_ == reviveScratch_.size()) reviveScratch_.emplace_back();
-    ReviveScratch& scratch = reviveScratch_[reviveScratchDepth_++];
-    struct Leave {
-        std::size_t& depth;
-        ReviveScratch& scratch;
-        ~Leave() {
-            scratch.refs.clear();
-            --depth;
-        }
-    } leave{reviveScratchDepth_, scratch};
+    ScratchLevel level(reviveScratch_, reviveScratchDepth_);
+    ReviveScratch& scratch = level.get();
     scratch.subtree.clear();
     scratch.comps.clear();
     CollectSubtree(root, scratch.subtree);
