@@ -72,6 +72,14 @@ void PlankPool::ReadyReturns(const BridgePlank& proto) {
         _holder->scene().ReserveRetirements(this, static_cast<std::size_t>(b->total) * (1 + proto.object().components().size()));
 }
 
+void PlankPool::Own(BridgePlank& plank, Bucket& b) {
+    // Marked as coming back here when destroyed, and counted as the bucket's.
+    plank._poolTemplate = b.proto;
+    plank.object().setRecycler(this, &b.proto->object());
+    _made.emplace_back(&plank.object());
+    ++b.total;
+}
+
 void PlankPool::Fill(Bucket& b, int count) {
     engine::SceneObject* holder = _holder.get();
     if (!holder || count <= 0) return;
@@ -93,11 +101,8 @@ void PlankPool::Fill(Bucket& b, int count) {
     for (int i = 0; i < count; ++i) {
         BridgePlank* plank = holder->scene().Instantiate(*b.proto, awake);
         if (!plank) break;
-        plank->_poolTemplate = b.proto;
-        plank->object().setRecycler(this, &b.proto->object());
-        _made.emplace_back(&plank->object());
+        Own(*plank, b);
         b.idle.emplace_back(plank);
-        ++b.total;
     }
     for (std::size_t i = first; i < b.idle.size(); ++i)
         if (BridgePlank* p = b.idle[i].get()) p->transform().SetParent(&holder->transform(), false);
@@ -115,10 +120,7 @@ BridgePlank* PlankPool::Take(const BridgePlank& proto, engine::Vector3 position,
         engine::Scene& scene = _holder->scene();
         BridgePlank* plank = scene.Instantiate(proto, position, rotation, parent);
         if (!plank) return nullptr;
-        plank->_poolTemplate = b->proto;
-        plank->object().setRecycler(this, &b->proto->object());
-        _made.emplace_back(&plank->object());
-        ++b->total;
+        Own(*plank, *b);
         if (b->idle.capacity() < static_cast<std::size_t>(b->total)) b->idle.reserve(2 * static_cast<std::size_t>(b->total));
         return plank;
     }

@@ -84,6 +84,7 @@ private:
     Bucket& FindOrAdd(const BridgePlank& proto);
     const Bucket* Find(const BridgePlank& proto) const;
     void Fill(Bucket& b, int count);
+    void Own(BridgePlank& plank, Bucket& b);
 
     engine::Ref<engine::SceneObject> _holder;
     std::vector<Bucket> _buckets;
