@@ -34,10 +34,6 @@ bool Frustum::IntersectsUnitMesh(const Matrix4x4& m) const {
     return Intersects({m.m[3][0], m.m[3][1], m.m[3][2]}, UnitMeshRadius(m));
 }
 
-bool Frustum::IntersectsSweptUnitMesh(const Matrix4x4& m, Vector3 sweep) const {
-    return IntersectsSwept({m.m[3][0], m.m[3][1], m.m[3][2]}, UnitMeshRadius(m), sweep);
-}
-
 bool Frustum::IntersectsSwept(Vector3 c, float r, Vector3 sweep) const {
     // Outside only when both ends of the sweep are beyond the same plane.
     for (const auto& p : planes_) {

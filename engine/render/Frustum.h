@@ -17,13 +17,11 @@ public:
     explicit Frustum(const Matrix4x4& viewProj);
 
     bool Intersects(Vector3 centre, float radius) const;
-    /// Whether the sphere moved along `sweep` may be seen anywhere on the way.
+    /// Whether the sphere moved along `sweep` (anywhere from its place to its place plus
+    /// `sweep`) may be seen: a shadow caster's shadow reaches the view only so.
     bool IntersectsSwept(Vector3 centre, float radius, Vector3 sweep) const;
     /// Whether the unit mesh (centred box of size 1) under `meshToWorld` may be seen.
     bool IntersectsUnitMesh(const Matrix4x4& meshToWorld) const;
-    /// Whether the unit mesh moved along `sweep` (anywhere from its place to its place plus
-    /// `sweep`) may be seen: a shadow caster's shadow reaches the view only so.
-    bool IntersectsSweptUnitMesh(const Matrix4x4& meshToWorld, Vector3 sweep) const;
 
 private:
     float planes_[6][4] = {};  // inside where dot(xyz, p) + w >= 0

@@ -78,7 +78,7 @@ TEST(Frustum, SweptMeshIsSeenWhereverItsPathEntersTheView) {
     };
     for (const Case& c : cases) {
         Matrix4x4 m = Matrix4x4::TRS(c.position, Quaternion::identity(), Vector3::one());
-        EXPECT_EQ(f.IntersectsSweptUnitMesh(m, c.sweep), c.seen) << c.position.x << ", " << c.position.y << " by "
-                                                                 << c.sweep.x << ", " << c.sweep.y;
+        EXPECT_EQ(f.IntersectsSwept(c.position, UnitMeshRadius(m), c.sweep), c.seen)
+            << c.position.x << ", " << c.position.y << " by " << c.sweep.x << ", " << c.sweep.y;
     }
 }
