@@ -61,6 +61,25 @@ done:
     return nr;
 }
 
+// The nine edge-pair axes against the best face axis `s` (its overlap, negative).
+struct EdgeAxes {
+    float s;
+    bool wins = false;  // one of them has less overlap than the face, by the fudge
+
+    // False when the axis separates the boxes. `n2` is the squared length of the axis.
+    [[gnu::always_inline]] bool Overlap(float along, float reach, float n2) {
+        float s2 = std::fabs(along) - reach;
+        if (s2 > SIMD_EPSILON) return false;
+        if (wins || !(n2 > SIMD_EPSILON * SIMD_EPSILON * 0.25f)) return true;
+        // Clearly behind the face: no square root needed.
+        float f = s2 * kEdgeFudge;
+        if (s2 < 0 && f * f > s * s * n2 * 1.001f) return true;
+        float l = std::sqrt(n2);
+        if (l > SIMD_EPSILON && s2 / l * kEdgeFudge > s) wins = true;
+        return true;
+    }
+};
+
 }  // namespace
 
 // Separating axes first (the three faces of each box, then the nine edge pairs), the one
@@ -102,41 +121,29 @@ BoxBoxOutcome BoxBoxContacts(const btVector3& halfA, const btTransform& poseA, c
 
     for (auto& row : Q)
         for (float& q : row) q += kEdgeSlack;
-    bool edgeWins = false;
-    // `n2` is the squared length of the unnormalised axis.
-    auto edge = [&](float along, float reach, float n2) {
-        float s2 = std::fabs(along) - reach;
-        if (s2 > SIMD_EPSILON) return false;
-        if (edgeWins || !(n2 > SIMD_EPSILON * SIMD_EPSILON * 0.25f)) return true;
-        // Clearly behind the best face: no square root needed.
-        float f = s2 * kEdgeFudge;
-        if (s2 < 0 && f * f > s * s * n2 * 1.001f) return true;
-        float l = std::sqrt(n2);
-        if (l > SIMD_EPSILON && s2 / l * kEdgeFudge > s) edgeWins = true;
-        return true;
-    };
+    EdgeAxes edges{s};
     // a's axis i crossed with b's axis j, in a's frame.
     const bool apart =
-        !edge(pp[2] * R[1][0] - pp[1] * R[2][0], A[1] * Q[2][0] + A[2] * Q[1][0] + B[1] * Q[0][2] + B[2] * Q[0][1],
+        !edges.Overlap(pp[2] * R[1][0] - pp[1] * R[2][0], A[1] * Q[2][0] + A[2] * Q[1][0] + B[1] * Q[0][2] + B[2] * Q[0][1],
               R[2][0] * R[2][0] + R[1][0] * R[1][0]) ||
-        !edge(pp[2] * R[1][1] - pp[1] * R[2][1], A[1] * Q[2][1] + A[2] * Q[1][1] + B[0] * Q[0][2] + B[2] * Q[0][0],
+        !edges.Overlap(pp[2] * R[1][1] - pp[1] * R[2][1], A[1] * Q[2][1] + A[2] * Q[1][1] + B[0] * Q[0][2] + B[2] * Q[0][0],
               R[2][1] * R[2][1] + R[1][1] * R[1][1]) ||
-        !edge(pp[2] * R[1][2] - pp[1] * R[2][2], A[1] * Q[2][2] + A[2] * Q[1][2] + B[0] * Q[0][1] + B[1] * Q[0][0],
+        !edges.Overlap(pp[2] * R[1][2] - pp[1] * R[2][2], A[1] * Q[2][2] + A[2] * Q[1][2] + B[0] * Q[0][1] + B[1] * Q[0][0],
               R[2][2] * R[2][2] + R[1][2] * R[1][2]) ||
-        !edge(pp[0] * R[2][0] - pp[2] * R[0][0], A[0] * Q[2][0] + A[2] * Q[0][0] + B[1] * Q[1][2] + B[2] * Q[1][1],
+        !edges.Overlap(pp[0] * R[2][0] - pp[2] * R[0][0], A[0] * Q[2][0] + A[2] * Q[0][0] + B[1] * Q[1][2] + B[2] * Q[1][1],
               R[2][0] * R[2][0] + R[0][0] * R[0][0]) ||
-        !edge(pp[0] * R[2][1] - pp[2] * R[0][1], A[0] * Q[2][1] + A[2] * Q[0][1] + B[0] * Q[1][2] + B[2] * Q[1][0],
+        !edges.Overlap(pp[0] * R[2][1] - pp[2] * R[0][1], A[0] * Q[2][1] + A[2] * Q[0][1] + B[0] * Q[1][2] + B[2] * Q[1][0],
               R[2][1] * R[2][1] + R[0][1] * R[0][1]) ||
-        !edge(pp[0] * R[2][2] - pp[2] * R[0][2], A[0] * Q[2][2] + A[2] * Q[0][2] + B[0] * Q[1][1] + B[1] * Q[1][0],
+        !edges.Overlap(pp[0] * R[2][2] - pp[2] * R[0][2], A[0] * Q[2][2] + A[2] * Q[0][2] + B[0] * Q[1][1] + B[1] * Q[1][0],
               R[2][2] * R[2][2] + R[0][2] * R[0][2]) ||
-        !edge(pp[1] * R[0][0] - pp[0] * R[1][0], A[0] * Q[1][0] + A[1] * Q[0][0] + B[1] * Q[2][2] + B[2] * Q[2][1],
+        !edges.Overlap(pp[1] * R[0][0] - pp[0] * R[1][0], A[0] * Q[1][0] + A[1] * Q[0][0] + B[1] * Q[2][2] + B[2] * Q[2][1],
               R[1][0] * R[1][0] + R[0][0] * R[0][0]) ||
-        !edge(pp[1] * R[0][1] - pp[0] * R[1][1], A[0] * Q[1][1] + A[1] * Q[0][1] + B[0] * Q[2][2] + B[2] * Q[2][0],
+        !edges.Overlap(pp[1] * R[0][1] - pp[0] * R[1][1], A[0] * Q[1][1] + A[1] * Q[0][1] + B[0] * Q[2][2] + B[2] * Q[2][0],
               R[1][1] * R[1][1] + R[0][1] * R[0][1]) ||
-        !edge(pp[1] * R[0][2] - pp[0] * R[1][2], A[0] * Q[1][2] + A[1] * Q[0][2] + B[0] * Q[2][1] + B[1] * Q[2][0],
+        !edges.Overlap(pp[1] * R[0][2] - pp[0] * R[1][2], A[0] * Q[1][2] + A[1] * Q[0][2] + B[0] * Q[2][1] + B[1] * Q[2][0],
               R[1][2] * R[1][2] + R[0][2] * R[0][2]);
     if (apart) return BoxBoxOutcome::Apart;
-    if (edgeWins || !code) return BoxBoxOutcome::Elsewhere;
+    if (edges.wins || !code) return BoxBoxOutcome::Elsewhere;
 
     // The reference face is on box `Ra` (a for codes 1-3), the incident one on `Rb`.
     const bool onA = code <= 3;
@@ -191,9 +198,18 @@ BoxBoxOutcome BoxBoxContacts(const btVector3& halfA, const btTransform& poseA, c
         quad[7] = c2 + k2 - k4;
     }
     const float rect[2] = {Sa[code1], Sa[code2]};
-    float ret[16];
-    const int n = ClipQuadToRect(rect, quad, ret);
-    if (n < 1) return BoxBoxOutcome::Apart;
+    float clipped[16];
+    const float* ret = quad;
+    int n = 4;
+    // Most often a plank's whole face lies within the ground's or a deck's: clipping would
+    // hand the corners back as they are.
+    bool inside = true;
+    for (int i = 0; i < 8; ++i) inside &= (-quad[i] < rect[i & 1]) & (quad[i] < rect[i & 1]);
+    if (!inside) {
+        n = ClipQuadToRect(rect, quad, clipped);
+        if (n < 1) return BoxBoxOutcome::Apart;
+        ret = clipped;
+    }
 
     // Back from face coordinates onto the incident face; only the points below the
     // reference face touch.
