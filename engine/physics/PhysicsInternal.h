@@ -10,6 +10,7 @@
 
 #include "engine/content/LayerTable.h"
 #include "engine/physics/BulletWorld.h"
+#include "engine/physics/BoxBoxContact.h"
 #include "engine/physics/CapsuleBoxContact.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
@@ -197,6 +198,7 @@ public:
 
 private:
     CapsuleBoxAlgorithm::CreateFunc capsuleBox, boxCapsule;
+    BoxBoxAlgorithm::CreateFunc boxBox;
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     void Visit(btBroadphasePair& pair, const btDispatcherInfo& info);
 };

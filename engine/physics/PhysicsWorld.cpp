@@ -86,6 +86,7 @@ PairDispatcher::PairDispatcher(btCollisionConfiguration* config, WorldImpl& w)
     : btCollisionDispatcher(config), owner(w) {
     setNearCallback(&PairDispatcher::NearCallback);
     CapsuleBoxAlgorithm::Register(*this, capsuleBox, boxCapsule);
+    BoxBoxAlgorithm::Register(*this, boxBox);
 }
 
 [[gnu::always_inline]] inline void PairDispatcher::Visit(btBroadphasePair& pair, const btDispatcherInfo& info) {
