@@ -5,7 +5,7 @@
 // sweep's cost and all of a line-of-sight test's.
 #include <btBulletCollisionCommon.h>
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include <type_traits>
 #include <utility>
@@ -62,6 +62,32 @@ private:
         return tmin <= tmax ? tmin : -1.0f;
     }
 
+    // Entry of both children at once: the lanes of the two nodes' slab tests are paired up
+    // before the reductions, which then serve both. Same values as Entry.
+    void Entries(const btDbvtNode* a, const btDbvtNode* b, float& ta, float& tb) const {
+        const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+        const __m128 limit = _mm_setr_ps(0, 0, 0, limit_);
+        auto slab = [&](const btDbvtNode* n, __m128& enter, __m128& leave) {
+            __m128 lo = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&n->volume.Mins()[0]), nearOffset_), inv_);
+            __m128 hi = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&n->volume.Maxs()[0]), farOffset_), inv_);
+            // The fourth lane holds the segment's own [0, limit].
+            enter = _mm_and_ps(_mm_min_ps(lo, hi), xyz);
+            leave = _mm_or_ps(_mm_and_ps(_mm_max_ps(lo, hi), xyz), limit);
+        };
+        __m128 ea, la, eb, lb;
+        slab(a, ea, la);
+        slab(b, eb, lb);
+        __m128 enter = _mm_max_ps(_mm_unpacklo_ps(ea, eb), _mm_unpackhi_ps(ea, eb));
+        __m128 leave = _mm_min_ps(_mm_unpacklo_ps(la, lb), _mm_unpackhi_ps(la, lb));
+        enter = _mm_max_ps(enter, _mm_movehl_ps(enter, enter));
+        leave = _mm_min_ps(leave, _mm_movehl_ps(leave, leave));
+        // Lane 0 is a's, lane 1 b's; a miss reads -1.
+        enter = _mm_or_ps(_mm_and_ps(_mm_cmple_ps(enter, leave), enter),
+                          _mm_andnot_ps(_mm_cmple_ps(enter, leave), _mm_set1_ps(-1.0f)));
+        ta = _mm_cvtss_f32(enter);
+        tb = _mm_cvtss_f32(_mm_shuffle_ps(enter, enter, _MM_SHUFFLE(1, 1, 1, 1)));
+    }
+
     bool From(const btDbvtNode* root, float t) {
         Item stack[kStack];
         int depth = 0;
@@ -75,8 +101,8 @@ private:
                 if (limit_ < 0) return false;
                 continue;
             }
-            Item near{e.node->childs[0], Entry(e.node->childs[0])};
-            Item far{e.node->childs[1], Entry(e.node->childs[1])};
+            Item near{e.node->childs[0], 0}, far{e.node->childs[1], 0};
+            Entries(near.node, far.node, near.t, far.t);
             if (far.t >= 0 && (near.t < 0 || far.t < near.t)) std::swap(near, far);
             if (far.t >= 0 && far.t <= limit_) {
                 // A tree deeper than the stack: the far side gets a walk of its own.

@@ -9,6 +9,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SegmentCast.h"
 #include "engine/physics/ShapeOverlap.h"
 
 namespace engine {
@@ -97,6 +98,36 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
+// What Bullet's ray test of an object the filter let through can report: Miss when none of
+// its accepted colliders can be hit, Hit (with the collider) when one surely is.
+SegmentOutcome CastObject(const RayCallback& cb, const btCollisionObject* o, ColliderProxy*& hitProxy) {
+    auto accepted = [&](const ColliderProxy* p) {
+        return p && ((1u << (p->layer & 31)) & cb.mask) && !(cb.ignoreTriggers && p->trigger);
+    };
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+        ColliderProxy* p = cb.world->Resolve(o, -1);
+        if (!accepted(p)) return SegmentOutcome::Miss;
+        SegmentOutcome r = CastSegment(cb.from, cb.to, *shape, o->getWorldTransform());
+        if (r == SegmentOutcome::Hit) hitProxy = p;
+        return r;
+    }
+    auto* compound = static_cast<const btCompoundShape*>(shape);
+    SegmentOutcome result = SegmentOutcome::Miss;
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        ColliderProxy* p = cb.world->Resolve(o, i);
+        if (!accepted(p)) continue;
+        SegmentOutcome r = CastSegment(cb.from, cb.to, *compound->getChildShape(i),
+                                       o->getWorldTransform() * compound->getChildTransform(i));
+        if (r == SegmentOutcome::Hit) {
+            hitProxy = p;
+            return r;
+        }
+        if (r == SegmentOutcome::Unresolved) result = r;
+    }
+    return result;
+}
+
 bool Cast(Scene& scene, Vector3 a, Vector3 b, RaycastHit* hit, std::uint32_t mask, QueryTriggers q) {
     WorldImpl& w = PhysicsWorld::Of(scene).impl();
     w.Flush();
@@ -113,9 +144,18 @@ bool Cast(Scene& scene, Vector3 a, Vector3 b, RaycastHit* hit, std::uint32_t mas
     const bool anyHit = hit == nullptr;
     WalkSegment(w.broadphase, cb.from, cb.to, zero, zero, [&](const btCollisionObject* o) -> float {
         if (cb.m_closestHitFraction == 0) return -1;
-        if (cb.needsCollision(const_cast<btCollisionObject*>(o)->getBroadphaseHandle()))
-            btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
-                                            o->getWorldTransform(), cb);
+        if (!cb.needsCollision(const_cast<btCollisionObject*>(o)->getBroadphaseHandle())) return 1.0f;
+        // Plain misses skip Bullet's test; a plain hit answers a yes-or-no question. The
+        // nearest hit itself is always Bullet's.
+        ColliderProxy* sure = nullptr;
+        SegmentOutcome outcome = CastObject(cb, o, sure);
+        if (outcome == SegmentOutcome::Miss) return 1.0f;
+        if (anyHit && outcome == SegmentOutcome::Hit) {
+            cb.best = sure;
+            return -1;
+        }
+        btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                        o->getWorldTransform(), cb);
         // A yes-or-no question is answered by the first hit. The nearest hit is looked for
         // along the whole ray: Bullet's ray cast can report a box from further than its
         // bounds suggest, so nothing is passed over.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/SmallFunction.h"
+#include "engine/math/Vector3.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {
@@ -53,6 +54,12 @@ public:
     /// Called once when the last loop ends (or on Kill(true)).
     Tween& OnComplete(TweenCallback fn);
 
+    /// Plays a move, scale or look-at tween again from the start, toward `to` over
+    /// `duration`, as a new one started now would: its start values are read on its next
+    /// update and it runs after the tweens already running. Ease, loops, clock and callbacks
+    /// stay; a delay does not come back. Cheaper than a kill and a new tween when the end
+    /// moves every step. Other kinds of tween are left alone.
+    Tween& Retarget(Vector3 to, float duration);
     /// Stops the tween; with `complete` it first jumps to its end value and runs its
     /// completion callback (not for endless loops, which have no end).
     void Kill(bool complete = false);

@@ -361,6 +361,28 @@ void TweenSystem::KillRecord(Record& r, bool complete) {
     r.dead = true;
 }
 
+void TweenSystem::Retarget(std::uint32_t index, Vector3 to, float duration) {
+    Impl& m = *impl_;
+    Record& r = m.records[index];
+    if (r.finishing) return;
+    switch (r.kind) {
+        case TweenKind::Position:
+        case TweenKind::LocalPosition:
+        case TweenKind::LocalScale:
+        case TweenKind::LookAtY: break;
+        default: return;
+    }
+    r.to = to;
+    r.duration = duration;
+    r.started = false;
+    r.elapsed = 0;
+    r.delay = 0;
+    r.loopsDone = 0;
+    // To the end of its clock's list, where a new tween would go; the old entry goes stale.
+    r.placement = m.nextSerial++;
+    m.lists[ListOf(r.mode)].push_back({index, r.placement});
+}
+
 void TweenSystem::Compact(int list) {
     Impl& m = *impl_;
     if (m.depth > 0) return;
@@ -435,6 +457,12 @@ Tween& Tween::OnUpdate(TweenCallback fn) {
 Tween& Tween::OnComplete(TweenCallback fn) {
     if (TweenSystem* s = System())
         if (auto* r = s->Find(index_, generation_)) r->onComplete = std::move(fn);
+    return *this;
+}
+
+Tween& Tween::Retarget(Vector3 to, float duration) {
+    if (TweenSystem* s = System())
+        if (s->Find(index_, generation_)) s->Retarget(index_, to, duration);
     return *this;
 }
 

@@ -92,6 +92,7 @@ private:
     void Apply(Record& r, float eased);
     void Finish(Record& r, bool runCallback);
     void KillRecord(Record& r, bool complete);
+    void Retarget(std::uint32_t index, Vector3 to, float duration);
     void Compact(int list);
 
     std::unique_ptr<Impl> impl_;

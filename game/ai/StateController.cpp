@@ -198,8 +198,14 @@ void StateController::MoveTowards(Vector3 target) {
     }
     engine::Transform& t = transform();
     Vector3 forward = t.forward();
-    engine::Tweens::Kill(t);
-    engine::Tweens::LookAtY(t, target, _currentLookAtSpeed).SetUpdate(engine::UpdateMode::Fixed);
+    // The racer's transform runs no other tween while it races: the running turn can be
+    // started over in place, which plays as a new one would.
+    if (_lookAt.IsActive()) {
+        _lookAt.Retarget(target, _currentLookAtSpeed);
+    } else {
+        engine::Tweens::Kill(t);
+        _lookAt = engine::Tweens::LookAtY(t, target, _currentLookAtSpeed).SetUpdate(engine::UpdateMode::Fixed);
+    }
     Vector3 v = _rigidbody->velocity();
     Vector3 wanted{forward.x * _moveSpeed, v.y, forward.z * _moveSpeed};
     _rigidbody->AddForce(wanted - v, engine::ForceMode::VelocityChange);

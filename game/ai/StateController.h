@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector3.h"
+#include "engine/tween/Tween.h"
 #include "game/ai/BuildBridgeState.h"
 #include "game/ai/MoveTowardBridgeState.h"
 #include "game/ai/MoveTowardChestState.h"
@@ -177,6 +178,8 @@ private:
     engine::Animator* CurrentAnimator() const;
 
     float _currentLookAtSpeed = 0.1f;
+    // The turn toward where the racer goes: started over toward the new point every step.
+    engine::Tween _lookAt;
     engine::Vector3 _destination;
     float _moveSpeed = 0;
     bool _hasReachedDestination = false;

@@ -1,5 +1,6 @@
 #include "game/control/TargetLockManager.h"
 
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -116,7 +117,34 @@ ITargetLockable* TargetLockManager::FindLockTarget(const TargetLockableList& lis
     PlayerTPS* p = player();
     Vector3 eye = (p ? p->transform().position() : transform().position()) + Vector3::up() * kSightHeight;
 
-    float bestScore = std::numeric_limits<float>::infinity();
+    // On screen and not blocked; `score` is its distance from the screen centre, squared.
+    // Candidates scoring no better than `worst` are not looked at further.
+    auto sighted = [&](engine::Transform& anchor, float worst, float& score) {
+        Vector3 aim = anchor.position();
+        Vector3 v = camera->WorldToViewportPoint(aim);
+        if (v.z <= 0 || v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1) return false;
+        score = (v.x - 0.5f) * (v.x - 0.5f) + (v.y - 0.5f) * (v.y - 0.5f);
+        if (score >= worst) return false;
+        // The line of sight last: it is the dear test, and most targets are off screen or worse.
+        return !engine::Physics::Linecast(scene(), eye, aim, nullptr, blockingLayers, engine::QueryTriggers::Ignore);
+    };
+    const float none = std::numeric_limits<float>::infinity();
+    float score = none;
+
+    // Whether any is in sight: the one found last time mostly still is, and one line cast
+    // then answers. Only the answer counts, so the order of the looks does not matter.
+    ITargetLockable* triedFirst = nullptr;
+    if (firstInSight) {
+        ITargetLockable* last = _lastInSight.get();
+        engine::Transform* anchor = last ? last->aimAnchor() : nullptr;
+        auto listed = [last](const engine::Ref<ITargetLockable>& ref) { return ref.get() == last; };
+        if (anchor && std::find_if(list.begin(), list.end(), listed) != list.end()) {
+            if (sighted(*anchor, none, score)) return last;
+            triedFirst = last;
+        }
+    }
+
+    float bestScore = none;
     ITargetLockable* best = nullptr;
     for (const engine::Ref<ITargetLockable>& ref : list) {
         ITargetLockable* entity = ref.get();
@@ -127,15 +155,11 @@ ITargetLockable* TargetLockManager::FindLockTarget(const TargetLockableList& lis
             engine::Log::Error(o ? "AimAnchor is null in " + o->name() : std::string("AimAnchor is null"));
             continue;
         }
-        Vector3 aim = anchor->position();
-        Vector3 v = camera->WorldToViewportPoint(aim);
-        if (v.z <= 0 || v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1) continue;
-        float score = (v.x - 0.5f) * (v.x - 0.5f) + (v.y - 0.5f) * (v.y - 0.5f);
-        if (score >= bestScore) continue;
-        // The line of sight last: it is the dear test, and most targets are off screen or worse.
-        if (engine::Physics::Linecast(scene(), eye, aim, nullptr, blockingLayers, engine::QueryTriggers::Ignore))
-            continue;
-        if (firstInSight) return entity;  // whether any exists: the rest of the line casts are moot
+        if (entity == triedFirst || !sighted(*anchor, bestScore, score)) continue;
+        if (firstInSight) {
+            _lastInSight = entity;
+            return entity;  // whether any exists: the rest of the line casts are moot
+        }
         bestScore = score;
         best = entity;
     }

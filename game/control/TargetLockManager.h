@@ -90,6 +90,8 @@ private:
     bool _isLockMode = false;
     engine::Ref<ITargetLockable> _target;
     engine::Ref<ITargetLockable> _targetPreview;
+    // The candidate last found in sight by AnyLockTarget: looked at first next time.
+    engine::Ref<ITargetLockable> _lastInSight;
     bool _lastLockButtonActivationInput = false;
     std::shared_ptr<TargetLockableList> _listPotentialTargets = std::make_shared<TargetLockableList>();
     bool _isLocked = false;

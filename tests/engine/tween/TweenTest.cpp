@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,48 @@ TEST_F(TweenBasics, LookAtTurnsAboutTheVerticalAxisOnly) {
     EXPECT_NEAR(e.x, 0.0f, 1e-3f);
     EXPECT_NEAR(e.y, 90.0f, 1e-2f);
     EXPECT_NEAR(e.z, 0.0f, 1e-3f);
+}
+
+// A tween whose end moves every physics step, started over in place or killed and started
+// anew: the same values step for step, also where another tween on the same transform
+// started after it drives the same value (the newest tween has the last word).
+TEST(TweenRetarget, PlaysAsAKillAndANewTweenWould) {
+    struct Case {
+        const char* name;
+        Tween (*start)(Transform&, Vector3, float);
+    } cases[] = {
+        {"look at", [](Transform& t, Vector3 to, float d) { return Tweens::LookAtY(t, to, d); }},
+        {"move", [](Transform& t, Vector3 to, float d) { return Tweens::Move(t, to, d); }},
+        {"scale", [](Transform& t, Vector3 to, float d) { return Tweens::Scale(t, to, d); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene renewed, retargeted;
+        Transform& a = renewed.CreateObject("A")->transform();
+        Transform& b = retargeted.CreateObject("B")->transform();
+        Tween ta = c.start(a, {1, 0, 0}, 0.3f).SetUpdate(UpdateMode::Fixed);
+        Tween tb = c.start(b, {1, 0, 0}, 0.3f).SetUpdate(UpdateMode::Fixed);
+        // Started later on the same transform, it would win were the retargeted one left in place.
+        Tweens::Move(a, {0, 0, -5}, 2).SetUpdate(UpdateMode::Fixed);
+        Tweens::Move(b, {0, 0, -5}, 2).SetUpdate(UpdateMode::Fixed);
+        Tweens::LookAtY(a, {-3, 0, 4}, 2).SetUpdate(UpdateMode::Fixed);
+        Tweens::LookAtY(b, {-3, 0, 4}, 2).SetUpdate(UpdateMode::Fixed);
+        for (int i = 0; i < 60; ++i) {
+            const float f = static_cast<float>(i);
+            const Vector3 to{5 * std::sin(f * 0.3f), 1 + 0.1f * f, 5 * std::cos(f * 0.2f)};
+            const float duration = 0.2f + 0.01f * static_cast<float>(i % 7);
+            ta.Kill();
+            ta = c.start(a, to, duration).SetUpdate(UpdateMode::Fixed);
+            ASSERT_TRUE(tb.IsActive());
+            tb.Retarget(to, duration);
+            renewed.RunFrames(1, 0.02f);
+            retargeted.RunFrames(1, 0.02f);
+            ASSERT_EQ(a.position(), b.position()) << "step " << i;
+            ASSERT_EQ(a.rotation(), b.rotation()) << "step " << i;
+            ASSERT_EQ(a.localScale(), b.localScale()) << "step " << i;
+        }
+        EXPECT_EQ(Tweens::CountOf(b), Tweens::CountOf(a));
+    }
 }
 
 TEST_F(TweenBasics, TargetDestroyedEndsTheTweenWithoutItsCallback) {

@@ -151,6 +151,53 @@ TEST_F(TargetLock, AvailabilityAgreesWithTheBestSearch) {
     EXPECT_FALSE(lock->AnyLockTarget({hidden, out}));
 }
 
+// The candidate last found in sight is looked at first: the answer still follows it out of
+// sight, out of the list and out of existence, and the others into sight.
+TEST_F(TargetLock, AvailabilityFollowsTheLastSeenCandidate) {
+    Vector3 eye = racer->transform().position() + Vector3::up() * 5;
+    struct Rival {
+        ITargetLockable* entity;
+        engine::BoxCollider* wall;  // on its line of sight, blocking unless a trigger
+    };
+    auto rival = [&](const char* name, float x) {
+        Vector3 aim = AtViewport(x, 0.5f, 14);
+        engine::SceneObject* wall = scene->CreateObject(std::string(name) + "Wall");
+        wall->transform().setPosition((eye + aim) * 0.5f);
+        auto* box = wall->AddComponent<engine::BoxCollider>();
+        box->setSize({1, 1, 1});
+        box->setIsTrigger(true);
+        return Rival{MakeTarget(name, aim), box};
+    };
+    Rival a = rival("A", 0.3f), b = rival("B", 0.7f);
+    struct Step {
+        const char* name;
+        bool aBlocked, bBlocked, aListed, want;
+    } steps[] = {
+        {"both in sight", false, false, true, true},
+        {"the one seen is hidden", true, false, true, true},
+        {"both hidden", true, true, true, false},
+        {"the first seen again", false, true, true, true},
+        {"in sight but no longer listed", false, true, false, false},
+        {"listed again", false, true, true, true},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        a.wall->setIsTrigger(!st.aBlocked);
+        b.wall->setIsTrigger(!st.bBlocked);
+        game::TargetLockableList list = st.aListed ? game::TargetLockableList{a.entity, b.entity}
+                                                   : game::TargetLockableList{b.entity};
+        EXPECT_EQ(lock->AnyLockTarget(list), st.want);
+        EXPECT_EQ(lock->FindBestLockTarget(list) != nullptr, st.want);
+    }
+    a.wall->setIsTrigger(true);
+    b.wall->setIsTrigger(false);
+    const game::TargetLockableList both{a.entity, b.entity};
+    ASSERT_TRUE(lock->AnyLockTarget(both));  // A is the one seen last
+    scene->Destroy(a.entity->parent());
+    scene->RunFrames(1);
+    EXPECT_FALSE(lock->AnyLockTarget(both));
+}
+
 TEST_F(TargetLock, AnEntityWithoutAnchorIsReportedAndSkipped) {
     auto* noAnchor = MakeTarget("Scarecrow", {}, false);
     auto* ok = MakeTarget("Ok", AtViewport(0.8f, 0.5f, 12));
