@@ -256,29 +256,19 @@ PackNode::Result PackNode::ReadJson(const std::uint8_t* p, const std::uint8_t* e
     return Result::Damaged;
 }
 
-bool PackNode::isObject() const { return ReadHead(p_, end_).kind == Head::Map; }
-bool PackNode::isArray() const { return ReadHead(p_, end_).kind == Head::Array; }
-bool PackNode::isString() const { return ReadHead(p_, end_).kind == Head::String; }
-
-std::string_view PackNode::str() const {
-    Head h = ReadHead(p_, end_);
-    if (h.kind != Head::String) return {};
-    return {reinterpret_cast<const char*>(h.body), h.count};
-}
-
-const std::uint8_t* PackNode::Open(std::size_t& n) const {
-    Head h = ReadHead(p_, end_);
-    n = h.kind == Head::Array || h.kind == Head::Map ? h.count : 0;
-    return h.body;
+void PackNode::Decode() {
+    const Head h = ReadHead(p_, end_);
+    kind_ = static_cast<Kind>(h.kind);
+    count_ = h.count;
+    body_ = h.body;
 }
 
 const std::uint8_t* PackNode::End() const {
-    Head h = ReadHead(p_, end_);
-    switch (h.kind) {
-        case Head::Scalar: return h.body;
-        case Head::String: return h.body + h.count;
-        case Head::Array:
-        case Head::Map: {
+    switch (kind_) {
+        case Kind::Scalar: return body_;
+        case Kind::String: return body_ + count_;
+        case Kind::Array:
+        case Kind::Map: {
             // Containers are looked up by where they start: Check listed them in buffer order.
             const std::uint32_t at = static_cast<std::uint32_t>(p_ - base_);
             auto it = std::lower_bound(spans_->begin(), spans_->end(), at,
@@ -286,7 +276,7 @@ const std::uint8_t* PackNode::End() const {
             if (it != spans_->end() && it->begin == at) return base_ + it->end;
             break;
         }
-        case Head::Bad: break;
+        case Kind::Bad: break;
     }
     return end_;
 }

@@ -29,19 +29,23 @@ public:
 
     /// The root value of [base, end), which Check accepted and described in `spans`.
     PackNode(const std::uint8_t* base, const std::uint8_t* end, const std::vector<Span>& spans)
-        : p_(base), base_(base), end_(end), spans_(&spans) {}
+        : p_(base), base_(base), end_(end), spans_(&spans) {
+        Decode();
+    }
 
-    bool isObject() const;
-    bool isArray() const;
-    bool isString() const;
+    bool isObject() const { return kind_ == Kind::Map; }
+    bool isArray() const { return kind_ == Kind::Array; }
+    bool isString() const { return kind_ == Kind::String; }
     /// The text of a string value (empty for any other).
-    std::string_view str() const;
+    std::string_view str() const {
+        return kind_ == Kind::String ? std::string_view(reinterpret_cast<const char*>(body_), count_) : std::string_view();
+    }
     /// Members of an object as f(key, value), in stored (sorted) order.
     template <class F>
     void ForEachMember(F&& f) const {
-        std::size_t n = 0;
-        const std::uint8_t* q = Open(n);
-        for (std::size_t i = 0; i < n; ++i) {
+        if (kind_ != Kind::Map) return;
+        const std::uint8_t* q = body_;
+        for (std::size_t i = 0; i < count_; ++i) {
             PackNode key = At(q);
             PackNode value = At(key.End());
             q = value.End();
@@ -51,9 +55,9 @@ public:
     /// Elements of an array as f(index, value).
     template <class F>
     void ForEachElement(F&& f) const {
-        std::size_t n = 0;
-        const std::uint8_t* q = Open(n);
-        for (std::size_t i = 0; i < n; ++i) {
+        if (kind_ != Kind::Array) return;
+        const std::uint8_t* q = body_;
+        for (std::size_t i = 0; i < count_; ++i) {
             PackNode e = At(q);
             q = e.End();
             f(i, e);
@@ -63,13 +67,15 @@ public:
     Json ToJson() const;
 
 private:
+    enum class Kind : std::uint8_t { Scalar, String, Array, Map, Bad };
     PackNode At(const std::uint8_t* p) const {
         PackNode n = *this;
         n.p_ = p;
+        n.Decode();
         return n;
     }
-    /// Past the container's header, with its element (or member) count in `n`; 0 for a scalar.
-    const std::uint8_t* Open(std::size_t& n) const;
+    /// Reads the value's head: its kind, count (elements, members or string bytes) and body.
+    void Decode();
     /// Just past this value.
     const std::uint8_t* End() const;
 
@@ -77,6 +83,9 @@ private:
     const std::uint8_t* base_;
     const std::uint8_t* end_;
     const std::vector<Span>* spans_;
+    Kind kind_ = Kind::Bad;
+    std::size_t count_ = 0;
+    const std::uint8_t* body_ = nullptr;  // contents; for a scalar, just past it
 };
 
 }  // namespace engine
