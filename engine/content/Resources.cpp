@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <nlohmann/json.hpp>
 
+#include "engine/content/PackNode.h"
 #include "engine/content/TemplateBuilder.h"
 #include "engine/content/TemplateCache.h"
 #include "engine/core/FileBytes.h"
@@ -139,11 +140,15 @@ SceneObject* Resources::LoadTemplateNested(const std::string& path, LoadContext*
         return nullptr;
     }
     // The text is read either way: it is what tells whether the cached tree is still its own.
+    // A cached tree is built from in place; only text is parsed into a Json tree.
     const TemplateCache cache(cacheDir_);
+    const std::optional<TemplateCache::Pack> pack = cache.ReadPack(path, text);
     Json j;
-    if (std::optional<Json> cached = cache.Read(path, text)) {
-        j = std::move(*cached);
-    } else {
+    struct Discard {
+        Json& tree;
+        ~Discard() { DiscardJson(tree); }
+    } discard{j};
+    if (!pack) {
         j = Json::parse(text, nullptr, false);
         if (j.is_discarded()) {
             // Re-parse with exceptions on to get the position.
@@ -164,8 +169,18 @@ SceneObject* Resources::LoadTemplateNested(const std::string& path, LoadContext*
     ctx.resources = this;
     // Depth counts across nested template files too: together they share one stack.
     ctx.depth = parent ? parent->depth + 1 : 0;
-    SceneObject* root = BuildTemplateObject(*assets_, *this, j, nullptr, ctx);
-    if (root && !j.contains("name")) root->setName(fs::path(path).filename().string());
+    SceneObject* root = nullptr;
+    bool named = false;
+    if (pack) {
+        const PackNode tree = pack->root();
+        root = BuildTemplateObject(*assets_, *this, tree, nullptr, ctx);
+        if (tree.isObject())
+            tree.ForEachMember([&](std::string_view key, const PackNode&) { named = named || key == "name"; });
+    } else {
+        root = BuildTemplateObject(*assets_, *this, j, nullptr, ctx);
+        named = j.contains("name");
+    }
+    if (root && !named) root->setName(fs::path(path).filename().string());
     // Register before resolving references, so templates may refer to each other.
     if (root && ctx.ok()) templates_[path] = Ref<SceneObject>(root);
     for (std::size_t i = 0; i < ctx.fixups.size(); ++i) ctx.fixups[i](ctx);

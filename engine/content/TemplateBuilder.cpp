@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/PackNode.h"
 #include "engine/content/Resources.h"
 #include "engine/reflect/TypeRegistry.h"
 
@@ -9,15 +10,51 @@ namespace engine {
 
 namespace {
 
+// A Json value seen through the same calls as a PackNode, so that one builder reads both.
+class JsonNode {
+public:
+    explicit JsonNode(const Json& j) : j_(&j) {}
+    bool isObject() const { return j_->is_object(); }
+    bool isArray() const { return j_->is_array(); }
+    bool isString() const { return j_->is_string(); }
+    std::string_view str() const {
+        const std::string* s = j_->get_ptr<const std::string*>();
+        return s ? std::string_view(*s) : std::string_view();
+    }
+    template <class F>
+    void ForEachMember(F&& f) const {
+        for (auto it = j_->begin(); it != j_->end(); ++it) f(std::string_view(it.key()), JsonNode(it.value()));
+    }
+    template <class F>
+    void ForEachElement(F&& f) const {
+        for (std::size_t i = 0; i < j_->size(); ++i) f(i, JsonNode((*j_)[i]));
+    }
+    const Json& json() const { return *j_; }
+
+private:
+    const Json* j_;
+};
+
+// The node's value as Json for the field readers: the tree itself, or one made from the pack.
+template <class F>
+auto WithJson(const JsonNode& n, F&& f) {
+    return f(n.json());
+}
+template <class F>
+auto WithJson(const PackNode& n, F&& f) {
+    const Json j = n.ToJson();
+    return f(j);
+}
+
 // An entry's members, found in one pass over it.
+template <class Node>
 struct EntryMembers {
-    const Json *name = nullptr, *tag = nullptr, *layer = nullptr, *position = nullptr, *rotation = nullptr,
-               *scale = nullptr, *active = nullptr, *components = nullptr, *children = nullptr, *templ = nullptr;
+    std::optional<Node> name, tag, layer, position, rotation, scale, active, components, children, templ;
     /// False with `unknown` set at the first key an entry may not have.
-    bool Find(const Json& j, const std::string*& unknown) {
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& k = it.key();
-            const Json* v = &it.value();
+    bool Find(const Node& j, std::string_view& unknown) {
+        bool ok = true;
+        j.ForEachMember([&](std::string_view k, const Node& v) {
+            if (!ok) return;
             if (k == "name") name = v;
             else if (k == "tag") tag = v;
             else if (k == "layer") layer = v;
@@ -29,16 +66,13 @@ struct EntryMembers {
             else if (k == "children") children = v;
             else if (k == "template") templ = v;
             else if (k != "comment") {
-                unknown = &k;
-                return false;
+                unknown = k;
+                ok = false;
             }
-        }
-        return true;
+        });
+        return ok;
     }
 };
-
-// Keys of a component entry that are not fields of the component.
-const std::vector<std::string> kComponentEntryKeys = {"type", "enabled"};
 
 bool ReadLayer(const Json& j, Resources& res, LoadContext& ctx, int& out) {
     if (j.is_number_integer()) {
@@ -63,27 +97,38 @@ bool ReadLayer(const Json& j, Resources& res, LoadContext& ctx, int& out) {
     return false;
 }
 
-bool ApplyComponents(SceneObject& o, const Json& list, LoadContext& ctx) {
-    if (!list.is_array()) {
-        ctx.Error(std::string("expected an array, found ") + JsonTypeName(list));
+template <class Node>
+const char* TypeName(const Node& n) {
+    return WithJson(n, [](const Json& j) { return JsonTypeName(j); });
+}
+
+template <class Node>
+bool ApplyComponents(SceneObject& o, const Node& list, LoadContext& ctx) {
+    if (!list.isArray()) {
+        ctx.Error(std::string("expected an array, found ") + TypeName(list));
         return false;
     }
     bool ok = true;
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    list.ForEachElement([&](std::size_t i, const Node& e) {
         LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
-        const Json& e = list[i];
-        if (!e.is_object() || !e.contains("type") || !e["type"].is_string()) {
+        std::optional<Node> type, enabled;
+        if (e.isObject())
+            e.ForEachMember([&](std::string_view k, const Node& v) {
+                if (k == "type") type = v;
+                else if (k == "enabled") enabled = v;
+            });
+        if (!type || !type->isString()) {
             ctx.Error("a component needs a \"type\" string");
             ok = false;
-            continue;
+            return;
         }
-        std::string type = e["type"].get<std::string>();
-        const ComponentType* ct = TypeRegistry::Get().Find(type);
+        std::string typeName(type->str());
+        const ComponentType* ct = TypeRegistry::Get().Find(typeName);
         if (!ct) {
             LoadContext::Scope st(ctx, "type");
-            ctx.Error("unknown component type \"" + type + "\"");
+            ctx.Error("unknown component type \"" + typeName + "\"");
             ok = false;
-            continue;
+            return;
         }
         // An entry on a nested template overrides the component of that type it already has.
         Component* target = nullptr;
@@ -93,24 +138,26 @@ bool ApplyComponents(SceneObject& o, const Json& list, LoadContext& ctx) {
                 break;
             }
         if (!target) target = o.AddComponent(ct->create());
-        if (e.contains("enabled")) {
+        if (enabled) {
             LoadContext::Scope se(ctx, "enabled");
             bool en = true;
-            if (FieldTraits<bool>::Read(e["enabled"], en, ctx))
+            if (WithJson(*enabled, [&](const Json& j) { return FieldTraits<bool>::Read(j, en, ctx); }))
                 target->setEnabled(en);
             else
                 ok = false;
         }
-        ok = TypeRegistry::Get().ReadFields(*target, e, ctx, kComponentEntryKeys) && ok;
-    }
+        e.ForEachMember([&](std::string_view k, const Node& v) {
+            if (k == "type" || k == "enabled") return;
+            ok = WithJson(v, [&](const Json& j) { return TypeRegistry::Get().ReadField(*target, k, j, ctx); }) && ok;
+        });
+    });
     return ok;
 }
 
-}  // namespace
-
-SceneObject* BuildTemplateObject(Scene& scene, Resources& res, const Json& j, SceneObject* parent, LoadContext& ctx) {
-    if (!j.is_object()) {
-        ctx.Error(std::string("expected an object entry, found ") + JsonTypeName(j));
+template <class Node>
+SceneObject* Build(Scene& scene, Resources& res, const Node& j, SceneObject* parent, LoadContext& ctx) {
+    if (!j.isObject()) {
+        ctx.Error(std::string("expected an object entry, found ") + TypeName(j));
         return nullptr;
     }
     if (ctx.depth > kMaxTemplateDepth) {
@@ -118,20 +165,20 @@ SceneObject* BuildTemplateObject(Scene& scene, Resources& res, const Json& j, Sc
         ctx.Error("children nested more than " + std::to_string(kMaxTemplateDepth) + " levels deep");
         return nullptr;
     }
-    EntryMembers m;
-    if (const std::string* unknown = nullptr; !m.Find(j, unknown)) {
-        LoadContext::Scope s(ctx, *unknown);
+    EntryMembers<Node> m;
+    if (std::string_view unknown; !m.Find(j, unknown)) {
+        LoadContext::Scope s(ctx, unknown);
         ctx.Error("unknown key");
         return nullptr;
     }
     SceneObject* o = nullptr;
     if (m.templ) {
         LoadContext::Scope s(ctx, "template");
-        if (!m.templ->is_string()) {
+        if (!m.templ->isString()) {
             ctx.Error("expected a template path");
             return nullptr;
         }
-        SceneObject* proto = LoadTemplateRoot(&res, m.templ->get<std::string>(), ctx);
+        SceneObject* proto = LoadTemplateRoot(&res, std::string(m.templ->str()), ctx);
         if (!proto) return nullptr;
         o = scene.Instantiate(*proto, parent ? &parent->transform() : nullptr);
     } else {
@@ -139,11 +186,11 @@ SceneObject* BuildTemplateObject(Scene& scene, Resources& res, const Json& j, Sc
     }
     if (!ctx.templateRoot) ctx.templateRoot = o;
     bool ok = true;
-    auto field = [&](const Json* v, const char* key, auto& value) {
+    auto field = [&](const std::optional<Node>& v, const char* key, auto& value) {
         if (!v) return false;
         LoadContext::Scope s(ctx, key);
         using V = std::decay_t<decltype(value)>;
-        if (!FieldTraits<V>::Read(*v, value, ctx)) {
+        if (!WithJson(*v, [&](const Json& jv) { return FieldTraits<V>::Read(jv, value, ctx); })) {
             ok = false;
             return false;
         }
@@ -156,7 +203,7 @@ SceneObject* BuildTemplateObject(Scene& scene, Resources& res, const Json& j, Sc
     if (m.layer) {
         LoadContext::Scope s(ctx, "layer");
         int layer = 0;
-        if (ReadLayer(*m.layer, res, ctx, layer))
+        if (WithJson(*m.layer, [&](const Json& jl) { return ReadLayer(jl, res, ctx, layer); }))
             o->setLayer(layer);
         else
             ok = false;
@@ -174,21 +221,31 @@ SceneObject* BuildTemplateObject(Scene& scene, Resources& res, const Json& j, Sc
     }
     if (m.children) {
         LoadContext::Scope s(ctx, "children");
-        const Json& ch = *m.children;
-        if (!ch.is_array()) {
+        if (!m.children->isArray()) {
             ctx.Error("expected an array");
             ok = false;
         } else {
-            for (std::size_t i = 0; i < ch.size(); ++i) {
+            m.children->ForEachElement([&](std::size_t i, const Node& child) {
                 LoadContext::Scope si(ctx, "[" + std::to_string(i) + "]");
                 ++ctx.depth;
-                if (!BuildTemplateObject(scene, res, ch[i], o, ctx)) ok = false;
+                if (!Build(scene, res, child, o, ctx)) ok = false;
                 --ctx.depth;
-            }
+            });
         }
     }
     if (hasActive) o->SetActive(active);
     return ok ? o : (ctx.templateRoot == o ? o : nullptr);
+}
+
+}  // namespace
+
+SceneObject* BuildTemplateObject(Scene& scene, Resources& res, const Json& j, SceneObject* parent, LoadContext& ctx) {
+    return Build(scene, res, JsonNode(j), parent, ctx);
+}
+
+SceneObject* BuildTemplateObject(Scene& scene, Resources& res, const PackNode& j, SceneObject* parent,
+                                 LoadContext& ctx) {
+    return Build(scene, res, j, parent, ctx);
 }
 
 }  // namespace engine

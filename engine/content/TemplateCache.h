@@ -1,9 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/content/PackNode.h"
 #include "engine/reflect/FieldTraits.h"
 
 namespace engine {
@@ -21,6 +24,15 @@ public:
     bool enabled() const { return !dir_.empty(); }
     /// The tree parsed from `text` when the entry for `path` was made from exactly this text.
     std::optional<Json> Read(std::string_view path, const std::string& text) const;
+    /// An entry read back as checked MessagePack, walked in place through root().
+    struct Pack {
+        std::vector<std::uint8_t> bytes;
+        std::vector<PackNode::Span> spans;
+        PackNode root() const { return PackNode(bytes.data(), bytes.data() + bytes.size(), spans); }
+    };
+    /// The entry for `path` when it was made from exactly this text; a damaged entry is
+    /// reported and answers nothing.
+    std::optional<Pack> ReadPack(std::string_view path, const std::string& text) const;
     /// Stores `tree`, parsed from `text`, for `path` (written aside, then renamed).
     void Write(std::string_view path, const std::string& text, const Json& tree) const;
     /// The entry's file.

@@ -1,16 +1,20 @@
 #include "engine/core/FileBytes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
-#include <memory>
 
 namespace engine {
 
 namespace {
 
+// One open, one status and the reads: a start-up reads a few hundred files, and asking for
+// the type and size by name first cost two more lookups of each path.
 template <class Buffer>
 bool ReadAll(const std::filesystem::path& file, Buffer& out, std::size_t maxBytes, std::string* error,
              std::size_t headBytes = FileLimits::kNone, std::size_t* fileSize = nullptr) {
@@ -19,17 +23,27 @@ bool ReadAll(const std::filesystem::path& file, Buffer& out, std::size_t maxByte
         if (error) *error = std::move(why);
         return false;
     };
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return fail("cannot be opened");
-    auto size = std::filesystem::file_size(file, ec);
-    if (ec) return fail("cannot be opened");
+    // Not blocking: a pipe or device in the file's place is refused below, never waited on.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return fail("cannot be opened");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail("cannot be opened");
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
     if (size > maxBytes)
         return fail("is " + std::to_string(size) + " bytes, more than the limit of " + std::to_string(maxBytes));
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(file.c_str(), "rb"), &std::fclose);
-    if (!f) return fail("cannot be opened");
     if (fileSize) *fileSize = static_cast<std::size_t>(size);
     out.resize(std::min(static_cast<std::size_t>(size), headBytes));
-    std::size_t got = size ? std::fread(out.data(), 1, out.size(), f.get()) : 0;
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n = ::read(fd, reinterpret_cast<char*>(out.data()) + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
     // A file that changed size while being read keeps what was there.
     out.resize(got);
     return true;

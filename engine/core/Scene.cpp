@@ -154,6 +154,8 @@ SceneObject* Scene::CloneTree(const SceneObject& original) {
             root = d;
         }
         ctx.objects.emplace_back(&s, d);
+        d->components_.reserve(s.components_.size());
+        d->transform_.children_.reserve(s.transform_.children_.size());
         for (auto& c : s.components_) {
             std::unique_ptr<Component> copy = types ? types->CreateLike(*c) : nullptr;
             if (!copy) {

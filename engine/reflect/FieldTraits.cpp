@@ -6,6 +6,29 @@
 
 namespace engine {
 
+namespace {
+// Deeper than this the rest is left to the library, whose destructor needs no stack.
+constexpr int kMaxDiscardDepth = 200;
+
+void DiscardMembers(Json& j, int depth) {
+    if (depth >= kMaxDiscardDepth) return;
+    if (auto* a = j.get_ptr<Json::array_t*>()) {
+        for (Json& e : *a)
+            if (e.is_structured()) DiscardMembers(e, depth + 1);
+        a->clear();
+    } else if (auto* o = j.get_ptr<Json::object_t*>()) {
+        for (auto& kv : *o)
+            if (kv.second.is_structured()) DiscardMembers(kv.second, depth + 1);
+        o->clear();
+    }
+}
+}  // namespace
+
+void DiscardJson(Json& j) {
+    DiscardMembers(j, 0);
+    j = nullptr;
+}
+
 const char* JsonTypeName(const Json& j) {
     switch (j.type()) {
         case Json::value_t::null: return "null";
@@ -184,6 +207,17 @@ bool ReadJsonText(const std::string& text, void* out, bool (*read)(const Json& j
     return ok;
 }
 
+bool ReadField(const std::vector<RecordField>& fields, void* self, std::string_view key, const Json& value,
+               LoadContext& ctx, const char* typeName) {
+    LoadContext::Scope s(ctx, key);
+    auto f = std::find_if(fields.begin(), fields.end(), [&](const RecordField& rf) { return rf.name == key; });
+    if (f == fields.end()) {
+        ctx.Error(std::string("unknown field of ") + typeName);
+        return false;
+    }
+    return f->read(self, value, ctx, f->memberStorage, f->range);
+}
+
 bool ReadFields(const std::vector<RecordField>& fields, void* self, const Json& j, LoadContext& ctx,
                 const char* typeName, const std::vector<std::string>& ignoredKeys) {
     if (!j.is_object()) {
@@ -194,14 +228,7 @@ bool ReadFields(const std::vector<RecordField>& fields, void* self, const Json& 
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
         if (std::find(ignoredKeys.begin(), ignoredKeys.end(), key) != ignoredKeys.end()) continue;
-        LoadContext::Scope s(ctx, key);
-        auto f = std::find_if(fields.begin(), fields.end(), [&](const RecordField& rf) { return rf.name == key; });
-        if (f == fields.end()) {
-            ctx.Error(std::string("unknown field of ") + typeName);
-            ok = false;
-            continue;
-        }
-        ok = f->read(self, it.value(), ctx, f->memberStorage, f->range) && ok;
+        ok = ReadField(fields, self, key, it.value(), ctx, typeName) && ok;
     }
     return ok;
 }

@@ -130,6 +130,9 @@ private:
     std::vector<RecordField>& out_;
 };
 
+/// Reads the one field `key` of a record from `value`; an unknown key is an error naming `typeName`.
+bool ReadField(const std::vector<RecordField>& fields, void* self, std::string_view key, const Json& value,
+               LoadContext& ctx, const char* typeName);
 /// Reads every key of `j` into the fields of `self`; an unknown key is an error.
 bool ReadFields(const std::vector<RecordField>& fields, void* self, const Json& j, LoadContext& ctx,
                 const char* typeName, const std::vector<std::string>& ignoredKeys = {});
@@ -152,6 +155,10 @@ const std::vector<RecordField>& RecordFieldsOf() {
 // header that registers fields needs no more than the JSON forward declarations.
 
 const char* JsonTypeName(const Json& j);
+/// Empties `j` (null afterwards), freeing a large tree by walking it once: the library's own
+/// destructor moves every container's members onto a scratch stack first, which costs more
+/// than the tree took to read.
+void DiscardJson(Json& j);
 bool JsonIsNull(const Json& j);
 /// The text of a JSON string, or null when `j` is not a string.
 const std::string* JsonStringOf(const Json& j);

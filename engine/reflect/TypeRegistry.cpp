@@ -71,4 +71,10 @@ bool TypeRegistry::ReadFields(Component& c, const Json& j, LoadContext& ctx,
     return engine::ReadFields(t->fields, t->toSelf(&c), j, ctx, t->name.c_str(), ignoredKeys);
 }
 
+bool TypeRegistry::ReadField(Component& c, std::string_view key, const Json& value, LoadContext& ctx) const {
+    const ComponentType* t = TypeOf(c);
+    if (!t) return false;
+    return engine::ReadField(t->fields, t->toSelf(&c), key, value, ctx, t->name.c_str());
+}
+
 }  // namespace engine

@@ -52,6 +52,8 @@ public:
     const std::string* NameOf(const Component& c) const override;
     /// Reads the given JSON fields into `c`; `ignoredKeys` (like "type") are skipped.
     bool ReadFields(Component& c, const Json& j, LoadContext& ctx, const std::vector<std::string>& ignoredKeys) const;
+    /// Reads the one field `key` of `c` from `value`; an unknown key is an error.
+    bool ReadField(Component& c, std::string_view key, const Json& value, LoadContext& ctx) const;
 
 private:
     void Add(ComponentType t, const std::type_info& info);

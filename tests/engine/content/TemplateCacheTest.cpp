@@ -11,6 +11,7 @@
 #include "engine/content/TemplateCache.h"
 #include "engine/core/ContentHash.h"
 #include "engine/core/Transform.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -79,6 +80,93 @@ TEST(TemplateCache, ShippedMapLoadsTheSameFromTheCacheAndSurvivesDamage) {
     enginetest::LogCapture log;
     EXPECT_EQ(LoadShape(dir.path(), "Maps/Map4"), fromText);
     EXPECT_TRUE(log.lines.empty());
+}
+
+// Everything a build sets that the content can say: the object fields, the pose, and every
+// component's type, enabled flag and written fields, all the way down.
+std::string Dump(const engine::SceneObject& o) {
+    const engine::Transform& t = o.transform();
+    engine::Json j = {{"name", o.name()},         {"tag", o.tag()},
+                      {"layer", o.layer()},       {"active", o.activeSelf()},
+                      {"p", {t.localPosition().x, t.localPosition().y, t.localPosition().z}},
+                      {"r", {t.localRotation().x, t.localRotation().y, t.localRotation().z, t.localRotation().w}},
+                      {"s", {t.localScale().x, t.localScale().y, t.localScale().z}}};
+    for (const auto& c : o.components()) {
+        const engine::ComponentType* type = engine::TypeRegistry::Get().TypeOf(*c);
+        engine::Json fields = engine::Json::object();
+        if (type) engine::WriteFields(type->fields, type->toSelfConst(c.get()), fields);
+        j["components"].push_back({type ? type->name : "?", c->enabled(), fields});
+    }
+    std::string s = j.dump();
+    for (const engine::Transform* c : t.children()) s += "\n" + Dump(c->object());
+    return s;
+}
+
+struct Loaded {
+    std::string dump;
+    std::vector<std::string> errors;
+};
+Loaded LoadFrom(const fs::path& content, const fs::path& cache, const std::string& path) {
+    engine::Resources r(content);
+    r.LoadLayers();
+    r.setCacheDir(cache);
+    enginetest::LogCapture log;
+    engine::SceneObject* o = r.LoadTemplate(path);
+    return {o ? Dump(*o) : "none", r.lastErrors()};
+}
+
+// Every shipped template built from its entry is the one built from its text, field by field.
+TEST(TemplateCache, EveryShippedTemplateBuildsFromItsEntryAsFromItsText) {
+    enginetest::TempDir dir;
+    engine::Resources lister(LUMBER_CONTENT_DIR);
+    std::size_t built = 0;
+    for (const std::string& path : lister.List("")) {
+        SCOPED_TRACE(path);
+        const Loaded fromText = LoadFrom(LUMBER_CONTENT_DIR, {}, path);
+        LoadFrom(LUMBER_CONTENT_DIR, dir.path(), path);  // writes the entries
+        const Loaded fromEntry = LoadFrom(LUMBER_CONTENT_DIR, dir.path(), path);
+        EXPECT_EQ(fromEntry.dump, fromText.dump);
+        EXPECT_EQ(fromEntry.errors, fromText.errors);
+        if (fromText.dump != "none") ++built;
+    }
+    EXPECT_GT(built, 50u);
+}
+
+// A broken template read back from its entry is refused with the same file, JSON path and
+// reason as from its text.
+TEST(TemplateCache, BrokenTemplatesGiveTheSameErrorsFromTheirEntries) {
+    const char* cases[] = {
+        R"({"nmae": "A"})",
+        R"({"name": 3})",
+        R"({"layer": "NoSuchLayer"})",
+        R"({"layer": 99})",
+        R"({"position": [1, 2]})",
+        R"({"active": "yes"})",
+        R"({"components": {"type": "BoxCollider"}})",
+        R"({"components": [{"size": [1, 1, 1]}]})",
+        R"({"components": [{"type": 7}]})",
+        R"({"components": [{"type": "NoSuchComponent"}]})",
+        R"({"components": [{"type": "BoxCollider", "sise": [1, 1, 1], "size": "big"}]})",
+        R"({"components": [{"type": "BoxCollider", "enabled": 2, "isTrigger": 1}]})",
+        R"({"components": [17, {"type": "SphereCollider", "radius": -1}]})",
+        R"({"children": {"name": "A"}})",
+        R"({"children": [{"name": "A"}, 5, {"template": 4}, {"template": "Nowhere"}]})",
+        R"({"children": [{"components": [{"type": "MeshRenderer", "mesh": "cube"}]}]})",
+        R"([1, 2])",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        enginetest::TempDir content, cache;
+        content.Write("Bad.json", text);
+        const Loaded fromText = LoadFrom(content.path(), {}, "Bad");
+        ASSERT_EQ(fromText.dump, "none");
+        ASSERT_FALSE(fromText.errors.empty());
+        LoadFrom(content.path(), cache.path(), "Bad");
+        ASSERT_TRUE(fs::exists(engine::TemplateCache(cache.path()).FileFor("Bad")));
+        const Loaded fromEntry = LoadFrom(content.path(), cache.path(), "Bad");
+        EXPECT_EQ(fromEntry.dump, "none");
+        EXPECT_EQ(fromEntry.errors, fromText.errors);
+    }
 }
 
 // Same values of the same JSON types, all the way down.
