@@ -226,6 +226,9 @@ int RunGame(const Options& o) {
     }
     engine::Trace::Emit("summary", summary);
     std::printf("%s\n", summary.dump().c_str());
+    // Out before the save and the teardown, so that a reader of the pipe has the result
+    // while the process still closes its files.
+    std::fflush(stdout);
     const int code = screenshotOk ? 0 : 1;
     if (o.exitWithoutTeardown && cfg.headless) {
         // Saved and flushed, the process ends here: tearing thousands of objects down one

@@ -5,7 +5,8 @@ Runs, interleaved so that the machine's drift hits every command alike:
   - our headless autopilot race on every level (whole process, start to summary);
   - the kart racer's headless race when the Debian package `supertuxkart` is installed
     (also looked for in /usr/games; skipped otherwise; never installed by this script);
-  - start-up: the level-5 process from its start to the summary after its first frame
+  - start-up: the level-5 process from its start to the summary after its first frame, and
+    to its exit (the save's disk syncs come after the summary)
     (with --baseline OLD, an older build's lumberlane measured in turn, and the ratio);
 and from build/lumber_bench: the bare Bullet reference arena, our game step against the
 bare Bullet step of the same world, and heap allocations per steady race frame.
@@ -35,6 +36,22 @@ def timed(cmd, with_stderr=False):
     return time.monotonic() - t0, out.stdout
 
 
+def timed_to_summary(cmd):
+    """Seconds from the start to the summary line on standard output, and to the exit.
+    The game prints its summary before it saves and closes, so the first figure is the
+    start-up a player waits for, the second adds the closing disk syncs."""
+    t0 = time.monotonic()
+    p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, errors="replace")
+    line = p.stdout.readline()
+    t1 = time.monotonic()
+    p.stdout.read()
+    p.wait()
+    t2 = time.monotonic()
+    if not line.strip():
+        sys.exit(f"perf_record: no summary from {' '.join(map(str, cmd))}")
+    return t1 - t0, t2 - t0
+
+
 def kart_path():
     # Debian puts games outside the usual PATH.
     return shutil.which(KART[0]) or shutil.which(KART[0], path="/usr/games")
@@ -49,13 +66,16 @@ def timed_kart(exe):
 
 
 def print_startup(args, startup, base_startup, start, base_start):
-    s = statistics.median(startup)
+    s = statistics.median(x for x, _ in startup)
+    whole = statistics.median(y for _, y in startup)
     print(f"start-up, level 5, process start to the summary after one frame: {s * 1000:.1f} ms "
-          f"(goal 25 ms -> {s * 1000 / 25:.2f}x)")
+          f"(goal 25 ms -> {s * 1000 / 25:.2f}x); to the exit, with the save's disk syncs: {whole * 1000:.1f} ms")
     if base_start:
-        ratios = sorted(a / b for a, b in zip(startup, base_startup))
-        print(f"  baseline {args.baseline}: {statistics.median(base_startup) * 1000:.1f} ms; "
-              f"paired ratio {statistics.median(ratios):.2f} (median of {len(ratios)})")
+        # An older build may print its summary only at its exit: compare whole processes.
+        ratios = sorted(a[1] / b[1] for a, b in zip(startup, base_startup))
+        print(f"  baseline {args.baseline}: to the summary {statistics.median(x for x, _ in base_startup) * 1000:.1f} ms, "
+              f"to the exit {statistics.median(y for _, y in base_startup) * 1000:.1f} ms; "
+              f"paired ratio to the exit {statistics.median(ratios):.2f} (median of {len(ratios)})")
     if args.instructions and shutil.which("valgrind"):
         for name, cmd in [("ours", start)] + ([("baseline", base_start)] if base_start else []):
             out = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] + cmd,
@@ -101,9 +121,9 @@ def main():
             wall[level].append(seconds)
             game_seconds[level] = json.loads(out.strip().splitlines()[-1])["gameTime"]
         for _ in range(3):
-            startup.append(timed(start)[0])
+            startup.append(timed_to_summary(start))
             if base_start:
-                base_startup.append(timed(base_start)[0])
+                base_startup.append(timed_to_summary(base_start))
         if kart and not args.startup_only:
             run = timed_kart(kart)
             if run:
