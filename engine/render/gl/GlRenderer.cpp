@@ -67,9 +67,9 @@ GLuint Compile(GLenum type, const char* src, const char* prefix = nullptr) {
     return s;
 }
 
-GLuint Program(const char* vs, const char* fs, const char* fsPrefix = nullptr) {
+GLuint Program(const char* vs, const char* fs, const char* fsPrefix = nullptr, const char* vsPrefix = nullptr) {
     GLuint p = glCreateProgram();
-    GLuint a = Compile(GL_VERTEX_SHADER, vs), b = Compile(GL_FRAGMENT_SHADER, fs, fsPrefix);
+    GLuint a = Compile(GL_VERTEX_SHADER, vs, vsPrefix), b = Compile(GL_FRAGMENT_SHADER, fs, fsPrefix);
     glAttachShader(p, a);
     glAttachShader(p, b);
     glLinkProgram(p);
@@ -195,8 +195,7 @@ private:
     SDL_Window* window_;
     SDL_GLContext context_;
 
-    // The mesh programs with and without shadow-map sampling.
-    GLuint meshProgram_ = 0, unshadowedProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
+    GLuint shadowProgram_ = 0, skyProgram_ = 0;
     // Uniform locations, looked up once when the programs are linked.
     struct MeshUniforms {
         GLint viewProj = -1, lightViewProj = -1, lightDir = -1, lightColor = -1, ambientSky = -1, ambientGround = -1,
@@ -207,7 +206,10 @@ private:
         GLuint program;
         MeshUniforms u;
     };
-    MeshProgram meshPrograms_[2] = {};  // unshadowed, shadowed
+    // The mesh programs by variant: bit 0 samples the shadow map, bit 1 lights the view per pixel,
+    // bit 2 (only with bit 1) has flat faces (boxes and planes).
+    static constexpr int kShadowed = 1, kPixelView = 2, kFlatFaces = 4;
+    MeshProgram meshPrograms_[8] = {};
     GLint shadowLightViewProj_ = -1, skyInvViewProj_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGradient_ = -1;
     // UI programs by the features a run of quads uses (bits of QuadFeatures), built on first use.
     struct UiProgram {
@@ -241,17 +243,27 @@ private:
     std::vector<float> sortKeys_;
     // Buckets, each a run of one kind: opaque, opaque drawn coarse (small on screen), opaque and
     // large (the ground), transparent, particles, then the shadow casters. Each group but the
-    // last two holds two buckets per kind, 2 kind + 1 for what no shadow can fall on (outside
-    // the light's box, or not receiving), drawn without sampling the shadow map.
-    static constexpr int kOpaque = 0, kOpaqueCoarse = 2 * kKinds, kOpaqueLarge = 4 * kKinds, kTransparent = 6 * kKinds,
-                         kParticles = 8 * kKinds, kShadowBuckets = 8 * kKinds + 1, kBuckets = 9 * kKinds + 1;
+    // last two holds four buckets per kind, kKinds * the program variant + kind, so a group
+    // switches programs at most four times. The variant: kShadowed unless no shadow can fall on
+    // it (outside the light's box, or not receiving), kPixelView unless it is small beside its
+    // distance from the eye.
+    static constexpr int kGroup = 4 * kKinds;
+    static constexpr int kOpaque = 0, kOpaqueCoarse = kGroup, kOpaqueLarge = 2 * kGroup, kTransparent = 3 * kGroup,
+                         kParticles = 4 * kGroup, kShadowBuckets = 4 * kGroup + 1, kBuckets = 4 * kGroup + 1 + kKinds;
     /// Index into vao_ of the mesh a bucket draws.
     static int BucketMesh(int b) {
-        if (b < kParticles) return (b % (2 * kKinds)) / 2 + (b >= kOpaqueCoarse && b < kOpaqueLarge ? kKinds : 0);
+        if (b < kParticles) return (b % kGroup) % kKinds + (b >= kOpaqueCoarse && b < kOpaqueLarge ? kKinds : 0);
         if (b == kParticles) return static_cast<int>(MeshKind::Box);
         return kKinds + b - kShadowBuckets;
     }
-    static bool BucketUnshadowed(int b) { return b >= kParticles || b % 2 == 1; }
+    /// The mesh program a bucket draws with (particles: unshadowed, lit per vertex).
+    static int BucketProgram(int b) {
+        if (b >= kParticles) return 0;
+        const int variant = (b % kGroup) / kKinds;
+        const auto kind = static_cast<MeshKind>(b % kKinds);
+        const bool flat = kind == MeshKind::Box || kind == MeshKind::Plane;
+        return variant | (flat && (variant & kPixelView) ? kFlatFaces : 0);
+    }
     std::size_t bucketStart_[kBuckets + 1] = {};
     // Renderers that survived culling, with their matrices (computed once a frame).
     struct Culled {
@@ -278,14 +290,17 @@ double WallMs() {
 }
 
 void GlRenderer::CreateResources() {
-    meshProgram_ = Program(gl::kMeshVS, gl::kMeshFS, "#version 330 core\n#define SHADOW 1\n");
-    unshadowedProgram_ = Program(gl::kMeshVS, gl::kMeshFS, "#version 330 core\n#define SHADOW 0\n");
     shadowProgram_ = Program(gl::kShadowVS, gl::kShadowFS);
     skyProgram_ = Program(gl::kSkyVS, gl::kSkyFS);
-    int slot = 0;
-    for (GLuint p : {unshadowedProgram_, meshProgram_}) {
-        MeshUniforms& u = meshPrograms_[slot].u;
-        meshPrograms_[slot++].program = p;
+    for (int v = 0; v < 8; ++v) {
+        if ((v & kFlatFaces) && !(v & kPixelView)) continue;  // never drawn with
+        char prefix[128];
+        std::snprintf(prefix, sizeof prefix,
+                      "#version 330 core\n#define SHADOW %d\n#define VIEW_PER_VERTEX %d\n#define FLAT_FACES %d\n",
+                      v & kShadowed ? 1 : 0, v & kPixelView ? 0 : 1, v & kFlatFaces ? 1 : 0);
+        const GLuint p = Program(gl::kMeshVS, gl::kMeshFS, prefix, prefix);
+        MeshUniforms& u = meshPrograms_[v].u;
+        meshPrograms_[v].program = p;
         auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
         u = {at("uViewProj"),    at("uLightViewProj"), at("uLightDir"),      at("uLightColor"),
              at("uAmbientSky"),  at("uAmbientGround"), at("uCameraPos"),     at("uFogColor"),
@@ -446,11 +461,15 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
         const bool inLight = light.Intersects(centre, radius);
         Culled c{m, r, radius, -1, caster && inLight};
         if (view.Intersects(centre, radius)) {
-            const int k = 2 * static_cast<int>(r->mesh) + (r->receiveShadows && inLight ? 0 : 1);
+            const float d = (centre - camPos).magnitude();
+            // Lit per vertex when the eye distance changes by less than this share across it.
+            constexpr float kVertexViewBelow = 0.2f;
+            const int variant = (r->receiveShadows && inLight ? kShadowed : 0) |
+                                (radius > kLargeRadius || radius > kVertexViewBelow * d ? kPixelView : 0);
+            const int k = kKinds * variant + static_cast<int>(r->mesh);
             if (r->transparent) {
                 c.bucket = kTransparent + k;
             } else {
-                const float d = (centre - camPos).magnitude();
                 const bool rounded = r->mesh != MeshKind::Box && r->mesh != MeshKind::Plane;
                 if (radius > kLargeRadius)
                     c.bucket = kOpaqueLarge + k;
@@ -551,7 +570,7 @@ void GlRenderer::DrawBuckets(int from, int to, bool meshPass) {
         std::size_t count = bucketStart_[b + 1] - first;
         if (count == 0) continue;
         if (meshPass) {
-            GLuint p = BucketUnshadowed(b) ? unshadowedProgram_ : meshProgram_;
+            GLuint p = meshPrograms_[BucketProgram(b)].program;
             if (p != current) glUseProgram(p);
             current = p;
         }
@@ -723,6 +742,7 @@ void GlRenderer::OnRender(Scene& scene) {
         const float invF = std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
         const float tanX = invF * cam->aspect();
         for (const MeshProgram& mp : meshPrograms_) {
+            if (!mp.program) continue;
             glUseProgram(mp.program);
             glUniformMatrix4fv(mp.u.viewProj, 1, GL_FALSE, &viewProj.m[0][0]);
             glUniformMatrix4fv(mp.u.lightViewProj, 1, GL_FALSE, &lightViewProj_.m[0][0]);

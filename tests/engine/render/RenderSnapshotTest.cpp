@@ -154,6 +154,67 @@ TEST(RenderSnapshot, SunlitGroundShowsItsAuthoredColour) {
     scene.Shutdown();
 }
 
+// Small meshes far from the eye get their fill and fog per vertex, large ones per pixel: where
+// two such faces meet in one plane, the light must not step across the seam, near and in the fog.
+TEST(RenderSnapshot, SmallAndLargeFacesInOnePlaneMeetWithoutASeam) {
+    Scene scene;
+    Platform platform;
+    platform.screenWidth = 256;
+    platform.screenHeight = 256;
+    scene.setPlatform(&platform);
+    WindowOptions opt;
+    opt.width = 256;
+    opt.height = 256;
+    opt.visible = false;
+    opt.vsync = false;
+    Renderer& renderer = InstallRenderer(scene, platform, opt, true);
+    if (!renderer.hasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run -a)";
+
+    SceneObject* camObj = scene.CreateObject("Camera");
+    Camera* cam = camObj->AddComponent<Camera>();
+    cam->fieldOfView = 40;
+    cam->farClipPlane = 200;  // fog from 50 m
+    auto box = [&](const char* name) {
+        auto* r = scene.CreateObject(name)->AddComponent<MeshRenderer>();
+        r->setColor(Color::FromHex(0xC9A46A));
+        r->castShadows = false;
+        return r;
+    };
+    MeshRenderer* small = box("Small");
+    MeshRenderer* large = box("Large");
+    struct Case {
+        float distance, smallSize;
+    };
+    std::filesystem::path file = std::filesystem::path(LUMBER_BINARY_DIR) / "render-seam.png";
+    for (Case c : {Case{12, 1.2f}, Case{30, 3}, Case{150, 5}}) {
+        SCOPED_TRACE(testing::Message() << "distance " << c.distance);
+        // Both tops at y = 0, meeting along x = 0; the small one at -x.
+        const float a = c.smallSize, l = std::max(20.0f, c.distance);
+        small->size = {a, a, a};
+        small->transform().setPosition({-a / 2, -a / 2, 0});
+        large->size = {l, a, l};
+        large->transform().setPosition({l / 2, -a / 2, 0});
+        const Vector3 eye = Vector3{0.3f, 0.55f, -0.8f}.normalized() * c.distance;
+        camObj->transform().setPosition(eye);
+        camObj->transform().LookAt(Vector3{0, 0, 0});
+        scene.RunFrames(1);
+        ASSERT_TRUE(renderer.SaveScreenshot(file));
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> px;
+        ASSERT_TRUE(ReadImage(file, w, h, px));
+        auto at = [&](Vector3 world) {
+            Vector3 s = cam->WorldToScreenPoint(world);
+            const int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
+            EXPECT_TRUE(x >= 0 && x < w && y >= 0 && y < h);
+            return &px[(static_cast<std::size_t>(h - 1 - std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)) * 4];
+        };
+        const std::uint8_t* left = at({-a * 0.25f, 0, 0});
+        const std::uint8_t* right = at({a * 0.25f, 0, 0});
+        for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(left[ch], right[ch], 3) << "channel " << ch;
+    }
+    scene.Shutdown();
+}
+
 TEST(WindowSize, PortraitWindowShrinksToFitTheDisplay) {
     struct Case {
         int displayW, displayH, wantW, wantH;
