@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -186,7 +187,11 @@ private:
     void CreateResources();
     void BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4& viewProj);
     /// `meshPass`: each bucket picks its mesh program (else the bound one draws them all).
-    void DrawBuckets(int from, int to, bool meshPass);
+    /// `unshadowed`: the mesh pass uses the programs without the shadow-map tap.
+    void DrawBuckets(int from, int to, bool meshPass, bool unshadowed = false);
+    /// Draws the buckets in runs of screen bands, each with a scissor: the bands no shadow can reach
+    /// without the shadow-map tap (a software rasterizer pays it for every pixel of a program).
+    void DrawBucketsInBands(int from, int to);
     void BindInstances(int kind, std::size_t firstInstance);
     void DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewProj);
     GLuint SpriteTexture(Scene& scene, const std::string& path);
@@ -242,14 +247,16 @@ private:
     std::vector<std::uint32_t> order_;
     std::vector<float> sortKeys_;
     // Buckets, each a run of one kind: opaque, opaque drawn coarse (small on screen), opaque and
-    // large (the ground), transparent, particles, then the shadow casters. Each group but the
+    // large (the ground), transparent and large (water, lanes), transparent, particles, then the
+    // shadow casters. Each group but the
     // last two holds four buckets per kind, kKinds * the program variant + kind, so a group
     // switches programs at most four times. The variant: kShadowed unless no shadow can fall on
     // it (outside the light's box, or not receiving), kPixelView unless it is small beside its
     // distance from the eye.
     static constexpr int kGroup = 4 * kKinds;
-    static constexpr int kOpaque = 0, kOpaqueCoarse = kGroup, kOpaqueLarge = 2 * kGroup, kTransparent = 3 * kGroup,
-                         kParticles = 4 * kGroup, kShadowBuckets = 4 * kGroup + 1, kBuckets = 4 * kGroup + 1 + kKinds;
+    static constexpr int kOpaque = 0, kOpaqueCoarse = kGroup, kOpaqueLarge = 2 * kGroup, kTransparentLarge = 3 * kGroup,
+                         kTransparent = 4 * kGroup, kParticles = 5 * kGroup, kShadowBuckets = 5 * kGroup + 1,
+                         kBuckets = 5 * kGroup + 1 + kKinds;
     /// Index into vao_ of the mesh a bucket draws.
     static int BucketMesh(int b) {
         if (b < kParticles) return (b % kGroup) % kKinds + (b >= kOpaqueCoarse && b < kOpaqueLarge ? kKinds : 0);
@@ -265,6 +272,9 @@ private:
         return variant | (flat && (variant & kPixelView) ? kFlatFaces : 0);
     }
     std::size_t bucketStart_[kBuckets + 1] = {};
+    // Horizontal screen bands (bit i: band i from the bottom) a visible shadow can fall into.
+    static constexpr int kBands = 16;
+    std::uint32_t shadowBands_ = 0;
     // Renderers that survived culling, with their matrices (computed once a frame).
     struct Culled {
         Matrix4x4 m;
@@ -468,7 +478,7 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
                                 (radius > kLargeRadius || radius > kVertexViewBelow * d ? kPixelView : 0);
             const int k = kKinds * variant + static_cast<int>(r->mesh);
             if (r->transparent) {
-                c.bucket = kTransparent + k;
+                c.bucket = (radius > kLargeRadius ? kTransparentLarge : kTransparent) + k;
             } else {
                 const bool rounded = r->mesh != MeshKind::Box && r->mesh != MeshKind::Plane;
                 if (radius > kLargeRadius)
@@ -486,11 +496,56 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
     // A caster matters only if its shadow, swept along the light down to that floor, can be seen:
     // most casters in the light's box stand behind the camera or off to the side.
     const Vector3 ld = settings_.lightDirection.normalized();
+    // Each drawn caster marks the screen bands its swept shadow covers; what lies wholly in
+    // unmarked bands is drawn without the shadow tap.
+    const float bandRows = static_cast<float>(fbHeight_) / kBands;
+    const float margin = 2 * 2 * settings_.shadowDistance / kShadowSize;  // the filter's reach
+    // The bands a mesh's box covers on screen, swept along the light down to the floor when
+    // `sweep`: the screen rows of its 8 (or 16) corners, widened by the shadow filter's reach.
+    auto bandsOf = [&](const Matrix4x4& m, bool sweep) -> std::uint32_t {
+        float lo = std::numeric_limits<float>::max(), hi = -lo, nearest = lo;
+        for (int i = 0; i < 16; ++i) {
+            if (i >= 8 && !sweep) break;
+            Vector3 p{m.m[3][0], m.m[3][1], m.m[3][2]};
+            for (int a = 0; a < 3; ++a) {
+                const float k = (i >> a) & 1 ? 0.5f : -0.5f;
+                p += Vector3{m.m[a][0], m.m[a][1], m.m[a][2]} * k;
+            }
+            if (i >= 8 && p.y > floorY) p += ld * ((p.y - floorY) / -ld.y);
+            float w = 0;
+            const Vector3 q = viewProj.MultiplyPoint4(p, w);
+            if (w < 0.05f) return ~0u;  // reaches the eye's plane: not worth bounding
+            const float y = (q.y / w * 0.5f + 0.5f) * static_cast<float>(fbHeight_);
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+            nearest = std::min(nearest, w);
+        }
+        const float r = 1.5f * margin * pixelsPerRadian / nearest;
+        if (hi + r < 0 || lo - r > static_cast<float>(fbHeight_)) return 0;
+        const int from = std::clamp(static_cast<int>(std::floor((lo - r) / bandRows)), 0, kBands - 1);
+        const int to = std::clamp(static_cast<int>(std::floor((hi + r) / bandRows)), 0, kBands - 1);
+        return static_cast<std::uint32_t>((2ull << to) - (1ull << from));
+    };
+    shadowBands_ = 0;
     for (Culled& c : scratch_) {
-        if (c.shadow && ld.y < -0.05f) {
+        if (!c.shadow) continue;
+        const Vector3 centre{c.m.m[3][0], c.m.m[3][1], c.m.m[3][2]};
+        if (ld.y < -0.05f) {
             float drop = c.m.m[3][1] - floorY;
-            c.shadow = drop > 0 ? view.IntersectsSwept({c.m.m[3][0], c.m.m[3][1], c.m.m[3][2]}, c.radius, ld * (drop / -ld.y))
-                                 : c.bucket >= 0;
+            c.shadow = drop > 0 ? view.IntersectsSwept(centre, c.radius, ld * (drop / -ld.y)) : c.bucket >= 0;
+            if (c.shadow) shadowBands_ |= bandsOf(c.m, true);
+        } else {
+            shadowBands_ = ~0u;  // a low sun throws shadows anywhere
+        }
+    }
+    shadowBands_ &= (1u << kBands) - 1;
+    if (!settings_.cutShadowBands) shadowBands_ = (1u << kBands) - 1;
+    stats_.shadowBands = std::popcount(shadowBands_);
+    for (Culled& c : scratch_) {
+        // A small receiver wholly in bands no shadow reaches needs no tap; large ones are cut by band when drawn.
+        const bool small = (c.bucket >= 0 && c.bucket < kOpaqueLarge) || (c.bucket >= kTransparent && c.bucket < kParticles);
+        if (small && BucketProgram(c.bucket) & kShadowed) {
+            if ((bandsOf(c.m, false) & shadowBands_) == 0) c.bucket -= kKinds * kShadowed;
         }
         if (c.bucket >= 0) ++counts[c.bucket];
         if (c.shadow) ++counts[kShadowBuckets + static_cast<int>(c.renderer->mesh)];
@@ -531,8 +586,8 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
         else
             std::sort(first, last, [&](const Instance& x, const Instance& y) { return dist(x) < dist(y); });
     };
-    for (int b = kOpaque; b < kTransparent; ++b) sortRange(bucketStart_[b], bucketStart_[b + 1], false);
-    for (int b = kTransparent; b < kParticles; ++b) sortRange(bucketStart_[b], bucketStart_[b + 1], true);
+    for (int b = kOpaque; b < kTransparentLarge; ++b) sortRange(bucketStart_[b], bucketStart_[b + 1], false);
+    for (int b = kTransparentLarge; b < kParticles; ++b) sortRange(bucketStart_[b], bucketStart_[b + 1], true);
     // Particles: tiny spinning cubes.
     std::size_t at = bucketStart_[kParticles];
     for (const ParticleDrawItem& q : particles_) Put(instances_[at++], q.world, q.color, false);
@@ -562,7 +617,26 @@ void GlRenderer::BindInstances(int kind, std::size_t first) {
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + 80));
 }
 
-void GlRenderer::DrawBuckets(int from, int to, bool meshPass) {
+void GlRenderer::DrawBucketsInBands(int from, int to) {
+    const std::uint32_t all = (1u << kBands) - 1;
+    if (shadowBands_ == 0 || shadowBands_ == all) {
+        DrawBuckets(from, to, true, shadowBands_ == 0);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    for (int band = 0; band < kBands;) {
+        const bool shadowed = (shadowBands_ >> band) & 1u;
+        int end = band + 1;
+        while (end < kBands && (((shadowBands_ >> end) & 1u) != 0) == shadowed) ++end;
+        const int y0 = band * fbHeight_ / kBands, y1 = end == kBands ? fbHeight_ : end * fbHeight_ / kBands;
+        glScissor(0, y0, fbWidth_, y1 - y0);
+        DrawBuckets(from, to, true, !shadowed);
+        band = end;
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::DrawBuckets(int from, int to, bool meshPass, bool unshadowed) {
     GLuint current = 0;
     for (int b = from; b < to; ++b) {
         const int kind = BucketMesh(b);
@@ -570,7 +644,7 @@ void GlRenderer::DrawBuckets(int from, int to, bool meshPass) {
         std::size_t count = bucketStart_[b + 1] - first;
         if (count == 0) continue;
         if (meshPass) {
-            GLuint p = meshPrograms_[BucketProgram(b)].program;
+            GLuint p = meshPrograms_[BucketProgram(b) & (unshadowed ? ~kShadowed : ~0)].program;
             if (p != current) glUseProgram(p);
             current = p;
         }
@@ -767,7 +841,7 @@ void GlRenderer::OnRender(Scene& scene) {
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         // Flushed in parts so the raster threads shade one part while this thread transforms
         // and bins the next; a software rasterizer otherwise idles until the frame is whole.
-        DrawBuckets(kOpaqueLarge, kTransparent, true);
+        DrawBucketsInBands(kOpaqueLarge, kTransparentLarge);
         glFlush();
         DrawBuckets(kOpaque, kOpaqueLarge, true);
 
@@ -801,6 +875,7 @@ void GlRenderer::OnRender(Scene& scene) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
+        DrawBucketsInBands(kTransparentLarge, kTransparent);
         DrawBuckets(kTransparent, kParticles + 1, true);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);

@@ -215,6 +215,75 @@ TEST(RenderSnapshot, SmallAndLargeFacesInOnePlaneMeetWithoutASeam) {
     scene.Shutdown();
 }
 
+// Screen bands no shadow reaches skip the shadow lookup: the picture must be the same as with
+// the lookup everywhere, with casters on the ground, over the water and standing up high.
+TEST(RenderSnapshot, BandsWithoutShadowsLookTheSameWithoutTheLookup) {
+    Scene scene;
+    Platform platform;
+    platform.screenWidth = 270;
+    platform.screenHeight = 584;
+    scene.setPlatform(&platform);
+    WindowOptions opt;
+    opt.width = 270;
+    opt.height = 584;
+    opt.visible = false;
+    opt.vsync = false;
+    Renderer& renderer = InstallRenderer(scene, platform, opt, true);
+    if (!renderer.hasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run -a)";
+
+    SceneObject* camObj = scene.CreateObject("Camera");
+    camObj->transform().setPosition({0, 13, -13});
+    camObj->transform().LookAt(Vector3{0, 0, 6});
+    Camera* cam = camObj->AddComponent<Camera>();
+    cam->fieldOfView = 50;
+    cam->farClipPlane = 200;
+    auto part = [&](MeshKind kind, Vector3 pos, Vector3 size, std::uint32_t hex, bool transparent = false) {
+        SceneObject* o = scene.CreateObject("Part");
+        o->transform().setPosition(pos);
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = kind;
+        r->size = size;
+        r->setColor(Color::FromHex(hex, transparent ? 0.9f : 1.0f));
+        r->transparent = transparent;
+        return r;
+    };
+    part(MeshKind::Box, {0, -0.5f, 0}, {26, 1, 14}, 0x8FD16A);                       // near island
+    part(MeshKind::Box, {0, -0.5f, 62}, {26, 1, 14}, 0xE8D49A);                      // far island
+    part(MeshKind::Plane, {0, -1, 20}, {200, 1, 400}, 0x2F86D6, true)->castShadows = false;  // water
+    for (int i = 0; i < 3; ++i) part(MeshKind::Box, {4, -0.1f, 7.5f + 1.1f * i}, {3, 0.2f, 1}, 0xC9A46A);  // planks laid over it
+    MeshRenderer* lane = part(MeshKind::Box, {-4, -0.45f, 20}, {3, 0.1f, 26}, 0xE84A4A, true);
+    lane->castShadows = false;
+    lane->receiveShadows = false;
+    for (int i = 0; i < 6; ++i) {
+        part(MeshKind::Box, {-8.0f + 3 * i, 0.1f, -3.0f + (i % 3)}, {0.9f, 0.2f, 0.5f}, 0xE84848);  // planks
+        part(MeshKind::Capsule, {-7.0f + 3 * i, 0.6f, 2.0f}, {0.6f, 1.2f, 0.6f}, 0x3F7FE0);          // racers
+    }
+    part(MeshKind::Cone, {-9, 2, 60}, {2.5f, 4, 2.5f}, 0x2E8B57);       // a tree far off
+    part(MeshKind::Sphere, {5, 0.4f, 58}, {0.8f, 0.8f, 0.8f}, 0x303030);  // a bomb on the far island
+    part(MeshKind::Capsule, {-4, 4, 11}, {0.6f, 1.2f, 0.6f}, 0xF2C53D);  // high up: its shadow falls bands below it
+
+    std::filesystem::path dir = std::filesystem::path(LUMBER_BINARY_DIR);
+    std::vector<std::uint8_t> pictures[2];
+    for (int cut = 0; cut < 2; ++cut) {
+        renderer.settings().cutShadowBands = cut == 1;
+        scene.RunFrames(1);
+        if (cut == 1) {
+            EXPECT_GT(renderer.stats().shadowBands, 0);
+            EXPECT_LT(renderer.stats().shadowBands, 16);  // or the test shows nothing
+        }
+        std::filesystem::path file = dir / (cut ? "render-bands-cut.png" : "render-bands-full.png");
+        ASSERT_TRUE(renderer.SaveScreenshot(file));
+        int w = 0, h = 0;
+        ASSERT_TRUE(ReadImage(file, w, h, pictures[cut]));
+    }
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    int off = 0;
+    for (std::size_t i = 0; i < pictures[0].size(); ++i)
+        if (std::abs(pictures[0][i] - pictures[1][i]) > 1) ++off;
+    EXPECT_EQ(off, 0);
+    scene.Shutdown();
+}
+
 TEST(WindowSize, PortraitWindowShrinksToFitTheDisplay) {
     struct Case {
         int displayW, displayH, wantW, wantH;
