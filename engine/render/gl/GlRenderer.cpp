@@ -189,9 +189,10 @@ private:
     /// `meshPass`: each bucket picks its mesh program (else the bound one draws them all).
     /// `unshadowed`: the mesh pass uses the programs without the shadow-map tap.
     void DrawBuckets(int from, int to, bool meshPass, bool unshadowed = false);
-    /// Draws the buckets in runs of screen bands, each with a scissor: the bands no shadow can reach
-    /// without the shadow-map tap (a software rasterizer pays it for every pixel of a program).
-    void DrawBucketsInBands(int from, int to);
+    /// Draws the buckets in runs of screen tiles (whole rows unless `byColumn`), each with a
+    /// scissor: the tiles no shadow can reach without the shadow-map tap (a software rasterizer
+    /// pays it for every pixel of a program, branch or not).
+    void DrawBucketsInTiles(int from, int to, bool byColumn);
     void BindInstances(int kind, std::size_t firstInstance);
     void DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewProj);
     GLuint SpriteTexture(Scene& scene, const std::string& path);
@@ -272,9 +273,9 @@ private:
         return variant | (flat && (variant & kPixelView) ? kFlatFaces : 0);
     }
     std::size_t bucketStart_[kBuckets + 1] = {};
-    // Horizontal screen bands (bit i: band i from the bottom) a visible shadow can fall into.
-    static constexpr int kBands = 16;
-    std::uint32_t shadowBands_ = 0;
+    // Screen tiles a visible shadow can fall into: by band (row) from the bottom, a bit per column.
+    static constexpr int kBands = 16, kColumns = 8;
+    std::uint8_t shadowTiles_[kBands] = {};
     // Renderers that survived culling, with their matrices (computed once a frame).
     struct Culled {
         Matrix4x4 m;
@@ -496,14 +497,18 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
     // A caster matters only if its shadow, swept along the light down to that floor, can be seen:
     // most casters in the light's box stand behind the camera or off to the side.
     const Vector3 ld = settings_.lightDirection.normalized();
-    // Each drawn caster marks the screen bands its swept shadow covers; what lies wholly in
-    // unmarked bands is drawn without the shadow tap.
-    const float bandRows = static_cast<float>(fbHeight_) / kBands;
+    // Each drawn caster marks the screen tiles its swept shadow covers; what lies wholly in
+    // unmarked tiles is drawn without the shadow tap.
+    const float tileRows = static_cast<float>(fbHeight_) / kBands, tileColumns = static_cast<float>(fbWidth_) / kColumns;
     const float margin = 2 * 2 * settings_.shadowDistance / kShadowSize;  // the filter's reach
-    // The bands a mesh's box covers on screen, swept along the light down to the floor when
-    // `sweep`: the screen rows of its 8 (or 16) corners, widened by the shadow filter's reach.
-    auto bandsOf = [&](const Matrix4x4& m, bool sweep) -> std::uint32_t {
-        float lo = std::numeric_limits<float>::max(), hi = -lo, nearest = lo;
+    struct Tiles {
+        int r0, r1, c0, c1;  // none when r0 > r1
+    };
+    const Tiles allTiles{0, kBands - 1, 0, kColumns - 1};
+    // The tiles a mesh's box covers on screen, swept along the light down to the floor when
+    // `sweep`: the screen bounds of its 8 (or 16) corners, widened by the shadow filter's reach.
+    auto tilesOf = [&](const Matrix4x4& m, bool sweep) -> Tiles {
+        float x0 = std::numeric_limits<float>::max(), x1 = -x0, y0 = x0, y1 = -x0, nearest = x0;
         for (int i = 0; i < 16; ++i) {
             if (i >= 8 && !sweep) break;
             Vector3 p{m.m[3][0], m.m[3][1], m.m[3][2]};
@@ -514,38 +519,51 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
             if (i >= 8 && p.y > floorY) p += ld * ((p.y - floorY) / -ld.y);
             float w = 0;
             const Vector3 q = viewProj.MultiplyPoint4(p, w);
-            if (w < 0.05f) return ~0u;  // reaches the eye's plane: not worth bounding
+            if (w < 0.05f) return allTiles;  // reaches the eye's plane: not worth bounding
+            const float x = (q.x / w * 0.5f + 0.5f) * static_cast<float>(fbWidth_);
             const float y = (q.y / w * 0.5f + 0.5f) * static_cast<float>(fbHeight_);
-            lo = std::min(lo, y);
-            hi = std::max(hi, y);
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
             nearest = std::min(nearest, w);
         }
         const float r = 1.5f * margin * pixelsPerRadian / nearest;
-        if (hi + r < 0 || lo - r > static_cast<float>(fbHeight_)) return 0;
-        const int from = std::clamp(static_cast<int>(std::floor((lo - r) / bandRows)), 0, kBands - 1);
-        const int to = std::clamp(static_cast<int>(std::floor((hi + r) / bandRows)), 0, kBands - 1);
-        return static_cast<std::uint32_t>((2ull << to) - (1ull << from));
+        if (y1 + r < 0 || y0 - r > static_cast<float>(fbHeight_) || x1 + r < 0 || x0 - r > static_cast<float>(fbWidth_))
+            return {1, 0, 0, 0};
+        auto cell = [](float v, float size, int count) {
+            return std::clamp(static_cast<int>(std::floor(v / size)), 0, count - 1);
+        };
+        return {cell(y0 - r, tileRows, kBands), cell(y1 + r, tileRows, kBands), cell(x0 - r, tileColumns, kColumns),
+                cell(x1 + r, tileColumns, kColumns)};
     };
-    shadowBands_ = 0;
+    auto columns = [](const Tiles& t) { return static_cast<std::uint8_t>((2u << t.c1) - (1u << t.c0)); };
+    std::fill(std::begin(shadowTiles_), std::end(shadowTiles_), std::uint8_t{0});
+    auto mark = [&](const Tiles& t) {
+        for (int row = t.r0; row <= t.r1; ++row) shadowTiles_[row] |= columns(t);
+    };
     for (Culled& c : scratch_) {
         if (!c.shadow) continue;
-        const Vector3 centre{c.m.m[3][0], c.m.m[3][1], c.m.m[3][2]};
         if (ld.y < -0.05f) {
+            const Vector3 centre{c.m.m[3][0], c.m.m[3][1], c.m.m[3][2]};
             float drop = c.m.m[3][1] - floorY;
             c.shadow = drop > 0 ? view.IntersectsSwept(centre, c.radius, ld * (drop / -ld.y)) : c.bucket >= 0;
-            if (c.shadow) shadowBands_ |= bandsOf(c.m, true);
+            if (c.shadow) mark(tilesOf(c.m, true));
         } else {
-            shadowBands_ = ~0u;  // a low sun throws shadows anywhere
+            mark(allTiles);  // a low sun throws shadows anywhere
         }
     }
-    shadowBands_ &= (1u << kBands) - 1;
-    if (!settings_.cutShadowBands) shadowBands_ = (1u << kBands) - 1;
-    stats_.shadowBands = std::popcount(shadowBands_);
+    if (!settings_.cutShadowBands) mark(allTiles);
+    stats_.shadowBands = static_cast<int>(std::count_if(std::begin(shadowTiles_), std::end(shadowTiles_),
+                                                        [](std::uint8_t row) { return row != 0; }));
     for (Culled& c : scratch_) {
-        // A small receiver wholly in bands no shadow reaches needs no tap; large ones are cut by band when drawn.
+        // A small receiver wholly in tiles no shadow reaches needs no tap; large ones are cut by tile when drawn.
         const bool small = (c.bucket >= 0 && c.bucket < kOpaqueLarge) || (c.bucket >= kTransparent && c.bucket < kParticles);
         if (small && BucketProgram(c.bucket) & kShadowed) {
-            if ((bandsOf(c.m, false) & shadowBands_) == 0) c.bucket -= kKinds * kShadowed;
+            const Tiles t = tilesOf(c.m, false);
+            bool reached = false;
+            for (int row = t.r0; row <= t.r1 && !reached; ++row) reached = (shadowTiles_[row] & columns(t)) != 0;
+            if (!reached) c.bucket -= kKinds * kShadowed;
         }
         if (c.bucket >= 0) ++counts[c.bucket];
         if (c.shadow) ++counts[kShadowBuckets + static_cast<int>(c.renderer->mesh)];
@@ -617,21 +635,36 @@ void GlRenderer::BindInstances(int kind, std::size_t first) {
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + 80));
 }
 
-void GlRenderer::DrawBucketsInBands(int from, int to) {
-    const std::uint32_t all = (1u << kBands) - 1;
-    if (shadowBands_ == 0 || shadowBands_ == all) {
-        DrawBuckets(from, to, true, shadowBands_ == 0);
+void GlRenderer::DrawBucketsInTiles(int from, int to, bool byColumn) {
+    const std::uint8_t full = (1u << kColumns) - 1;
+    // A row drawn whole takes the tap if any of its tiles needs it.
+    auto rowMask = [&](int row) -> std::uint8_t { return byColumn || !shadowTiles_[row] ? shadowTiles_[row] : full; };
+    bool none = true, all = true;
+    for (int row = 0; row < kBands; ++row) {
+        none = none && rowMask(row) == 0;
+        all = all && rowMask(row) == full;
+    }
+    if (none || all) {
+        DrawBuckets(from, to, true, none);
         return;
     }
     glEnable(GL_SCISSOR_TEST);
-    for (int band = 0; band < kBands;) {
-        const bool shadowed = (shadowBands_ >> band) & 1u;
-        int end = band + 1;
-        while (end < kBands && (((shadowBands_ >> end) & 1u) != 0) == shadowed) ++end;
-        const int y0 = band * fbHeight_ / kBands, y1 = end == kBands ? fbHeight_ : end * fbHeight_ / kBands;
-        glScissor(0, y0, fbWidth_, y1 - y0);
-        DrawBuckets(from, to, true, !shadowed);
-        band = end;
+    // Rows with the same tiles go together, then runs of columns alike.
+    for (int row = 0; row < kBands;) {
+        const std::uint8_t m = rowMask(row);
+        int rowEnd = row + 1;
+        while (rowEnd < kBands && rowMask(rowEnd) == m) ++rowEnd;
+        const int y0 = row * fbHeight_ / kBands, y1 = rowEnd * fbHeight_ / kBands;
+        for (int col = 0; col < kColumns;) {
+            const bool shadowed = (m >> col) & 1u;
+            int colEnd = col + 1;
+            while (colEnd < kColumns && (((m >> colEnd) & 1u) != 0) == shadowed) ++colEnd;
+            const int x0 = col * fbWidth_ / kColumns, x1 = colEnd * fbWidth_ / kColumns;
+            glScissor(x0, y0, x1 - x0, y1 - y0);
+            DrawBuckets(from, to, true, !shadowed);
+            col = colEnd;
+        }
+        row = rowEnd;
     }
     glDisable(GL_SCISSOR_TEST);
 }
@@ -841,7 +874,9 @@ void GlRenderer::OnRender(Scene& scene) {
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         // Flushed in parts so the raster threads shade one part while this thread transforms
         // and bins the next; a software rasterizer otherwise idles until the frame is whole.
-        DrawBucketsInBands(kOpaqueLarge, kTransparentLarge);
+        // The ground by whole rows (dozens of meshes, each drawn again per run); water and lanes
+        // (a few) by tile.
+        DrawBucketsInTiles(kOpaqueLarge, kTransparentLarge, false);
         glFlush();
         DrawBuckets(kOpaque, kOpaqueLarge, true);
 
@@ -875,7 +910,7 @@ void GlRenderer::OnRender(Scene& scene) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawBucketsInBands(kTransparentLarge, kTransparent);
+        DrawBucketsInTiles(kTransparentLarge, kTransparent, true);
         DrawBuckets(kTransparent, kParticles + 1, true);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
