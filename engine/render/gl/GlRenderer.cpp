@@ -4,7 +4,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -249,11 +248,10 @@ private:
     std::vector<float> sortKeys_;
     // Buckets, each a run of one kind: opaque, opaque drawn coarse (small on screen), opaque and
     // large (the ground), transparent and large (water, lanes), transparent, particles, then the
-    // shadow casters. Each group but the
-    // last two holds four buckets per kind, kKinds * the program variant + kind, so a group
-    // switches programs at most four times. The variant: kShadowed unless no shadow can fall on
-    // it (outside the light's box, or not receiving), kPixelView unless it is small beside its
-    // distance from the eye.
+    // shadow casters. Each group but the last two holds four buckets per kind, kKinds * the
+    // program variant + kind, so a group changes programs only a few times. The variant:
+    // kShadowed unless no shadow can fall on it (outside the light's box, or not receiving),
+    // kPixelView unless it is small beside its distance from the eye.
     static constexpr int kGroup = 4 * kKinds;
     static constexpr int kOpaque = 0, kOpaqueCoarse = kGroup, kOpaqueLarge = 2 * kGroup, kTransparentLarge = 3 * kGroup,
                          kTransparent = 4 * kGroup, kParticles = 5 * kGroup, kShadowBuckets = 5 * kGroup + 1,
@@ -553,8 +551,8 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
             mark(allTiles);  // a low sun throws shadows anywhere
         }
     }
-    if (!settings_.cutShadowBands) mark(allTiles);
-    stats_.shadowBands = static_cast<int>(std::count_if(std::begin(shadowTiles_), std::end(shadowTiles_),
+    if (!settings_.cutShadowTiles) mark(allTiles);
+    stats_.shadowRows = static_cast<int>(std::count_if(std::begin(shadowTiles_), std::end(shadowTiles_),
                                                         [](std::uint8_t row) { return row != 0; }));
     for (Culled& c : scratch_) {
         // A small receiver wholly in tiles no shadow reaches needs no tap; large ones are cut by tile when drawn.

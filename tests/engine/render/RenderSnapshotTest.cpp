@@ -215,9 +215,9 @@ TEST(RenderSnapshot, SmallAndLargeFacesInOnePlaneMeetWithoutASeam) {
     scene.Shutdown();
 }
 
-// Screen bands no shadow reaches skip the shadow lookup: the picture must be the same as with
+// Screen tiles no shadow reaches skip the shadow lookup: the picture must be the same as with
 // the lookup everywhere, with casters on the ground, over the water and standing up high.
-TEST(RenderSnapshot, BandsWithoutShadowsLookTheSameWithoutTheLookup) {
+TEST(RenderSnapshot, TilesWithoutShadowsLookTheSameWithoutTheLookup) {
     Scene scene;
     Platform platform;
     platform.screenWidth = 270;
@@ -260,18 +260,18 @@ TEST(RenderSnapshot, BandsWithoutShadowsLookTheSameWithoutTheLookup) {
     }
     part(MeshKind::Cone, {-9, 2, 60}, {2.5f, 4, 2.5f}, 0x2E8B57);       // a tree far off
     part(MeshKind::Sphere, {5, 0.4f, 58}, {0.8f, 0.8f, 0.8f}, 0x303030);  // a bomb on the far island
-    part(MeshKind::Capsule, {-4, 4, 11}, {0.6f, 1.2f, 0.6f}, 0xF2C53D);  // high up: its shadow falls bands below it
+    part(MeshKind::Capsule, {-4, 4, 11}, {0.6f, 1.2f, 0.6f}, 0xF2C53D);  // high up: its shadow falls rows below it
 
     std::filesystem::path dir = std::filesystem::path(LUMBER_BINARY_DIR);
     std::vector<std::uint8_t> pictures[2];
     for (int cut = 0; cut < 2; ++cut) {
-        renderer.settings().cutShadowBands = cut == 1;
+        renderer.settings().cutShadowTiles = cut == 1;
         scene.RunFrames(1);
         if (cut == 1) {
-            EXPECT_GT(renderer.stats().shadowBands, 0);
-            EXPECT_LT(renderer.stats().shadowBands, 16);  // or the test shows nothing
+            EXPECT_GT(renderer.stats().shadowRows, 0);
+            EXPECT_LT(renderer.stats().shadowRows, 16);  // or the test shows nothing
         }
-        std::filesystem::path file = dir / (cut ? "render-bands-cut.png" : "render-bands-full.png");
+        std::filesystem::path file = dir / (cut ? "render-tiles-cut.png" : "render-tiles-full.png");
         ASSERT_TRUE(renderer.SaveScreenshot(file));
         int w = 0, h = 0;
         ASSERT_TRUE(ReadImage(file, w, h, pictures[cut]));
