@@ -17,6 +17,8 @@ struct RenderStats {
     int meshInstances = 0;
     int particles = 0;
     int uiQuads = 0;
+    /// Screen rows of tiles (of 16) where some tile is drawn with the shadow-map lookup.
+    int shadowRows = 0;
     long frames = 0;
 };
 
@@ -39,6 +41,9 @@ struct RenderSettings {
     float rimStrength = 0.22f;
     /// Soft light from the viewer, so faces away from the sun do not go muddy.
     float fillStrength = 0.3f;
+    /// Skip the shadow-map lookup in screen tiles no visible shadow reaches (the picture is the
+    /// same either way; off only to compare).
+    bool cutShadowTiles = true;
     /// Wrapped diffuse: faces turned a little away from the sun still get some of it
     /// (the mesh shader uses the same share).
     static constexpr float kWrap = 0.3f;

@@ -67,9 +67,9 @@ GLuint Compile(GLenum type, const char* src, const char* prefix = nullptr) {
     return s;
 }
 
-GLuint Program(const char* vs, const char* fs, const char* fsPrefix = nullptr) {
+GLuint Program(const char* vs, const char* fs, const char* fsPrefix = nullptr, const char* vsPrefix = nullptr) {
     GLuint p = glCreateProgram();
-    GLuint a = Compile(GL_VERTEX_SHADER, vs), b = Compile(GL_FRAGMENT_SHADER, fs, fsPrefix);
+    GLuint a = Compile(GL_VERTEX_SHADER, vs, vsPrefix), b = Compile(GL_FRAGMENT_SHADER, fs, fsPrefix);
     glAttachShader(p, a);
     glAttachShader(p, b);
     glLinkProgram(p);
@@ -186,7 +186,12 @@ private:
     void CreateResources();
     void BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4& viewProj);
     /// `meshPass`: each bucket picks its mesh program (else the bound one draws them all).
-    void DrawBuckets(int from, int to, bool meshPass);
+    /// `unshadowed`: the mesh pass uses the programs without the shadow-map tap.
+    void DrawBuckets(int from, int to, bool meshPass, bool unshadowed = false);
+    /// Draws the buckets in runs of screen tiles (whole rows unless `byColumn`), each with a
+    /// scissor: the tiles no shadow can reach without the shadow-map tap (a software rasterizer
+    /// pays it for every pixel of a program, branch or not).
+    void DrawBucketsInTiles(int from, int to, bool byColumn);
     void BindInstances(int kind, std::size_t firstInstance);
     void DrawUi(Scene& scene, const Camera* cam, const Matrix4x4& viewProj);
     GLuint SpriteTexture(Scene& scene, const std::string& path);
@@ -195,8 +200,7 @@ private:
     SDL_Window* window_;
     SDL_GLContext context_;
 
-    // The mesh programs with and without shadow-map sampling.
-    GLuint meshProgram_ = 0, unshadowedProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
+    GLuint shadowProgram_ = 0, skyProgram_ = 0;
     // Uniform locations, looked up once when the programs are linked.
     struct MeshUniforms {
         GLint viewProj = -1, lightViewProj = -1, lightDir = -1, lightColor = -1, ambientSky = -1, ambientGround = -1,
@@ -207,7 +211,10 @@ private:
         GLuint program;
         MeshUniforms u;
     };
-    MeshProgram meshPrograms_[2] = {};  // unshadowed, shadowed
+    // The mesh programs by variant: bit 0 samples the shadow map, bit 1 lights the view per pixel,
+    // bit 2 (only with bit 1) has flat faces (boxes and planes).
+    static constexpr int kShadowed = 1, kPixelView = 2, kFlatFaces = 4;
+    MeshProgram meshPrograms_[8] = {};
     GLint shadowLightViewProj_ = -1, skyInvViewProj_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyGradient_ = -1;
     // UI programs by the features a run of quads uses (bits of QuadFeatures), built on first use.
     struct UiProgram {
@@ -240,19 +247,33 @@ private:
     std::vector<std::uint32_t> order_;
     std::vector<float> sortKeys_;
     // Buckets, each a run of one kind: opaque, opaque drawn coarse (small on screen), opaque and
-    // large (the ground), transparent, particles, then the shadow casters. Each group but the
-    // last two holds two buckets per kind, 2 kind + 1 for what no shadow can fall on (outside
-    // the light's box, or not receiving), drawn without sampling the shadow map.
-    static constexpr int kOpaque = 0, kOpaqueCoarse = 2 * kKinds, kOpaqueLarge = 4 * kKinds, kTransparent = 6 * kKinds,
-                         kParticles = 8 * kKinds, kShadowBuckets = 8 * kKinds + 1, kBuckets = 9 * kKinds + 1;
+    // large (the ground), transparent and large (water, lanes), transparent, particles, then the
+    // shadow casters. Each group but the last two holds four buckets per kind, kKinds * the
+    // program variant + kind, so a group changes programs only a few times. The variant:
+    // kShadowed unless no shadow can fall on it (outside the light's box, or not receiving),
+    // kPixelView unless it is small beside its distance from the eye.
+    static constexpr int kGroup = 4 * kKinds;
+    static constexpr int kOpaque = 0, kOpaqueCoarse = kGroup, kOpaqueLarge = 2 * kGroup, kTransparentLarge = 3 * kGroup,
+                         kTransparent = 4 * kGroup, kParticles = 5 * kGroup, kShadowBuckets = 5 * kGroup + 1,
+                         kBuckets = 5 * kGroup + 1 + kKinds;
     /// Index into vao_ of the mesh a bucket draws.
     static int BucketMesh(int b) {
-        if (b < kParticles) return (b % (2 * kKinds)) / 2 + (b >= kOpaqueCoarse && b < kOpaqueLarge ? kKinds : 0);
+        if (b < kParticles) return (b % kGroup) % kKinds + (b >= kOpaqueCoarse && b < kOpaqueLarge ? kKinds : 0);
         if (b == kParticles) return static_cast<int>(MeshKind::Box);
         return kKinds + b - kShadowBuckets;
     }
-    static bool BucketUnshadowed(int b) { return b >= kParticles || b % 2 == 1; }
+    /// The mesh program a bucket draws with (particles: unshadowed, lit per vertex).
+    static int BucketProgram(int b) {
+        if (b >= kParticles) return 0;
+        const int variant = (b % kGroup) / kKinds;
+        const auto kind = static_cast<MeshKind>(b % kKinds);
+        const bool flat = kind == MeshKind::Box || kind == MeshKind::Plane;
+        return variant | (flat && (variant & kPixelView) ? kFlatFaces : 0);
+    }
     std::size_t bucketStart_[kBuckets + 1] = {};
+    // Screen tiles a visible shadow can fall into: by band (row) from the bottom, a bit per column.
+    static constexpr int kBands = 16, kColumns = 8;
+    std::uint8_t shadowTiles_[kBands] = {};
     // Renderers that survived culling, with their matrices (computed once a frame).
     struct Culled {
         Matrix4x4 m;
@@ -278,14 +299,17 @@ double WallMs() {
 }
 
 void GlRenderer::CreateResources() {
-    meshProgram_ = Program(gl::kMeshVS, gl::kMeshFS, "#version 330 core\n#define SHADOW 1\n");
-    unshadowedProgram_ = Program(gl::kMeshVS, gl::kMeshFS, "#version 330 core\n#define SHADOW 0\n");
     shadowProgram_ = Program(gl::kShadowVS, gl::kShadowFS);
     skyProgram_ = Program(gl::kSkyVS, gl::kSkyFS);
-    int slot = 0;
-    for (GLuint p : {unshadowedProgram_, meshProgram_}) {
-        MeshUniforms& u = meshPrograms_[slot].u;
-        meshPrograms_[slot++].program = p;
+    for (int v = 0; v < 8; ++v) {
+        if ((v & kFlatFaces) && !(v & kPixelView)) continue;  // never drawn with
+        char prefix[128];
+        std::snprintf(prefix, sizeof prefix,
+                      "#version 330 core\n#define SHADOW %d\n#define VIEW_PER_VERTEX %d\n#define FLAT_FACES %d\n",
+                      v & kShadowed ? 1 : 0, v & kPixelView ? 0 : 1, v & kFlatFaces ? 1 : 0);
+        const GLuint p = Program(gl::kMeshVS, gl::kMeshFS, prefix, prefix);
+        MeshUniforms& u = meshPrograms_[v].u;
+        meshPrograms_[v].program = p;
         auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
         u = {at("uViewProj"),    at("uLightViewProj"), at("uLightDir"),      at("uLightColor"),
              at("uAmbientSky"),  at("uAmbientGround"), at("uCameraPos"),     at("uFogColor"),
@@ -446,11 +470,15 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
         const bool inLight = light.Intersects(centre, radius);
         Culled c{m, r, radius, -1, caster && inLight};
         if (view.Intersects(centre, radius)) {
-            const int k = 2 * static_cast<int>(r->mesh) + (r->receiveShadows && inLight ? 0 : 1);
+            const float d = (centre - camPos).magnitude();
+            // Lit per vertex when the eye distance changes by less than this share across it.
+            constexpr float kVertexViewBelow = 0.2f;
+            const int variant = (r->receiveShadows && inLight ? kShadowed : 0) |
+                                (radius > kLargeRadius || radius > kVertexViewBelow * d ? kPixelView : 0);
+            const int k = kKinds * variant + static_cast<int>(r->mesh);
             if (r->transparent) {
-                c.bucket = kTransparent + k;
+                c.bucket = (radius > kLargeRadius ? kTransparentLarge : kTransparent) + k;
             } else {
-                const float d = (centre - camPos).magnitude();
                 const bool rounded = r->mesh != MeshKind::Box && r->mesh != MeshKind::Plane;
                 if (radius > kLargeRadius)
                     c.bucket = kOpaqueLarge + k;
@@ -467,11 +495,73 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
     // A caster matters only if its shadow, swept along the light down to that floor, can be seen:
     // most casters in the light's box stand behind the camera or off to the side.
     const Vector3 ld = settings_.lightDirection.normalized();
+    // Each drawn caster marks the screen tiles its swept shadow covers; what lies wholly in
+    // unmarked tiles is drawn without the shadow tap.
+    const float tileRows = static_cast<float>(fbHeight_) / kBands, tileColumns = static_cast<float>(fbWidth_) / kColumns;
+    const float margin = 2 * 2 * settings_.shadowDistance / kShadowSize;  // the filter's reach
+    struct Tiles {
+        int r0, r1, c0, c1;  // none when r0 > r1
+    };
+    const Tiles allTiles{0, kBands - 1, 0, kColumns - 1};
+    // The tiles a mesh's box covers on screen, swept along the light down to the floor when
+    // `sweep`: the screen bounds of its 8 (or 16) corners, widened by the shadow filter's reach.
+    auto tilesOf = [&](const Matrix4x4& m, bool sweep) -> Tiles {
+        float x0 = std::numeric_limits<float>::max(), x1 = -x0, y0 = x0, y1 = -x0, nearest = x0;
+        for (int i = 0; i < 16; ++i) {
+            if (i >= 8 && !sweep) break;
+            Vector3 p{m.m[3][0], m.m[3][1], m.m[3][2]};
+            for (int a = 0; a < 3; ++a) {
+                const float k = (i >> a) & 1 ? 0.5f : -0.5f;
+                p += Vector3{m.m[a][0], m.m[a][1], m.m[a][2]} * k;
+            }
+            if (i >= 8 && p.y > floorY) p += ld * ((p.y - floorY) / -ld.y);
+            float w = 0;
+            const Vector3 q = viewProj.MultiplyPoint4(p, w);
+            if (w < 0.05f) return allTiles;  // reaches the eye's plane: not worth bounding
+            const float x = (q.x / w * 0.5f + 0.5f) * static_cast<float>(fbWidth_);
+            const float y = (q.y / w * 0.5f + 0.5f) * static_cast<float>(fbHeight_);
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+            nearest = std::min(nearest, w);
+        }
+        const float r = 1.5f * margin * pixelsPerRadian / nearest;
+        if (y1 + r < 0 || y0 - r > static_cast<float>(fbHeight_) || x1 + r < 0 || x0 - r > static_cast<float>(fbWidth_))
+            return {1, 0, 0, 0};
+        auto cell = [](float v, float size, int count) {
+            return std::clamp(static_cast<int>(std::floor(v / size)), 0, count - 1);
+        };
+        return {cell(y0 - r, tileRows, kBands), cell(y1 + r, tileRows, kBands), cell(x0 - r, tileColumns, kColumns),
+                cell(x1 + r, tileColumns, kColumns)};
+    };
+    auto columns = [](const Tiles& t) { return static_cast<std::uint8_t>((2u << t.c1) - (1u << t.c0)); };
+    std::fill(std::begin(shadowTiles_), std::end(shadowTiles_), std::uint8_t{0});
+    auto mark = [&](const Tiles& t) {
+        for (int row = t.r0; row <= t.r1; ++row) shadowTiles_[row] |= columns(t);
+    };
     for (Culled& c : scratch_) {
-        if (c.shadow && ld.y < -0.05f) {
+        if (!c.shadow) continue;
+        if (ld.y < -0.05f) {
+            const Vector3 centre{c.m.m[3][0], c.m.m[3][1], c.m.m[3][2]};
             float drop = c.m.m[3][1] - floorY;
-            c.shadow = drop > 0 ? view.IntersectsSwept({c.m.m[3][0], c.m.m[3][1], c.m.m[3][2]}, c.radius, ld * (drop / -ld.y))
-                                 : c.bucket >= 0;
+            c.shadow = drop > 0 ? view.IntersectsSwept(centre, c.radius, ld * (drop / -ld.y)) : c.bucket >= 0;
+            if (c.shadow) mark(tilesOf(c.m, true));
+        } else {
+            mark(allTiles);  // a low sun throws shadows anywhere
+        }
+    }
+    if (!settings_.cutShadowTiles) mark(allTiles);
+    stats_.shadowRows = static_cast<int>(std::count_if(std::begin(shadowTiles_), std::end(shadowTiles_),
+                                                        [](std::uint8_t row) { return row != 0; }));
+    for (Culled& c : scratch_) {
+        // A small receiver wholly in tiles no shadow reaches needs no tap; large ones are cut by tile when drawn.
+        const bool small = (c.bucket >= 0 && c.bucket < kOpaqueLarge) || (c.bucket >= kTransparent && c.bucket < kParticles);
+        if (small && BucketProgram(c.bucket) & kShadowed) {
+            const Tiles t = tilesOf(c.m, false);
+            bool reached = false;
+            for (int row = t.r0; row <= t.r1 && !reached; ++row) reached = (shadowTiles_[row] & columns(t)) != 0;
+            if (!reached) c.bucket -= kKinds * kShadowed;
         }
         if (c.bucket >= 0) ++counts[c.bucket];
         if (c.shadow) ++counts[kShadowBuckets + static_cast<int>(c.renderer->mesh)];
@@ -512,8 +602,8 @@ void GlRenderer::BuildInstances(Scene& scene, const Camera& cam, const Matrix4x4
         else
             std::sort(first, last, [&](const Instance& x, const Instance& y) { return dist(x) < dist(y); });
     };
-    for (int b = kOpaque; b < kTransparent; ++b) sortRange(bucketStart_[b], bucketStart_[b + 1], false);
-    for (int b = kTransparent; b < kParticles; ++b) sortRange(bucketStart_[b], bucketStart_[b + 1], true);
+    for (int b = kOpaque; b < kTransparentLarge; ++b) sortRange(bucketStart_[b], bucketStart_[b + 1], false);
+    for (int b = kTransparentLarge; b < kParticles; ++b) sortRange(bucketStart_[b], bucketStart_[b + 1], true);
     // Particles: tiny spinning cubes.
     std::size_t at = bucketStart_[kParticles];
     for (const ParticleDrawItem& q : particles_) Put(instances_[at++], q.world, q.color, false);
@@ -543,7 +633,41 @@ void GlRenderer::BindInstances(int kind, std::size_t first) {
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + 80));
 }
 
-void GlRenderer::DrawBuckets(int from, int to, bool meshPass) {
+void GlRenderer::DrawBucketsInTiles(int from, int to, bool byColumn) {
+    const std::uint8_t full = (1u << kColumns) - 1;
+    // A row drawn whole takes the tap if any of its tiles needs it.
+    auto rowMask = [&](int row) -> std::uint8_t { return byColumn || !shadowTiles_[row] ? shadowTiles_[row] : full; };
+    bool none = true, all = true;
+    for (int row = 0; row < kBands; ++row) {
+        none = none && rowMask(row) == 0;
+        all = all && rowMask(row) == full;
+    }
+    if (none || all) {
+        DrawBuckets(from, to, true, none);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    // Rows with the same tiles go together, then runs of columns alike.
+    for (int row = 0; row < kBands;) {
+        const std::uint8_t m = rowMask(row);
+        int rowEnd = row + 1;
+        while (rowEnd < kBands && rowMask(rowEnd) == m) ++rowEnd;
+        const int y0 = row * fbHeight_ / kBands, y1 = rowEnd * fbHeight_ / kBands;
+        for (int col = 0; col < kColumns;) {
+            const bool shadowed = (m >> col) & 1u;
+            int colEnd = col + 1;
+            while (colEnd < kColumns && (((m >> colEnd) & 1u) != 0) == shadowed) ++colEnd;
+            const int x0 = col * fbWidth_ / kColumns, x1 = colEnd * fbWidth_ / kColumns;
+            glScissor(x0, y0, x1 - x0, y1 - y0);
+            DrawBuckets(from, to, true, !shadowed);
+            col = colEnd;
+        }
+        row = rowEnd;
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::DrawBuckets(int from, int to, bool meshPass, bool unshadowed) {
     GLuint current = 0;
     for (int b = from; b < to; ++b) {
         const int kind = BucketMesh(b);
@@ -551,7 +675,7 @@ void GlRenderer::DrawBuckets(int from, int to, bool meshPass) {
         std::size_t count = bucketStart_[b + 1] - first;
         if (count == 0) continue;
         if (meshPass) {
-            GLuint p = BucketUnshadowed(b) ? unshadowedProgram_ : meshProgram_;
+            GLuint p = meshPrograms_[BucketProgram(b) & (unshadowed ? ~kShadowed : ~0)].program;
             if (p != current) glUseProgram(p);
             current = p;
         }
@@ -723,6 +847,7 @@ void GlRenderer::OnRender(Scene& scene) {
         const float invF = std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
         const float tanX = invF * cam->aspect();
         for (const MeshProgram& mp : meshPrograms_) {
+            if (!mp.program) continue;
             glUseProgram(mp.program);
             glUniformMatrix4fv(mp.u.viewProj, 1, GL_FALSE, &viewProj.m[0][0]);
             glUniformMatrix4fv(mp.u.lightViewProj, 1, GL_FALSE, &lightViewProj_.m[0][0]);
@@ -747,7 +872,9 @@ void GlRenderer::OnRender(Scene& scene) {
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         // Flushed in parts so the raster threads shade one part while this thread transforms
         // and bins the next; a software rasterizer otherwise idles until the frame is whole.
-        DrawBuckets(kOpaqueLarge, kTransparent, true);
+        // The ground by whole rows (dozens of meshes, each drawn again per run); water and lanes
+        // (a few) by tile.
+        DrawBucketsInTiles(kOpaqueLarge, kTransparentLarge, false);
         glFlush();
         DrawBuckets(kOpaque, kOpaqueLarge, true);
 
@@ -781,6 +908,7 @@ void GlRenderer::OnRender(Scene& scene) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
+        DrawBucketsInTiles(kTransparentLarge, kTransparent, true);
         DrawBuckets(kTransparent, kParticles + 1, true);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);

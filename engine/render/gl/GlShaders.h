@@ -8,7 +8,14 @@ namespace engine::gl {
 // shader, which is what a software rasterizer spends its time on, only adds the view-dependent
 // fill, rim and fog. It rebuilds the distance to the eye from the pixel's position and depth,
 // so the view vector needs no varyings.
-inline const char* kMeshVS = R"(#version 330 core
+// Built with VIEW_PER_VERTEX 1 for meshes small beside their distance from the eye: there the
+// eye distance hardly changes across a triangle, so fill, rim and fog are lit per vertex too and
+// the fragment shader is one shadow tap and a multiply-add. (Not for large ones: on the ground
+// the fill and the fog follow the distance, which a triangle's corners do not interpolate.)
+// FLAT_FACES 1 (boxes and planes lit per pixel): every corner of a face has the face's normal,
+// so the lit shares are the same all over it and need no interpolation.
+// Both shaders get the version line and the defines (SHADOW, VIEW_PER_VERTEX, FLAT_FACES).
+inline const char* kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iM0;
@@ -26,14 +33,35 @@ uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
 uniform vec3 uExposure;
 uniform float uShadowStrength;
+#if VIEW_PER_VERTEX
+uniform vec3 uFillExposed;
+uniform vec2 uRim;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogScale;
+#endif
 // Interpolation is much of a software rasterizer's cost per pixel: the colour, one per
 // instance, is flat. (Not noperspective for the lit shares: where a large face crosses the
 // near plane the clipper's screen-space weights for such varyings break down, and the ground
 // came out black.)
+#if VIEW_PER_VERTEX
+flat out float vAlpha;
+out vec3 vLit;        // all the light no shadow takes away, fogged
+out vec3 vSun;        // the sunlight a shadow takes away, fogged
+#if SHADOW
+out vec3 vLight;      // shadow map coordinates
+#endif
+#else
 flat out vec4 vBase;  // rgb: authored colour; a: alpha
+#if FLAT_FACES
+flat out vec3 vLit;
+flat out vec3 vSun;
+#else
 out vec3 vLit;        // light no shadow takes away
 out vec3 vSun;        // the sunlight a shadow takes away
+#endif
 out vec4 vLight;      // xyz: shadow map coordinates; w: the normal's dot with the way to the eye
+#endif
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -43,7 +71,9 @@ void main() {
     vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
     vec3 n = normalize(r * (aNormal / s2));
     // The light's projection is orthographic (w = 1): map to texture space here, linearly.
+#if SHADOW || !VIEW_PER_VERTEX
     vLight.xyz = (uLightViewProj * w).xyz * 0.5 + 0.5;
+#endif
     float ndl = dot(n, -uLightDir);
     float diffuse = clamp(ndl * 0.7 + 0.3, 0.0, 1.0);   // wrapped, soft terminator (RenderSettings::kWrap)
     float k = iFlags.x > 0.5 && ndl > 0.0 ? uShadowStrength : 0.0;
@@ -51,19 +81,46 @@ void main() {
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     // Exposure maps a sunlit, face-on top face to its authored colour, so nothing clips.
     vec3 sun = base * uLightColor * uExposure * diffuse;
-    vLit = base * ambient * uExposure + sun * (1.0 - k);
+    vec3 lit = base * ambient * uExposure + sun * (1.0 - k);
+#if VIEW_PER_VERTEX
+    // The same fill, rim and fog as the fragment shader below, at the corner.
+    vec3 toEye = uCameraPos - w.xyz;
+    float invD = inversesqrt(max(dot(toEye, toEye), 1e-8));
+    float facing = clamp(dot(n, toEye) * invD, 0.0, 1.0);
+    float edge = 1.0 - facing;
+    lit += base * (uFillExposed * facing) + (edge * edge * edge) * (uRim.x + uRim.y * base);
+    float fog = clamp(uFogScale / invD - uFogStart * uFogScale, 0.0, 1.0);
+    fog *= fog;
+    vLit = mix(lit, uFogColor, fog);
+    vSun = sun * (k * (1.0 - fog));
+    vAlpha = iColor.a;
+#else
+    vLit = lit;
     vSun = sun * k;
     vLight.w = dot(n, uCameraPos - w.xyz);
     vBase = iColor;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-// Built twice, SHADOW defined 1 or 0 after the version line: 0 for what no shadow can fall on.
 inline const char* kMeshFS = R"(
-flat in vec4 vBase;
+#if VIEW_PER_VERTEX
 in vec3 vLit;
 in vec3 vSun;
+#if SHADOW
+in vec3 vLight;
+#endif
+flat in float vAlpha;
+#else
+flat in vec4 vBase;
+#if FLAT_FACES
+flat in vec3 vLit;
+flat in vec3 vSun;
+#else
+in vec3 vLit;
+in vec3 vSun;
+#endif
 in vec4 vLight;
 uniform vec4 uPixelToTan;  // pixel position to the tangents of its ray's angles off the view axis
 uniform vec3 uFillExposed;  // fill strength times exposure
@@ -71,6 +128,7 @@ uniform vec2 uRim;          // rim light: white share, base colour share
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogScale;  // 1 / (fog end - fog start)
+#endif
 uniform sampler2DShadow uShadowMap;
 out vec4 oColor;
 void main() {
@@ -81,6 +139,9 @@ void main() {
 #else
     const float shadow = 1.0;
 #endif
+#if VIEW_PER_VERTEX
+    oColor = vec4(vLit + vSun * shadow, vAlpha);
+#else
     // Distance to the eye: the view depth (1 / w) times the length of the ray per unit depth.
     vec2 t = gl_FragCoord.xy * uPixelToTan.xy + uPixelToTan.zw;
     float perDepth = inversesqrt(1.0 + dot(t, t));
@@ -92,6 +153,7 @@ void main() {
     float fog = clamp(uFogScale / invD - uFogStart * uFogScale, 0.0, 1.0);
     c = mix(c, uFogColor, fog * fog);
     oColor = vec4(c, vBase.a);
+#endif
 }
 )";
 

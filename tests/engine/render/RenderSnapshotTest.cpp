@@ -154,6 +154,136 @@ TEST(RenderSnapshot, SunlitGroundShowsItsAuthoredColour) {
     scene.Shutdown();
 }
 
+// Small meshes far from the eye get their fill and fog per vertex, large ones per pixel: where
+// two such faces meet in one plane, the light must not step across the seam, near and in the fog.
+TEST(RenderSnapshot, SmallAndLargeFacesInOnePlaneMeetWithoutASeam) {
+    Scene scene;
+    Platform platform;
+    platform.screenWidth = 256;
+    platform.screenHeight = 256;
+    scene.setPlatform(&platform);
+    WindowOptions opt;
+    opt.width = 256;
+    opt.height = 256;
+    opt.visible = false;
+    opt.vsync = false;
+    Renderer& renderer = InstallRenderer(scene, platform, opt, true);
+    if (!renderer.hasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run -a)";
+
+    SceneObject* camObj = scene.CreateObject("Camera");
+    Camera* cam = camObj->AddComponent<Camera>();
+    cam->fieldOfView = 40;
+    cam->farClipPlane = 200;  // fog from 50 m
+    auto box = [&](const char* name) {
+        auto* r = scene.CreateObject(name)->AddComponent<MeshRenderer>();
+        r->setColor(Color::FromHex(0xC9A46A));
+        r->castShadows = false;
+        return r;
+    };
+    MeshRenderer* small = box("Small");
+    MeshRenderer* large = box("Large");
+    struct Case {
+        float distance, smallSize;
+    };
+    std::filesystem::path file = std::filesystem::path(LUMBER_BINARY_DIR) / "render-seam.png";
+    for (Case c : {Case{12, 1.2f}, Case{30, 3}, Case{150, 5}}) {
+        SCOPED_TRACE(testing::Message() << "distance " << c.distance);
+        // Both tops at y = 0, meeting along x = 0; the small one at -x.
+        const float a = c.smallSize, l = std::max(20.0f, c.distance);
+        small->size = {a, a, a};
+        small->transform().setPosition({-a / 2, -a / 2, 0});
+        large->size = {l, a, l};
+        large->transform().setPosition({l / 2, -a / 2, 0});
+        const Vector3 eye = Vector3{0.3f, 0.55f, -0.8f}.normalized() * c.distance;
+        camObj->transform().setPosition(eye);
+        camObj->transform().LookAt(Vector3{0, 0, 0});
+        scene.RunFrames(1);
+        ASSERT_TRUE(renderer.SaveScreenshot(file));
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> px;
+        ASSERT_TRUE(ReadImage(file, w, h, px));
+        auto at = [&](Vector3 world) {
+            Vector3 s = cam->WorldToScreenPoint(world);
+            const int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
+            EXPECT_TRUE(x >= 0 && x < w && y >= 0 && y < h);
+            return &px[(static_cast<std::size_t>(h - 1 - std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)) * 4];
+        };
+        const std::uint8_t* left = at({-a * 0.25f, 0, 0});
+        const std::uint8_t* right = at({a * 0.25f, 0, 0});
+        for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(left[ch], right[ch], 3) << "channel " << ch;
+    }
+    scene.Shutdown();
+}
+
+// Screen tiles no shadow reaches skip the shadow lookup: the picture must be the same as with
+// the lookup everywhere, with casters on the ground, over the water and standing up high.
+TEST(RenderSnapshot, TilesWithoutShadowsLookTheSameWithoutTheLookup) {
+    Scene scene;
+    Platform platform;
+    platform.screenWidth = 270;
+    platform.screenHeight = 584;
+    scene.setPlatform(&platform);
+    WindowOptions opt;
+    opt.width = 270;
+    opt.height = 584;
+    opt.visible = false;
+    opt.vsync = false;
+    Renderer& renderer = InstallRenderer(scene, platform, opt, true);
+    if (!renderer.hasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run -a)";
+
+    SceneObject* camObj = scene.CreateObject("Camera");
+    camObj->transform().setPosition({0, 13, -13});
+    camObj->transform().LookAt(Vector3{0, 0, 6});
+    Camera* cam = camObj->AddComponent<Camera>();
+    cam->fieldOfView = 50;
+    cam->farClipPlane = 200;
+    auto part = [&](MeshKind kind, Vector3 pos, Vector3 size, std::uint32_t hex, bool transparent = false) {
+        SceneObject* o = scene.CreateObject("Part");
+        o->transform().setPosition(pos);
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = kind;
+        r->size = size;
+        r->setColor(Color::FromHex(hex, transparent ? 0.9f : 1.0f));
+        r->transparent = transparent;
+        return r;
+    };
+    part(MeshKind::Box, {0, -0.5f, 0}, {26, 1, 14}, 0x8FD16A);                       // near island
+    part(MeshKind::Box, {0, -0.5f, 62}, {26, 1, 14}, 0xE8D49A);                      // far island
+    part(MeshKind::Plane, {0, -1, 20}, {200, 1, 400}, 0x2F86D6, true)->castShadows = false;  // water
+    for (int i = 0; i < 3; ++i) part(MeshKind::Box, {4, -0.1f, 7.5f + 1.1f * i}, {3, 0.2f, 1}, 0xC9A46A);  // planks laid over it
+    MeshRenderer* lane = part(MeshKind::Box, {-4, -0.45f, 20}, {3, 0.1f, 26}, 0xE84A4A, true);
+    lane->castShadows = false;
+    lane->receiveShadows = false;
+    for (int i = 0; i < 6; ++i) {
+        part(MeshKind::Box, {-8.0f + 3 * i, 0.1f, -3.0f + (i % 3)}, {0.9f, 0.2f, 0.5f}, 0xE84848);  // planks
+        part(MeshKind::Capsule, {-7.0f + 3 * i, 0.6f, 2.0f}, {0.6f, 1.2f, 0.6f}, 0x3F7FE0);          // racers
+    }
+    part(MeshKind::Cone, {-9, 2, 60}, {2.5f, 4, 2.5f}, 0x2E8B57);       // a tree far off
+    part(MeshKind::Sphere, {5, 0.4f, 58}, {0.8f, 0.8f, 0.8f}, 0x303030);  // a bomb on the far island
+    part(MeshKind::Capsule, {-4, 4, 11}, {0.6f, 1.2f, 0.6f}, 0xF2C53D);  // high up: its shadow falls rows below it
+
+    std::filesystem::path dir = std::filesystem::path(LUMBER_BINARY_DIR);
+    std::vector<std::uint8_t> pictures[2];
+    for (int cut = 0; cut < 2; ++cut) {
+        renderer.settings().cutShadowTiles = cut == 1;
+        scene.RunFrames(1);
+        if (cut == 1) {
+            EXPECT_GT(renderer.stats().shadowRows, 0);
+            EXPECT_LT(renderer.stats().shadowRows, 16);  // or the test shows nothing
+        }
+        std::filesystem::path file = dir / (cut ? "render-tiles-cut.png" : "render-tiles-full.png");
+        ASSERT_TRUE(renderer.SaveScreenshot(file));
+        int w = 0, h = 0;
+        ASSERT_TRUE(ReadImage(file, w, h, pictures[cut]));
+    }
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    int off = 0;
+    for (std::size_t i = 0; i < pictures[0].size(); ++i)
+        if (std::abs(pictures[0][i] - pictures[1][i]) > 1) ++off;
+    EXPECT_EQ(off, 0);
+    scene.Shutdown();
+}
+
 TEST(WindowSize, PortraitWindowShrinksToFitTheDisplay) {
     struct Case {
         int displayW, displayH, wantW, wantH;
