@@ -241,16 +241,10 @@ BoxBoxOutcome BoxBoxContacts(const btVector3& halfA, const btTransform& poseA, c
 
 BoxBoxAlgorithm::BoxBoxAlgorithm(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& ci,
                                  const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1)
-    : btActivatingCollisionAlgorithm(ci, body0, body1), manifold_(manifold) {
+    : ManifoldAlgorithm(manifold, ci, body0, body1) {
     // Made here, as Bullet's box-box algorithm makes it: the manifolds' order is the solver's.
-    if (!manifold_ && m_dispatcher->needsCollision(body0->getCollisionObject(), body1->getCollisionObject())) {
-        manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
-        ownManifold_ = true;
-    }
-}
-
-BoxBoxAlgorithm::~BoxBoxAlgorithm() {
-    if (ownManifold_ && manifold_) m_dispatcher->releaseManifold(manifold_);
+    if (m_dispatcher->needsCollision(body0->getCollisionObject(), body1->getCollisionObject()))
+        OwnManifold(body0->getCollisionObject(), body1->getCollisionObject());
 }
 
 void BoxBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,

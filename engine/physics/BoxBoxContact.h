@@ -7,8 +7,9 @@
 // points, and hands what it does not cover (edge on edge, more than four points) back to
 // Bullet's detector.
 #include <btBulletCollisionCommon.h>
-#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+
+#include "engine/physics/ManifoldAlgorithm.h"
 
 namespace engine::physics_detail {
 
@@ -34,21 +35,13 @@ BoxBoxOutcome BoxBoxContacts(const btVector3& halfA, const btTransform& poseA, c
 /// Box-box pairs in a world's dispatcher. The manifold is kept as Bullet's own box-box
 /// algorithm keeps it: made with the algorithm, a pair of its own even under a compound
 /// (Bullet's passes over a compound's shared manifold too), and refreshed after each pass.
-class BoxBoxAlgorithm : public btActivatingCollisionAlgorithm {
+class BoxBoxAlgorithm : public ManifoldAlgorithm {
 public:
     BoxBoxAlgorithm(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& ci,
                     const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1);
-    ~BoxBoxAlgorithm() override;
 
     void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                           const btDispatcherInfo& info, btManifoldResult* result) override;
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return 1;  // no continuous collision on these bodies
-    }
-    void getAllContactManifolds(btManifoldArray& manifolds) override {
-        if (manifold_ && ownManifold_) manifolds.push_back(manifold_);
-    }
 
     struct CreateFunc : btCollisionAlgorithmCreateFunc {
         btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
@@ -58,10 +51,6 @@ public:
 
     /// Puts the algorithm in `dispatcher` for box-box pairs; `create` must outlive it.
     static void Register(btCollisionDispatcher& dispatcher, CreateFunc& create);
-
-private:
-    btPersistentManifold* manifold_;
-    bool ownManifold_ = false;
 };
 
 }  // namespace engine::physics_detail

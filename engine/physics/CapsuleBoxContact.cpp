@@ -106,20 +106,13 @@ int CapsuleBoxContacts(const btVector3& p0, const btVector3& p1, float radius, c
 CapsuleBoxAlgorithm::CapsuleBoxAlgorithm(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& ci,
                                          const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                                          bool boxFirst)
-    : btActivatingCollisionAlgorithm(ci, body0, body1), manifold_(manifold), boxFirst_(boxFirst) {}
-
-CapsuleBoxAlgorithm::~CapsuleBoxAlgorithm() {
-    if (ownManifold_ && manifold_) m_dispatcher->releaseManifold(manifold_);
-}
+    : ManifoldAlgorithm(manifold, ci, body0, body1), boxFirst_(boxFirst) {}
 
 // The manifold and its thresholds as Bullet's convex algorithm keeps them: made on first
 // use, points within the breaking threshold added, stale ones dropped by the refresh.
 void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                                            const btDispatcherInfo&, btManifoldResult* result) {
-    if (!manifold_) {
-        manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
-        ownManifold_ = true;
-    }
+    OwnManifold(body0->getCollisionObject(), body1->getCollisionObject());
     result->setPersistentManifold(manifold_);
     const btCollisionObjectWrapper* capsuleWrap = boxFirst_ ? body1 : body0;
     const btCollisionObjectWrapper* boxWrap = boxFirst_ ? body0 : body1;

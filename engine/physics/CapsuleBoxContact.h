@@ -4,8 +4,9 @@
 // capsules against the ground, bridge and plank boxes were most of the solid pairs' cost
 // under Bullet's general convex algorithm (GJK, EPA when the cores meet).
 #include <btBulletCollisionCommon.h>
-#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+
+#include "engine/physics/ManifoldAlgorithm.h"
 
 namespace engine::physics_detail {
 
@@ -29,21 +30,13 @@ int CapsuleBoxContacts(const btVector3& p0, const btVector3& p1, float radius, c
 
 /// Capsule-box pairs in a world's dispatcher, in either order; sphere-box pairs too, a
 /// sphere being a capsule without a core.
-class CapsuleBoxAlgorithm : public btActivatingCollisionAlgorithm {
+class CapsuleBoxAlgorithm : public ManifoldAlgorithm {
 public:
     CapsuleBoxAlgorithm(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& ci,
                         const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1, bool boxFirst);
-    ~CapsuleBoxAlgorithm() override;
 
     void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                           const btDispatcherInfo& info, btManifoldResult* result) override;
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return 1;  // no continuous collision on these bodies
-    }
-    void getAllContactManifolds(btManifoldArray& manifolds) override {
-        if (manifold_ && ownManifold_) manifolds.push_back(manifold_);
-    }
 
     struct CreateFunc : btCollisionAlgorithmCreateFunc {
         btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
@@ -56,8 +49,6 @@ public:
     static void Register(btCollisionDispatcher& dispatcher, CreateFunc& capsuleFirst, CreateFunc& boxFirst);
 
 private:
-    btPersistentManifold* manifold_;
-    bool ownManifold_ = false;
     bool boxFirst_;
 };
 
