@@ -328,6 +328,9 @@ struct WorldImpl {
     ResizableCapsule queryCapsule;
     btCollisionObject queryObject;
     ResizableCapsule motorCapsule;
+    // The motor sweeps' last spin bound (CastSpin) and what it was worked out for.
+    btQuaternion spinRotation{0, 0, 0, 0};
+    float spinRadius = -1, spinHalfCore = -1, spin = 0;
 
     LayerTable& layers();
     void AddCollider(Collider& c);
