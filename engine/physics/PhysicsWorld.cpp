@@ -45,6 +45,7 @@ Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}
 // origin's move and the turn's (no more than the basis difference's Frobenius norm).
 float Displacement(const btTransform& a, const btTransform& b, float reach) {
     const btMatrix3x3 &ma = a.getBasis(), &mb = b.getBasis();
+    if (ma[0] == mb[0] && ma[1] == mb[1] && ma[2] == mb[2]) return (b.getOrigin() - a.getOrigin()).length();
     float turn = 0;
     for (int i = 0; i < 3; ++i) turn += (mb[i] - ma[i]).length2();
     return (b.getOrigin() - a.getOrigin()).length() + std::sqrt(turn) * reach;
@@ -56,6 +57,19 @@ float ShapeReach(const btCollisionShape& shape) {
     btScalar radius;
     shape.getBoundingSphere(center, radius);
     return (center.length() + radius) * 1.001f + 1e-4f;
+}
+
+// A body's shape's reach from its Bullet pose: its one solid's, or the farthest part's.
+float BodyReach(const BodyProxy& b) {
+    if (b.direct) return b.solids[0]->reach;
+    const btCompoundShape& compound = *b.compound;
+    float reach = 0;
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const float part = at < b.solids.size() ? b.solids[at]->reach : ShapeReach(*compound.getChildShape(i));
+        reach = std::max(reach, compound.getChildTransform(i).getOrigin().length() + part);
+    }
+    return reach;
 }
 
 
@@ -423,7 +437,7 @@ bool WorldImpl::UpdateShape(ColliderProxy& p) {
     // Refresh bounds of what holds the shape.
     if (p.body && p.childIndex >= 0 && p.body->inWorld) {
         p.body->compound->recalculateLocalAabb();
-        p.body->reach = ShapeReach(*p.body->body->getCollisionShape());
+        p.body->reach = BodyReach(*p.body);
         world.updateSingleAabb(p.body->body.get());
         Touch(*p.body);
     } else if (p.inWorld) {
@@ -639,7 +653,7 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
     body->setWorldTransform(BulletPose(b, pose));
     body->setInterpolationWorldTransform(BulletPose(b, pose));
     b.seenPose = body->getWorldTransform();
-    b.reach = ShapeReach(*body->getCollisionShape());
+    b.reach = BodyReach(b);
     body->setUserIndex(b.kinematic ? kKindMoving : kKindDynamic);
     if (b.kinematic) {
         body->setLinearVelocity(btVector3(0, 0, 0));
@@ -848,7 +862,7 @@ void WorldImpl::SyncBody(BodyProxy& bp) {
         }
         if (reposed) {
             b->compound->recalculateLocalAabb();
-            b->reach = ShapeReach(*b->compound);
+            b->reach = BodyReach(*b);
         }
     }
     if (moved) {
