@@ -284,9 +284,9 @@ struct WorldImpl {
         return {(std::uint64_t{a->serial} << 32) | b->serial, trigger, a, b};
     }
     // What touched after the last step, each pair on the lists of both its sides, so that a
-    // step looks only at the pairs of what was awake or changed (and at solid pairs, which
-    // Bullet's manifolds report again every step). A step fills `newPairs` with what it saw
-    // touch; sleeping trigger pairs are not looked at and stay as they were.
+    // step looks only at the pairs of what was awake or changed (and at solid pairs). A step
+    // fills `newPairs` with what it saw touch; pairs of two untouched sleepers, trigger or
+    // solid, are not looked at and stay as they were.
     static constexpr std::uint32_t kNoPair = 0xffffffffu;
     struct PairNode {
         Pair pair;
@@ -381,6 +381,12 @@ struct WorldImpl {
         } else if (p->inWorld) {
             tag = p;
         }
+        return tag && tag->activeStep != step && tag->touchedStep != step;
+    }
+    // Asleep (or static) and not moved nor re-added when step `step` looked at pairs, as
+    // StillIn, for an object in the world.
+    static bool SleptThrough(const btCollisionObject* o, std::uint32_t step) {
+        auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
         return tag && tag->activeStep != step && tag->touchedStep != step;
     }
     void WriteBack();

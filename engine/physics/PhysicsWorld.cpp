@@ -1037,6 +1037,7 @@ void WorldImpl::VisitLiveTriggerPairs() {
 }
 
 void WorldImpl::CollectPairs() {
+    const std::uint32_t step = stepSerial - 1;
     // Trigger pairs are already in `newPairs`, added during the step.
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -1045,6 +1046,9 @@ void WorldImpl::CollectPairs() {
         if (points == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        // Between two sleepers nobody moved Bullet left the manifold as it was, and its pairs
+        // are kept as they were (PairUnseen): most of a crowded map's manifolds.
+        if (SleptThrough(o0, step) && SleptThrough(o1, step)) continue;
         bool trigger = ((KindOf(o0) | KindOf(o1)) & kKindTrigger) != 0;
         float touch = trigger ? kTriggerTouch : kCollisionTouch;
         // One point names the pair unless a side is a body made of several parts.
@@ -1064,7 +1068,6 @@ void WorldImpl::CollectPairs() {
     // awake or changed, and solid pairs, are looked at. `newPairs` is not sorted: nearly all
     // of it touched in the last step too, and a pair listed twice finds its node already
     // seen. Only the enters, delivered in key order, are sorted.
-    const std::uint32_t step = stepSerial - 1;
     enters.clear();
     exits.clear();
     for (const Pair& fresh : newPairs) {
@@ -1172,7 +1175,7 @@ void WorldImpl::RemovePair(std::uint32_t at) {
 
 void WorldImpl::PairUnseen(std::uint32_t at, std::uint32_t step) {
     const PairNode& n = pairNodes[at];
-    if (n.pair.trigger && StillIn(n.pair.low, step) && StillIn(n.pair.high, step)) return;
+    if (StillIn(n.pair.low, step) && StillIn(n.pair.high, step)) return;
     if (n.pair.trigger) exits.push_back(n.pair);
     RemovePair(at);
 }
