@@ -92,6 +92,14 @@ bool BoxBox(const btBoxShape& a, const btTransform& ta, const btBoxShape& b, con
             }
         }
     }
+    // They overlap while a corner of b that lies inside a stays there (a plank across a
+    // zone's edge): the deepest such corner's depth.
+    for (int k = 0; k < 8; ++k) {
+        const btVector3 corner((k & 1) ? eb[0] : -eb[0], (k & 2) ? eb[1] : -eb[1], (k & 4) ? eb[2] : -eb[2]);
+        const btVector3 p = t + r * corner;
+        const float depth = std::min(ea[0] - std::fabs(p[0]), std::min(ea[1] - std::fabs(p[1]), ea[2] - std::fabs(p[2])));
+        slack = std::max(slack, depth);
+    }
     return true;
 }
 
