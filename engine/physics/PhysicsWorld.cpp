@@ -940,6 +940,7 @@ std::uint32_t WorldImpl::TriggerPair(const btCollisionObject* o0, const btCollis
         if (answer) {
             answer->trigger = trigger;
             answer->part = part;
+            answer->key = newPairs.back().key;
         }
         return true;
     };
@@ -973,17 +974,18 @@ std::uint32_t WorldImpl::TriggerPair(const btCollisionObject* o0, const btCollis
 // A touching pair found again, as CollectPairs would take it from `newPairs`: straight to
 // its node when that is where it was, else by its key, else as new.
 void WorldImpl::Replay(const btCollisionObject* o0, const btCollisionObject* o1, TriggerPairIndex::Answer& a) {
-    if (a.hits == 0) return;
     if (!a.part) {
         ReplayTriggerPair(o0, o1, a.hits);
         return;
     }
-    const Pair pr = MakePair(a.trigger, a.part, true);
     std::uint32_t at = a.node;
-    if (at >= pairNodes.size() || pairNodes[at].pair.key != pr.key) at = FindPair(pr);
-    if (at == kNoPair) {
-        newPairs.push_back(pr);
-        return;
+    if (at >= pairNodes.size() || pairNodes[at].pair.key != a.key) {
+        const Pair pr = MakePair(a.trigger, a.part, true);
+        at = FindPair(pr);
+        if (at == kNoPair) {
+            newPairs.push_back(pr);
+            return;
+        }
     }
     a.node = at;
     PairNode& n = pairNodes[at];
@@ -1026,7 +1028,7 @@ void WorldImpl::VisitLiveTriggerPairs() {
             if ((KindOf(o0) & kKindDynamic) && t0.travelStep != stepSerial) NoteTravel(static_cast<BodyProxy&>(t0));
             if ((KindOf(o1) & kKindDynamic) && t1.travelStep != stepSerial) NoteTravel(static_cast<BodyProxy&>(t1));
             if (StillHolds(t0, t1, answer)) {
-                Replay(o0, o1, answer);
+                if (answer.hits != 0) Replay(o0, o1, answer);
                 return;
             }
             answer.hits = TriggerPair(o0, o1, &answer.known, &answer.slack, &answer);

@@ -47,6 +47,7 @@ public:
         // touching pairs (WorldImpl::pairNodes), so that a repeat goes straight to it.
         ColliderProxy* trigger = nullptr;
         ColliderProxy* part = nullptr;
+        std::uint64_t key = 0;  // the pair's (WorldImpl::Pair::key)
         std::uint32_t node = kNone;
     };
 
