@@ -311,14 +311,15 @@ struct WorldImpl {
     void SetPairKind(PairNode& n, std::uint32_t index, bool trigger);
     void VisitPairsOf(ColliderProxy& p, std::uint32_t step);
     void VisitPairsOf(ObjectTag& tag, std::uint32_t step);
-    // Most pairs a step visits were seen touching in it: that check stays inline.
+    // Most pairs a step visits were seen touching in it, or join two sleepers that keep
+    // them: those checks stay inline. The rest are gone.
     void VisitPair(std::uint32_t index, std::uint32_t step) {
         PairNode& n = pairNodes[index];
         if (n.visited == step) return;
         n.visited = step;
-        if (n.seen != step) PairUnseen(index, step);
+        if (n.seen != step && !(StillIn(n.pair.low, step) && StillIn(n.pair.high, step))) PairGone(index);
     }
-    void PairUnseen(std::uint32_t index, std::uint32_t step);
+    void PairGone(std::uint32_t index);
     void NoteChanged(ObjectTag& t) { changed.push_back({&t, stepSerial}); }
     void RemoveRigidBody(BodyProxy& b);
     bool delivering = false;

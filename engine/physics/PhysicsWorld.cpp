@@ -1049,7 +1049,7 @@ void WorldImpl::CollectPairs() {
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         // Between two sleepers nobody moved Bullet left the manifold as it was, and its pairs
-        // are kept as they were (PairUnseen): most of a crowded map's manifolds.
+        // are kept as they were (VisitPair): most of a crowded map's manifolds.
         if (SleptThrough(o0, step) && SleptThrough(o1, step)) continue;
         bool trigger = ((KindOf(o0) | KindOf(o1)) & kKindTrigger) != 0;
         float touch = trigger ? kTriggerTouch : kCollisionTouch;
@@ -1175,9 +1175,8 @@ void WorldImpl::RemovePair(std::uint32_t at) {
     freePairNodes.push_back(at);
 }
 
-void WorldImpl::PairUnseen(std::uint32_t at, std::uint32_t step) {
+void WorldImpl::PairGone(std::uint32_t at) {
     const PairNode& n = pairNodes[at];
-    if (StillIn(n.pair.low, step) && StillIn(n.pair.high, step)) return;
     if (n.pair.trigger) exits.push_back(n.pair);
     RemovePair(at);
 }
