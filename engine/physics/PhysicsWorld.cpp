@@ -148,11 +148,25 @@ void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* cache, co
         btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, dispatcher);
         return;
     }
+    // Nothing adds or removes a pair while they are visited: the array stays where it is.
     btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        btBroadphasePair& pair = pairs[i];
-        if (TriggerPairIndex::MarkOf(pair) != TriggerPairIndex::kMarkListed) Visit(pair, info);
+    const int count = pairs.size();
+    btBroadphasePair* const first = count > 0 ? &pairs[0] : nullptr;
+    btBroadphasePair* pair = first;
+    btBroadphasePair* const end = first + count;
+    auto each = [&](btBroadphasePair& p) {
+        if (TriggerPairIndex::MarkOf(p) != TriggerPairIndex::kMarkListed) Visit(p, info);
+    };
+    // Most pairs are listed: four at a time are passed on their marks alone (1 & 1 & 1 & 1 is
+    // 1, and a mark of 0 or 2 clears it).
+    static_assert(TriggerPairIndex::kMarkListed == 1 && TriggerPairIndex::kMarkWalked == 2);
+    for (; end - pair >= 4; pair += 4) {
+        if ((pair[0].m_internalTmpValue & pair[1].m_internalTmpValue & pair[2].m_internalTmpValue &
+             pair[3].m_internalTmpValue) == TriggerPairIndex::kMarkListed)
+            continue;
+        for (int k = 0; k < 4; ++k) each(pair[k]);
     }
+    for (; pair != end; ++pair) each(*pair);
     owner.VisitLiveTriggerPairs();
 }
 
