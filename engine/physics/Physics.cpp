@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Scene.h"
 #include "engine/physics/BroadphaseWalk.h"
@@ -407,7 +408,14 @@ bool WorldImpl::SweepCapsule(float radius, float height, Vector3 from, Quaternio
     sweptMin.setMin(cb.to - extent);
     sweptMax.setMax(cb.to + extent);
     const float slack = kSweepWalkSlack / std::sqrt(d.length2());
-    const float spin = CastSpin(motorCapsule, a, b);
+    // The spin bound depends on the rotation and the capsule only: a racer keeps both for
+    // many sweeps in a row.
+    if (std::memcmp(&q, &spinRotation, sizeof q) != 0 || radius != spinRadius || halfCore != spinHalfCore) {
+        spinRotation = q;
+        spinRadius = radius;
+        spinHalfCore = halfCore;
+        spin = CastSpin(motorCapsule, a, b);
+    }
 
     // One shape of the object: boxes in closed form, anything else (and a capsule already
     // inside a box) by Bullet's cast.

@@ -53,6 +53,16 @@ struct ObjectTag : TransformWatcher {
     std::uint32_t touchedStep = 0;
     // The step whose bounds pass found the object awake (see BulletWorld::updateAabbs).
     std::uint32_t activeStep = 0;
+    // The pose clock (WorldImpl::poseClock) when its Bullet shape or parts last changed: a
+    // trigger pair whose sides are both older than its last test keeps its answer while they
+    // have not moved further, together, than that test's slack.
+    std::uint32_t poseStamp = 0;
+    // How far its Bullet object has moved in all (any point within `reach` of its origin, at
+    // most), moves in Bullet's step included. Kept only while it is a side of a trigger pair:
+    // a pair made later takes it as it then is.
+    double travel = 0;
+    std::uint32_t travelStep = 0;  // the step that last brought a simulated body's up to date
+    float reach = 0;  // how far its shape reaches from the object's origin
     // Its object's trigger pairs in Bullet's pair cache (WorldImpl::triggerPairs).
     std::uint32_t firstTriggerPair = TriggerPairIndex::kNone;
     std::uint32_t triggerPairCount = 0;
@@ -106,6 +116,8 @@ struct BodyProxy final : ObjectTag {
     std::vector<ColliderProxy*> solids;
     std::vector<ColliderProxy*> followers;  // triggers that move with the body
     bool inWorld = false;
+    // Bullet's pose of it when `travel` was last brought up to date.
+    btTransform seenPose = btTransform::getIdentity();
     // Kinematic with nothing solid (a carried plank): kept out of the Bullet world, where it
     // could touch nothing, and only follows its transform.
     bool parked = false;
@@ -222,6 +234,9 @@ struct WorldImpl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::uint32_t stepSerial = 1;
+    // Counts our changes to Bullet shapes and parts (ObjectTag::poseStamp).
+    std::uint32_t poseClock = 0;
+    void Reshaped(ObjectTag& t) { t.poseStamp = ++poseClock; }
     BulletWorld world{&dispatcher, &broadphase, &solver, &config, stepSerial};
     PairFilter filter;
     LayerTable ownLayers;
@@ -271,9 +286,9 @@ struct WorldImpl {
         return {(std::uint64_t{a->serial} << 32) | b->serial, trigger, a, b};
     }
     // What touched after the last step, each pair on the lists of both its sides, so that a
-    // step looks only at the pairs of what was awake or changed (and at solid pairs, which
-    // Bullet's manifolds report again every step). A step fills `newPairs` with what it saw
-    // touch; sleeping trigger pairs are not looked at and stay as they were.
+    // step looks only at the pairs of what was awake or changed (and at solid pairs). A step
+    // fills `newPairs` with what it saw touch; pairs of two untouched sleepers, trigger or
+    // solid, are not looked at and stay as they were.
     static constexpr std::uint32_t kNoPair = 0xffffffffu;
     struct PairNode {
         Pair pair;
@@ -298,14 +313,15 @@ struct WorldImpl {
     void SetPairKind(PairNode& n, std::uint32_t index, bool trigger);
     void VisitPairsOf(ColliderProxy& p, std::uint32_t step);
     void VisitPairsOf(ObjectTag& tag, std::uint32_t step);
-    // Most pairs a step visits were seen touching in it: that check stays inline.
+    // Most pairs a step visits were seen touching in it, or join two sleepers that keep
+    // them: those checks stay inline. The rest are gone.
     void VisitPair(std::uint32_t index, std::uint32_t step) {
         PairNode& n = pairNodes[index];
         if (n.visited == step) return;
         n.visited = step;
-        if (n.seen != step) PairUnseen(index, step);
+        if (n.seen != step && !(StillIn(n.pair.low, step) && StillIn(n.pair.high, step))) PairGone(index);
     }
-    void PairUnseen(std::uint32_t index, std::uint32_t step);
+    void PairGone(std::uint32_t index);
     void NoteChanged(ObjectTag& t) { changed.push_back({&t, stepSerial}); }
     void RemoveRigidBody(BodyProxy& b);
     bool delivering = false;
@@ -315,6 +331,9 @@ struct WorldImpl {
     ResizableCapsule queryCapsule;
     btCollisionObject queryObject;
     ResizableCapsule motorCapsule;
+    // The motor sweeps' last spin bound (CastSpin) and what it was worked out for.
+    btQuaternion spinRotation{0, 0, 0, 0};
+    float spinRadius = -1, spinHalfCore = -1, spin = 0;
 
     LayerTable& layers();
     void AddCollider(Collider& c);
@@ -367,10 +386,32 @@ struct WorldImpl {
         }
         return tag && tag->activeStep != step && tag->touchedStep != step;
     }
+    // Asleep (or static) and not moved nor re-added when step `step` looked at pairs, as
+    // StillIn, for an object in the world.
+    static bool SleptThrough(const btCollisionObject* o, std::uint32_t step) {
+        auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
+        return tag && tag->activeStep != step && tag->touchedStep != step;
+    }
     void WriteBack();
     bool SinglePart(const btCollisionObject* o) const;
     void CollectPairs();
-    void TriggerPair(const btCollisionObject* o0, const btCollisionObject* o1);
+    // Tests a trigger pair and adds what touches to `newPairs`; returns the parts that do
+    // (bit i: part i of the non-trigger side), and whether that mask says all (`complete`).
+    std::uint32_t TriggerPair(const btCollisionObject* o0, const btCollisionObject* o1, bool* complete = nullptr,
+                              float* slack = nullptr, TriggerPairIndex::Answer* answer = nullptr);
+    // Adds the pairs of a mask TriggerPair returned for the same, unchanged sides.
+    void ReplayTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1, std::uint32_t hits);
+    void Replay(const btCollisionObject* o0, const btCollisionObject* o1, TriggerPairIndex::Answer& a);
+    // A remembered answer that still holds: no side's shape or parts changed since, and they
+    // moved less than its slack (or not at all).
+    static bool StillHolds(const ObjectTag& t0, const ObjectTag& t1, const TriggerPairIndex::Answer& a) {
+        if (!a.known || t0.poseStamp > a.testedAt || t1.poseStamp > a.testedAt) return false;
+        const double moved = (t0.travel - a.travel[0]) + (t1.travel - a.travel[1]);
+        // A millimetre short of the slack: the tests' rounding cannot reach across it.
+        return moved == 0 || moved < static_cast<double>(a.slack) - 1e-3;
+    }
+    // Brings a body's travel up to its Bullet pose.
+    void NoteTravel(BodyProxy& b);
     void VisitLiveTriggerPairs();
     void DeliverEvents();
     void StepMotors(float dt);

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <new>
 
@@ -39,6 +40,37 @@ bool SamePose(const btTransform& a, const btTransform& b) {
 
 float MaxAbs(Vector3 v) { return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z))); }
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+// How far a point within `reach` of the origin moves from pose a to pose b, at most: the
+// origin's move and the turn's (no more than the basis difference's Frobenius norm).
+float Displacement(const btTransform& a, const btTransform& b, float reach) {
+    const btMatrix3x3 &ma = a.getBasis(), &mb = b.getBasis();
+    if (ma[0] == mb[0] && ma[1] == mb[1] && ma[2] == mb[2]) return (b.getOrigin() - a.getOrigin()).length();
+    float turn = 0;
+    for (int i = 0; i < 3; ++i) turn += (mb[i] - ma[i]).length2();
+    return (b.getOrigin() - a.getOrigin()).length() + std::sqrt(turn) * reach;
+}
+
+// How far the shape reaches from its origin (margin included), a little over.
+float ShapeReach(const btCollisionShape& shape) {
+    btVector3 center;
+    btScalar radius;
+    shape.getBoundingSphere(center, radius);
+    return (center.length() + radius) * 1.001f + 1e-4f;
+}
+
+// A body's shape's reach from its Bullet pose: its one solid's, or the farthest part's.
+float BodyReach(const BodyProxy& b) {
+    if (b.direct) return b.solids[0]->reach;
+    const btCompoundShape& compound = *b.compound;
+    float reach = 0;
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const float part = at < b.solids.size() ? b.solids[at]->reach : ShapeReach(*compound.getChildShape(i));
+        reach = std::max(reach, compound.getChildTransform(i).getOrigin().length() + part);
+    }
+    return reach;
+}
 
 
 // Proxies of removed colliders and bodies are kept and handed to the next ones, so that
@@ -117,11 +149,25 @@ void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* cache, co
         btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, dispatcher);
         return;
     }
+    // Nothing adds or removes a pair while they are visited: the array stays where it is.
     btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        btBroadphasePair& pair = pairs[i];
-        if (TriggerPairIndex::MarkOf(pair) != TriggerPairIndex::kMarkListed) Visit(pair, info);
+    const int count = pairs.size();
+    btBroadphasePair* const first = count > 0 ? &pairs[0] : nullptr;
+    btBroadphasePair* pair = first;
+    btBroadphasePair* const end = first + count;
+    auto each = [&](btBroadphasePair& p) {
+        if (TriggerPairIndex::MarkOf(p) != TriggerPairIndex::kMarkListed) Visit(p, info);
+    };
+    // Most pairs are listed: four at a time are passed on their marks alone (1 & 1 & 1 & 1 is
+    // 1, and a mark of 0 or 2 clears it).
+    static_assert(TriggerPairIndex::kMarkListed == 1 && TriggerPairIndex::kMarkWalked == 2);
+    for (; end - pair >= 4; pair += 4) {
+        if ((pair[0].m_internalTmpValue & pair[1].m_internalTmpValue & pair[2].m_internalTmpValue &
+             pair[3].m_internalTmpValue) == TriggerPairIndex::kMarkListed)
+            continue;
+        for (int k = 0; k < 4; ++k) each(pair[k]);
     }
+    for (; pair != end; ++pair) each(*pair);
     owner.VisitLiveTriggerPairs();
 }
 
@@ -375,6 +421,7 @@ std::unique_ptr<btCollisionShape> WorldImpl::CreateShape(ColliderProxy& p) {
     shape->setUserPointer(&p);
     p.shape = std::move(shape);
     if (s.kind != ColliderShape::Kind::Capsule) UpdateShape(p);
+    p.reach = ShapeReach(*p.shape);
     return nullptr;
 }
 
@@ -400,9 +447,12 @@ bool WorldImpl::UpdateShape(ColliderProxy& p) {
         case ColliderShape::Kind::Capsule:
             return false;  // rebuilt
     }
+    p.reach = ShapeReach(*p.shape);
+    Reshaped(p.body && p.childIndex >= 0 ? static_cast<ObjectTag&>(*p.body) : p);
     // Refresh bounds of what holds the shape.
     if (p.body && p.childIndex >= 0 && p.body->inWorld) {
         p.body->compound->recalculateLocalAabb();
+        p.body->reach = BodyReach(*p.body);
         world.updateSingleAabb(p.body->body.get());
         Touch(*p.body);
     } else if (p.inWorld) {
@@ -429,6 +479,8 @@ void WorldImpl::PlaceLone(ColliderProxy& p, bool teleport, bool updateBounds) {
         return;
     }
     btTransform pose = ColliderPose(p);
+    // Only a side of a trigger pair needs its travel (a pair made later starts afresh).
+    if (p.triggerPairCount != 0) p.travel += Displacement(p.object->getWorldTransform(), pose, p.reach);
     p.object->setWorldTransform(pose);
     if (teleport) p.object->setInterpolationWorldTransform(pose);
     if (p.inWorld && updateBounds) {
@@ -502,6 +554,7 @@ void WorldImpl::Attach(ColliderProxy& p) {
         p.object->setUserPointer(static_cast<ObjectTag*>(&p));
     }
     p.object->setCollisionShape(p.shape.get());
+    Reshaped(p);
     int flags = p.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
     flags |= p.moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     p.object->setCollisionFlags(flags);
@@ -531,6 +584,7 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
     Rigidbody& rb = *b.rb;
     btRigidBody* body = b.body.get();
     b.SettleKinematic();
+    Reshaped(b);
     if (b.inWorld) {
         RemoveRigidBody(b);
         Touch(b);
@@ -613,6 +667,8 @@ void WorldImpl::RebuildBody(BodyProxy& b) {
     body->setRestitution(0.0f);
     body->setWorldTransform(BulletPose(b, pose));
     body->setInterpolationWorldTransform(BulletPose(b, pose));
+    b.seenPose = body->getWorldTransform();
+    b.reach = BodyReach(b);
     body->setUserIndex(b.kinematic ? kKindMoving : kKindDynamic);
     if (b.kinematic) {
         body->setLinearVelocity(btVector3(0, 0, 0));
@@ -786,6 +842,9 @@ void WorldImpl::SyncBody(BodyProxy& bp) {
     for (ColliderProxy* p : b->solids)
         if (p->collider->transform().version() != p->version) childMoved = true;
     if (!moved && !childMoved) return;
+    const float reach = b->reach;  // of the parts as they were: their moves on the body come on top
+    const bool measure = b->triggerPairCount != 0;  // see PlaceLone
+    float partsMoved = 0;
     btTransform pose = BulletPose(*b, BodyPose(*b));
     btRigidBody* body = b->body.get();
     if (childMoved && b->direct) {
@@ -804,13 +863,22 @@ void WorldImpl::SyncBody(BodyProxy& bp) {
         p->version = p->collider->transform().version();
     } else if (childMoved) {
         btTransform inv = pose.inverse();
+        bool reposed = false;
         for (ColliderProxy* p : b->solids) {
             Vector3 scale = Abs(p->collider->transform().lossyScale());
             if (!(scale == p->scale)) UpdateShape(*p);
-            b->compound->updateChildTransform(p->childIndex, inv * ColliderPose(*p), false);
             p->version = p->collider->transform().version();
+            const btTransform local = inv * ColliderPose(*p);
+            const btTransform& was = b->compound->getChildTransform(p->childIndex);
+            if (local == was) continue;  // moved with the body only
+            if (measure) partsMoved = std::max(partsMoved, Displacement(was, local, p->reach));
+            b->compound->updateChildTransform(p->childIndex, local, false);
+            reposed = true;
         }
-        b->compound->recalculateLocalAabb();
+        if (reposed) {
+            b->compound->recalculateLocalAabb();
+            b->reach = BodyReach(*b);
+        }
     }
     if (moved) {
         if (b->kinematic) {
@@ -824,11 +892,25 @@ void WorldImpl::SyncBody(BodyProxy& bp) {
             world.Wake(body);
         }
     }
+    if (measure) {
+        b->travel += partsMoved + Displacement(b->seenPose, body->getWorldTransform(), reach);
+        b->seenPose = body->getWorldTransform();
+    } else {
+        b->seenPose = body->getWorldTransform();  // a pair made later starts afresh
+    }
     if (!body->isActive()) {
         world.updateSingleAabb(body);
         Touch(*b);
     }
     b->version = t.version();
+}
+
+void WorldImpl::NoteTravel(BodyProxy& b) {
+    b.travelStep = stepSerial;
+    const btTransform& pose = b.body->getWorldTransform();
+    if (pose == b.seenPose) return;
+    b.travel += Displacement(b.seenPose, pose, b.reach);
+    b.seenPose = pose;
 }
 
 void WorldImpl::WriteBack() {
@@ -855,43 +937,90 @@ bool WorldImpl::SinglePart(const btCollisionObject* o) const {
 // sleeping pair keeps its contacts: the near callback does not call here and they stay
 // in pairNodes untouched. A sleeper moved or re-added since the last step is
 // tested like an awake one.
-void WorldImpl::TriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
+std::uint32_t WorldImpl::TriggerPair(const btCollisionObject* o0, const btCollisionObject* o1, bool* complete,
+                                     float* slack, TriggerPairIndex::Answer* answer) {
+    if (complete) *complete = true;
+    if (slack) *slack = 0;
+    if (answer) answer->part = nullptr;
     if (KindOf(o1) & kKindTrigger) std::swap(o0, o1);
     auto* trigger = static_cast<ColliderProxy*>(static_cast<ObjectTag*>(o0->getUserPointer()));
     auto* tag = static_cast<ObjectTag*>(o1->getUserPointer());
-    if (!trigger || !tag) return;
+    if (!trigger || !tag) return 0;
     const btCollisionShape& triggerShape = *o0->getCollisionShape();
     const btTransform& triggerPose = o0->getWorldTransform();
     auto test = [&](ColliderProxy* part, const btCollisionShape& shape, const btTransform& pose) {
-        if (!part || part == trigger) return;
-        if (ShapesOverlap(triggerShape, triggerPose, shape, pose)) newPairs.push_back(MakePair(trigger, part, true));
+        if (!part || part == trigger) return false;
+        if (!ShapesOverlap(triggerShape, triggerPose, shape, pose, slack)) return false;
+        newPairs.push_back(MakePair(trigger, part, true));
+        if (answer) {
+            answer->trigger = trigger;
+            answer->part = part;
+            answer->key = newPairs.back().key;
+        }
+        return true;
     };
-    if (tag->type == ObjectTag::Type::Lone) {
-        test(static_cast<ColliderProxy*>(tag), *o1->getCollisionShape(), o1->getWorldTransform());
-        return;
-    }
+    if (tag->type == ObjectTag::Type::Lone)
+        return test(static_cast<ColliderProxy*>(tag), *o1->getCollisionShape(), o1->getWorldTransform()) ? 1u : 0u;
     auto* body = static_cast<BodyProxy*>(tag);
-    if (body->direct) {
-        test(body->solids[0], *o1->getCollisionShape(), o1->getWorldTransform());
-        return;
-    }
+    if (body->direct) return test(body->solids[0], *o1->getCollisionShape(), o1->getWorldTransform()) ? 1u : 0u;
     const btCompoundShape& compound = *body->compound;
     const btTransform& wt = o1->getWorldTransform();
     int n = std::min(compound.getNumChildShapes(), static_cast<int>(body->solids.size()));
-    if (n == 1) {
-        test(body->solids[0], *compound.getChildShape(0), wt * compound.getChildTransform(0));
-        return;
-    }
+    if (n == 1) return test(body->solids[0], *compound.getChildShape(0), wt * compound.getChildTransform(0)) ? 1u : 0u;
+    if (complete) *complete = n <= 32;
+    answer = nullptr;  // several parts: replayed from the mask
+    float* partSlack = slack;
+    slack = nullptr;  // of one part only: taken as none
+    if (partSlack) *partSlack = 0;
     // Several parts: only those whose bounds reach the trigger's.
     btVector3 tmin, tmax;
     triggerShape.getAabb(triggerPose, tmin, tmax);
+    std::uint32_t hits = 0;
     for (int i = 0; i < n; ++i) {
         btTransform pose = wt * compound.getChildTransform(i);
         btVector3 mn, mx;
         compound.getChildShape(i)->getAabb(pose, mn, mx);
         if (!TestAabbAgainstAabb2(tmin, tmax, mn, mx)) continue;
-        test(body->solids[static_cast<std::size_t>(i)], *compound.getChildShape(i), pose);
+        if (test(body->solids[static_cast<std::size_t>(i)], *compound.getChildShape(i), pose) && i < 32) hits |= 1u << i;
     }
+    return hits;
+}
+
+// A touching pair found again, as CollectPairs would take it from `newPairs`: straight to
+// its node when that is where it was, else by its key, else as new.
+void WorldImpl::Replay(const btCollisionObject* o0, const btCollisionObject* o1, TriggerPairIndex::Answer& a) {
+    if (!a.part) {
+        ReplayTriggerPair(o0, o1, a.hits);
+        return;
+    }
+    std::uint32_t at = a.node;
+    if (at >= pairNodes.size() || pairNodes[at].pair.key != a.key) {
+        const Pair pr = MakePair(a.trigger, a.part, true);
+        at = FindPair(pr);
+        if (at == kNoPair) {
+            newPairs.push_back(pr);
+            return;
+        }
+    }
+    a.node = at;
+    PairNode& n = pairNodes[at];
+    if (n.seen == stepSerial) return;
+    if (!n.pair.trigger) SetPairKind(n, at, true);
+    n.seen = stepSerial;
+}
+
+void WorldImpl::ReplayTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1, std::uint32_t hits) {
+    if (hits == 0) return;
+    if (KindOf(o1) & kKindTrigger) std::swap(o0, o1);
+    auto* trigger = static_cast<ColliderProxy*>(static_cast<ObjectTag*>(o0->getUserPointer()));
+    auto* tag = static_cast<ObjectTag*>(o1->getUserPointer());
+    if (tag->type == ObjectTag::Type::Lone) {
+        newPairs.push_back(MakePair(trigger, static_cast<ColliderProxy*>(tag), true));
+        return;
+    }
+    const std::vector<ColliderProxy*>& solids = static_cast<BodyProxy*>(tag)->solids;
+    for (; hits != 0; hits &= hits - 1)
+        newPairs.push_back(MakePair(trigger, solids[static_cast<std::size_t>(std::countr_zero(hits))], true));
 }
 
 // The listed trigger pairs the near callback would not skip: those with a side awake or
@@ -904,13 +1033,28 @@ void WorldImpl::VisitLiveTriggerPairs() {
             for (const Changed& c : changed)
                 if (c.tag->touchedStep == stepSerial) each(*c.tag);
         },
-        [&](const btCollisionObject* o0, const btCollisionObject* o1) {
+        [&](const btCollisionObject* o0, const btCollisionObject* o1, TriggerPairIndex::Answer& answer) {
             if (!o0->isActive() && !o1->isActive() && Untouched(o0) && Untouched(o1)) return;
-            TriggerPair(o0, o1);
+            // Awake but not moved, or not far, since the last test (a racer standing in a
+            // zone, planks settling in a pile): the same answer.
+            ObjectTag& t0 = *static_cast<ObjectTag*>(o0->getUserPointer());
+            ObjectTag& t1 = *static_cast<ObjectTag*>(o1->getUserPointer());
+            // Simulated bodies move in Bullet's step, behind our back (not while it looks at pairs).
+            if ((KindOf(o0) & kKindDynamic) && t0.travelStep != stepSerial) NoteTravel(static_cast<BodyProxy&>(t0));
+            if ((KindOf(o1) & kKindDynamic) && t1.travelStep != stepSerial) NoteTravel(static_cast<BodyProxy&>(t1));
+            if (StillHolds(t0, t1, answer)) {
+                if (answer.hits != 0) Replay(o0, o1, answer);
+                return;
+            }
+            answer.hits = TriggerPair(o0, o1, &answer.known, &answer.slack, &answer);
+            answer.testedAt = poseClock;
+            answer.travel[0] = t0.travel;
+            answer.travel[1] = t1.travel;
         });
 }
 
 void WorldImpl::CollectPairs() {
+    const std::uint32_t step = stepSerial - 1;
     // Trigger pairs are already in `newPairs`, added during the step.
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -919,6 +1063,9 @@ void WorldImpl::CollectPairs() {
         if (points == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        // Between two sleepers nobody moved Bullet left the manifold as it was, and its pairs
+        // are kept as they were (VisitPair): most of a crowded map's manifolds.
+        if (SleptThrough(o0, step) && SleptThrough(o1, step)) continue;
         bool trigger = ((KindOf(o0) | KindOf(o1)) & kKindTrigger) != 0;
         float touch = trigger ? kTriggerTouch : kCollisionTouch;
         // One point names the pair unless a side is a body made of several parts.
@@ -938,7 +1085,6 @@ void WorldImpl::CollectPairs() {
     // awake or changed, and solid pairs, are looked at. `newPairs` is not sorted: nearly all
     // of it touched in the last step too, and a pair listed twice finds its node already
     // seen. Only the enters, delivered in key order, are sorted.
-    const std::uint32_t step = stepSerial - 1;
     enters.clear();
     exits.clear();
     for (const Pair& fresh : newPairs) {
@@ -1040,12 +1186,12 @@ void WorldImpl::RemovePair(std::uint32_t at) {
         }
         --p->pairCount;
     }
+    n.pair.key = 0;  // no pair's (serials start at 1): a stale index finds nothing here
     freePairNodes.push_back(at);
 }
 
-void WorldImpl::PairUnseen(std::uint32_t at, std::uint32_t step) {
+void WorldImpl::PairGone(std::uint32_t at) {
     const PairNode& n = pairNodes[at];
-    if (n.pair.trigger && StillIn(n.pair.low, step) && StillIn(n.pair.high, step)) return;
     if (n.pair.trigger) exits.push_back(n.pair);
     RemovePair(at);
 }

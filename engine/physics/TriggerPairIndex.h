@@ -8,6 +8,7 @@
 namespace engine::physics_detail {
 
 struct ObjectTag;
+struct ColliderProxy;
 
 // Most of the broad phase's pairs are triggers against sleepers (zones and pickups around
 // planks lying in bridges): nothing about them can change until a side wakes or moves. The
@@ -35,7 +36,22 @@ public:
     void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher* dispatcher) override;
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
-    // Calls visit(o0, o1) once for each listed pair of the objects `each` hands over
+    // What the last overlap test of a pair found, kept for as long as neither side changes.
+    struct Answer {
+        std::uint32_t testedAt = 0;  // the pose clock when it was tested (see ObjectTag::poseStamp)
+        std::uint32_t hits = 0;      // bit i: part i of the non-trigger side overlaps
+        bool known = false;
+        float slack = 0;             // how far the sides may move, together, before it can change
+        double travel[2] = {0, 0};   // the sides' ObjectTag::travel when it was tested
+        // The touching pair of a one-part side, and where it was last found among the world's
+        // touching pairs (WorldImpl::pairNodes), so that a repeat goes straight to it.
+        ColliderProxy* trigger = nullptr;
+        ColliderProxy* part = nullptr;
+        std::uint64_t key = 0;  // the pair's (WorldImpl::Pair::key)
+        std::uint32_t node = kNone;
+    };
+
+    // Calls visit(o0, o1, answer) once for each listed pair of the objects `each` hands over
     // (each(f) calls f(tag) for every such object's tag), in no particular order.
     template <class Each, class Visit>
     void VisitPairsOf(Each&& each, Visit&& visit) {
@@ -47,7 +63,7 @@ public:
                 at = n.next[k];
                 if (n.visited == pass_) continue;
                 n.visited = pass_;
-                visit(n.object[0], n.object[1]);
+                visit(n.object[0], n.object[1], n.answer);
             }
         });
     }
@@ -60,6 +76,7 @@ private:
         ObjectTag* side[2];
         std::uint32_t next[2], prev[2];
         std::uint32_t visited = 0;
+        Answer answer;
     };
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> free_;

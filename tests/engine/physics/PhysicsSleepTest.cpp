@@ -477,3 +477,29 @@ TEST(PhysicsSleep, IslandPassMatchesBulletsOwnOverEveryObject) {
     EXPECT_EQ(compared, 61);
     EXPECT_EQ(dynamicSeen, 9);
 }
+
+// Contacts between sleepers are kept while they sleep, not looked at again: crates that
+// landed, fell asleep and were woken without leaving the ground touch it once; one lifted
+// off and dropped back touches it again.
+TEST(PhysicsSleep, SleepersKeepTheirContactsUntilTheyPart) {
+    Scene s;
+    AddGround(s);
+    std::vector<ContactRecorder*> logs;
+    std::vector<Rigidbody*> crates;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* o = s.CreateObject("Crate" + std::to_string(i));
+        o->transform().setPosition({2.0f * static_cast<float>(i), 0.52f, 0});
+        o->AddComponent<BoxCollider>();
+        crates.push_back(o->AddComponent<Rigidbody>());
+        logs.push_back(o->AddComponent<ContactRecorder>());
+    }
+    s.RunSeconds(3);
+    for (Rigidbody* rb : crates) ASSERT_TRUE(rb->IsSleeping()) << rb->object().name();
+    s.RunSeconds(1);  // asleep: nothing new
+    crates[1]->AddForce({0.5f, 0, 0}, ForceMode::VelocityChange);  // slides, still on the ground
+    crates[2]->transform().setPosition({4, 1.5f, 0});               // lifted: falls back
+    s.RunSeconds(3);
+    EXPECT_EQ(logs[0]->log, std::vector<std::string>{"collision Ground"});
+    EXPECT_EQ(logs[1]->log, std::vector<std::string>{"collision Ground"});
+    EXPECT_EQ(logs[2]->log, (std::vector<std::string>{"collision Ground", "collision Ground"}));
+}

@@ -230,3 +230,44 @@ TEST(ShapeOverlap, BoxBoxCentreInsideAndThinBoxesAcross) {
 }
 
 }  // namespace
+
+// The slack an overlap test reports is a distance the shapes can move against each other
+// without the answer changing: random poses, each moved by just under its slack (toward and
+// away from the other shape, and in random directions) keeps its answer.
+TEST(ShapeOverlap, AnswerHoldsWithinItsSlack) {
+    std::mt19937 rng(41), axes(3);
+    std::uniform_real_distribution<float> offset(-2.0f, 2.0f), angle(-3.1f, 3.1f), unit(-1.0f, 1.0f);
+    const char* names[] = {"sphere", "box", "capsule"};
+    for (int ka = 0; ka < 3; ++ka)
+        for (int kb = 0; kb < 3; ++kb) {
+            int withSlack = 0;
+            for (int i = 0; i < 300; ++i) {
+                auto sa = MakeShape(ka, rng, axes), sb = MakeShape(kb, rng, axes);
+                btTransform ta(btQuaternion(angle(rng), angle(rng), angle(rng)), btVector3(offset(rng), offset(rng), 0));
+                btTransform tb(btQuaternion(angle(rng), angle(rng), angle(rng)), btVector3(offset(rng), 0, offset(rng)));
+                float slack = -1;
+                const bool overlaps = ShapesOverlap(*sa, ta, *sb, tb, &slack);
+                ASSERT_GE(slack, 0) << names[ka] << " vs " << names[kb] << " case " << i;
+                if (slack < 1e-3f) continue;
+                ++withSlack;
+                const btVector3 towards = (tb.getOrigin() - ta.getOrigin()).safeNormalize();
+                btVector3 dirs[6] = {towards, -towards};
+                for (int k = 2; k < 6; ++k) dirs[k] = btVector3(unit(rng), unit(rng), unit(rng)).safeNormalize();
+                for (const btVector3& dir : dirs) {
+                    btTransform moved = ta;
+                    moved.getOrigin() += dir * (slack - 1e-3f);
+                    ASSERT_EQ(ShapesOverlap(*sa, moved, *sb, tb), overlaps)
+                        << names[ka] << " vs " << names[kb] << " case " << i << " slack " << slack;
+                }
+            }
+            // Most poses tell a slack (not two capsules: GJK's answer comes without one).
+            if (ka != 2 || kb != 2) {
+                EXPECT_GT(withSlack, 150) << names[ka] << " vs " << names[kb];
+            }
+        }
+    // Two spheres apart: the slack is the gap itself.
+    btSphereShape a(0.5f), b(0.25f);
+    float slack = 0;
+    EXPECT_FALSE(ShapesOverlap(a, btTransform::getIdentity(), b, btTransform(btQuaternion::getIdentity(), {2, 0, 0}), &slack));
+    EXPECT_NEAR(slack, 1.25f, 1e-6f);
+}

@@ -46,8 +46,10 @@ void ExpectIndexMatchesCache(Scene& s, const char* when) {
 }
 
 // A zone with planks sleeping in it, a plank falling in, a kinematic racer passing through,
-// planks moved out, switched off and on, destroyed, and the zone switched off and on. With
-// `everyPair` Bullet's own walk hands every pair to the near callback, as before the index.
+// a pickup sphere carried slowly over the planks (its pairs mostly keep their last answer),
+// planks moved out, switched off and on, destroyed, the zone switched off and on and shrunk.
+// With `everyPair` Bullet's own walk hands every pair to the near callback and its overlap
+// test, as before the index and the remembered answers.
 std::vector<std::string> RunZone(bool everyPair, bool checkIndex) {
     Scene s;
     AddGround(s);
@@ -61,16 +63,27 @@ std::vector<std::string> RunZone(bool everyPair, bool checkIndex) {
                                   i == 1 ? &solid1 : nullptr));
     AddPlank(s, "Falling", {0, 2, -1}, false);
     Rigidbody* racer = AddPlank(s, "Racer", {-10, 0.5f, 0}, true);
+    SceneObject* carrier = s.CreateObject("Carrier");
+    carrier->transform().setPosition({-4, 0.3f, 2});
+    carrier->AddComponent<Rigidbody>()->setIsKinematic(true);
+    SceneObject* pickup = s.CreateObject("Pickup", &carrier->transform());
+    auto* sphere = pickup->AddComponent<SphereCollider>();
+    sphere->setRadius(0.5f);
+    sphere->setIsTrigger(true);
+    auto* pickupLog = pickup->AddComponent<ContactRecorder>();
     Impl(s).world.getDispatchInfo().m_deterministicOverlappingPairs = everyPair;
     std::vector<std::string> events;
     auto run = [&](const char* when, int steps) {
         for (int i = 0; i < steps; ++i) {
             racer->transform().setPosition(racer->transform().position() + Vector3{0.25f, 0, 0});
+            carrier->transform().setPosition(carrier->transform().position() + Vector3{0.02f, 0, 0});
             s.RunSeconds(0.02f);
             if (checkIndex) ExpectIndexMatchesCache(s, when);
         }
         for (const std::string& e : log->log) events.push_back(std::string(when) + ": " + e);
+        for (const std::string& e : pickupLog->log) events.push_back(std::string(when) + ": pickup " + e);
         log->log.clear();
+        pickupLog->log.clear();
     };
     run("settling", 150);  // the planks fall asleep; the racer crosses the zone
     planks[0]->transform().setPosition({10, 0.07f, 10});
@@ -87,6 +100,8 @@ std::vector<std::string> RunZone(bool everyPair, bool checkIndex) {
     run("zone on", 5);
     planks[3]->transform().setPosition({0.5f, 0.07f, -2.5f});
     run("moved inside", 60);
+    zone->setSize({2, 2, 2});
+    run("zone shrunk", 5);
     return events;
 }
 
@@ -105,4 +120,8 @@ TEST(TriggerPairIndex, SameEventsAsVisitingEveryPair) {
     EXPECT_TRUE(has("solid on: enter Plank1Solid"));
     EXPECT_TRUE(has("zone on: enter Plank3Solid"));
     EXPECT_TRUE(has("zone on: enter FallingSolid"));
+    EXPECT_TRUE(has("settling: pickup enter Plank1Solid"));
+    EXPECT_TRUE(has("settling: pickup exit Plank0Solid"));
+    EXPECT_TRUE(has("moved inside: pickup enter Plank4Solid"));
+    EXPECT_TRUE(has("zone shrunk: exit Plank3Solid"));
 }
