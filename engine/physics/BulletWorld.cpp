@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <bit>
+#include <utility>
 
 namespace engine::physics_detail {
 
@@ -37,8 +38,8 @@ void BulletWorld::updateAabbs() {
     ClearMarks();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
         if (m_nonStaticRigidBodies[i]->isActive()) Mark(m_nonStaticRigidBodies[i]);
-    for (const btCollisionObject* o : moving_)
-        if (o->isActive()) Mark(o);
+    for (int i = 0; i < awakeMoving_; ++i)
+        if (moving_[static_cast<std::size_t>(i)]->isActive()) Mark(moving_[static_cast<std::size_t>(i)]);
     ForEachMarked(refresh);
 }
 
@@ -114,15 +115,34 @@ void BulletWorld::AddMoving(btCollisionObject* o) {
     if (o->getUserIndex3() >= 0) return;
     o->setUserIndex3(static_cast<int>(moving_.size()));
     moving_.push_back(o);
+    if (o->isActive()) SwapMoving(o->getUserIndex3(), awakeMoving_++);
 }
 
 void BulletWorld::RemoveMoving(btCollisionObject* o) {
-    const int at = o->getUserIndex3();
+    int at = o->getUserIndex3();
     if (at < 0) return;
-    moving_[static_cast<std::size_t>(at)] = moving_.back();
-    moving_[static_cast<std::size_t>(at)]->setUserIndex3(at);
+    if (at < awakeMoving_) {
+        SwapMoving(at, --awakeMoving_);
+        at = awakeMoving_;
+    }
+    SwapMoving(at, static_cast<int>(moving_.size()) - 1);
     moving_.pop_back();
     o->setUserIndex3(-1);
+}
+
+void BulletWorld::SetMovingAwake(btCollisionObject* o, bool awake) {
+    o->forceActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    const int at = o->getUserIndex3();
+    if (at < 0) return;
+    if (awake && at >= awakeMoving_) SwapMoving(at, awakeMoving_++);
+    if (!awake && at < awakeMoving_) SwapMoving(at, --awakeMoving_);
+}
+
+void BulletWorld::SwapMoving(int a, int b) {
+    if (a == b) return;
+    std::swap(moving_[static_cast<std::size_t>(a)], moving_[static_cast<std::size_t>(b)]);
+    moving_[static_cast<std::size_t>(a)]->setUserIndex3(a);
+    moving_[static_cast<std::size_t>(b)]->setUserIndex3(b);
 }
 
 void BulletWorld::solveConstraints(btContactSolverInfo& info) {

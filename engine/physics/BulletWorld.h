@@ -51,7 +51,11 @@ public:
     // ones that can be awake. Added once in the world, removed before they leave it.
     void AddMoving(btCollisionObject* o);
     void RemoveMoving(btCollisionObject* o);
+    // A listed one is woken or put to sleep only through here: the bounds pass looks at the
+    // awake ones alone (listed first).
+    void SetMovingAwake(btCollisionObject* o, bool awake);
     int movingCount() const { return static_cast<int>(moving_.size()); }
+    int awakeMovingCount() const { return awakeMoving_; }
     const btCollisionObject* movingObject(int i) const { return moving_[static_cast<std::size_t>(i)]; }
     // Before Bullet removes a body: it forgets it if it was unlisted.
     void Forget(btRigidBody* body);
@@ -66,8 +70,11 @@ public:
 private:
     const std::uint32_t* stepSerial_;
     std::vector<const btCollisionObject*> awake_;
-    // A moving lone object's user index 3 is its place here (-1 while not listed).
+    // A moving lone object's user index 3 is its place here (-1 while not listed); the
+    // first awakeMoving_ are those awake.
     std::vector<btCollisionObject*> moving_;
+    int awakeMoving_ = 0;
+    void SwapMoving(int a, int b);
     // Objects picked by world index (bit i: object i of the world), then visited in the
     // world's order without a sort.
     std::vector<std::uint64_t> marks_;

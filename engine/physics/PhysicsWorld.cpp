@@ -809,7 +809,7 @@ void WorldImpl::HandActivationOn(BodyProxy& b) {
     if (awake == b.followersAwake) return;
     b.followersAwake = awake;
     for (ColliderProxy* p : b.followers)
-        if (p->inWorld) p->object->forceActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        if (p->inWorld) world.SetMovingAwake(p->object.get(), awake);
 }
 
 void WorldImpl::SyncBody(BodyProxy& bp) {

@@ -340,6 +340,10 @@ TEST(PhysicsSleep, OnlyListedObjectsCanBeAwakeBetweenSteps) {
             ASSERT_GE(o->getWorldArrayIndex(), 0);
             ASSERT_LT(o->getWorldArrayIndex(), all.size());
             EXPECT_EQ(all[o->getWorldArrayIndex()], o);
+            // The bounds pass reads only the first awakeMovingCount().
+            if (o->isActive()) {
+                EXPECT_LT(i, w.awakeMovingCount()) << "a moving object awake but left out";
+            }
         }
         for (int i = 0; i < all.size(); ++i) {
             const btCollisionObject* o = all[i];
