@@ -82,8 +82,9 @@ public:
 private:
     friend SceneObject* LoadTemplateRoot(Resources* resources, const std::string& path, LoadContext& ctx);
     SceneObject* LoadTemplateNested(const std::string& path, LoadContext* parent);
-    /// True when a part of `full` (a path under the root) is a symbolic link.
-    bool HasLink(const std::filesystem::path& full) const;
+    /// True when a part of `full` from offset `below` on (a path under the root) is a
+    /// symbolic link.
+    bool HasLink(const std::string& full, std::size_t below) const;
 
     std::filesystem::path root_;
     std::filesystem::path cacheDir_;

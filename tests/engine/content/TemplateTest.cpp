@@ -140,7 +140,13 @@ TEST_F(Templates, SymbolicLinksOutOfTheContentRootAreRefused) {
     fs::create_directory_symlink(dir.path() / "Inner", dir.path() / "Alias");
     EXPECT_NE(res->LoadTemplate("Inner/Real"), nullptr);  // its folder is now known
     LogCapture log;
-    for (const char* p : {"Inner/Secret", "Inner/Far/Deep", "Alias/Secret"}) {
+    // Other spellings of a path inside are the same file; of a path out, refused alike.
+    for (const char* p : {"Inner/./Real", "Inner//Real", "Alias/../Inner/Real", "./Inner/Real"}) {
+        auto file = res->Resolve(p, ".json");
+        ASSERT_TRUE(file.has_value()) << p;
+        EXPECT_TRUE(fs::equivalent(*file, dir.path() / "Inner" / "Real.json")) << p;
+    }
+    for (const char* p : {"Inner/Secret", "Inner/Far/Deep", "Alias/Secret", "Alias/./Secret", "Inner//Far/Deep"}) {
         EXPECT_EQ(res->LoadTemplate(p), nullptr) << p;
         EXPECT_FALSE(res->Resolve(p, ".json").has_value()) << p;
     }
