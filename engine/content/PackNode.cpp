@@ -65,7 +65,7 @@ std::size_t Length(const std::uint8_t* p, std::uint8_t bytes) {
 
 // The head of the value at p, checked against end; Bad for anything a template's text
 // never gives (binary, extensions, unused tags) and for anything cut short.
-Head ReadHead(const std::uint8_t* p, const std::uint8_t* end) {
+[[gnu::always_inline]] inline Head ReadHead(const std::uint8_t* p, const std::uint8_t* end) {
     Head h;
     if (p >= end) return h;
     const TagInfo t = kTags[*p];

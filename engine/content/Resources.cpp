@@ -105,10 +105,27 @@ std::vector<std::string> Resources::List(std::string_view folder, std::string_vi
     if (!dir) return out;
     std::error_code ec;
     if (!fs::is_directory(*dir, ec)) return out;
+    // A file under the root is the root, a slash and its resource path: when that text is
+    // plain, it is taken as it stands, without taking the path apart.
+    const bool plainExtension = extension.size() > 1 && extension.front() == '.' &&
+                                extension.find('.', 1) == std::string_view::npos;
+    std::string under = canonicalRoot_.native();
+    if (!under.empty() && under.back() != '/') under += '/';
     for (auto it = fs::recursive_directory_iterator(*dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
-        fs::path f = it->path();
+        const fs::path& f = it->path();
+        const std::string_view text = f.native();
+        if (plainExtension && text.size() > under.size() && text.starts_with(under) && text.ends_with(extension)) {
+            const std::string_view rel = text.substr(under.size(), text.size() - under.size() - extension.size());
+            const std::size_t slash = rel.rfind('/');
+            const std::string_view stem = slash == std::string_view::npos ? rel : rel.substr(slash + 1);
+            // "x/.json" has no extension; the stem must not be hidden behind a dot either.
+            if (IsPlainRelative(rel) && !stem.empty() && stem.front() != '.') {
+                out.emplace_back(rel);
+                continue;
+            }
+        }
         if (f.extension() != extension) continue;
         fs::path rel = f.lexically_relative(canonicalRoot_);
         rel.replace_extension();
