@@ -269,6 +269,16 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
     return std::nullopt;
 }
 
+std::optional<Json> Resources::LoadJson(std::string_view path) {
+    std::optional<std::string> text = LoadText(path);
+    if (!text) return std::nullopt;
+    const TemplateCache cache(cacheDir_);
+    if (std::optional<Json> tree = cache.Read(path, *text)) return tree;
+    Json tree = Json::parse(*text, nullptr, false);
+    if (!tree.is_discarded()) cache.Write(path, *text, tree);
+    return tree;
+}
+
 void Resources::UnloadUnused() {
     texts_.clear();
     ++unloadCount_;

@@ -283,6 +283,42 @@ TEST(TemplateCache, ChangedTextMissesAndDeepTreesAreNotRead) {
     EXPECT_FALSE(engine::TemplateCache({}).Read("Arena/A", text).has_value());
 }
 
+// A JSON asset comes back from its cache entry as from its text: the shipped table, then a
+// changed text (read anew), a broken one (discarded, nothing kept) and a missing one.
+TEST(TemplateCache, JsonAssetsReadFromTheirEntriesAsFromTheirText) {
+    enginetest::TempDir cache;
+    {
+        engine::Resources r(LUMBER_CONTENT_DIR);
+        r.setCacheDir(cache.path());
+        const std::optional<std::string> text = r.LoadText("SDK/Localization");
+        ASSERT_TRUE(text.has_value());
+        const engine::Json parsed = engine::Json::parse(*text);
+        EXPECT_EQ(r.LoadJson("SDK/Localization"), parsed);  // writes the entry
+        EXPECT_EQ(Entries(cache.path()).size(), 1u);
+        engine::Resources again(LUMBER_CONTENT_DIR);
+        again.setCacheDir(cache.path());
+        EXPECT_EQ(again.LoadJson("SDK/Localization"), parsed);
+    }
+    enginetest::TempDir content;
+    content.Write("T.json", R"({"a": {"b": "c"}})");
+    auto load = [&] {
+        engine::Resources r(content.path());
+        r.setCacheDir(cache.path());
+        return r.LoadJson("T");
+    };
+    EXPECT_EQ(load(), engine::Json::parse(R"({"a": {"b": "c"}})"));
+    EXPECT_EQ(load(), engine::Json::parse(R"({"a": {"b": "c"}})"));
+    content.Write("T.json", R"({"a": ["changed"]})");
+    EXPECT_EQ(load(), engine::Json::parse(R"({"a": ["changed"]})"));
+    content.Write("T.json", R"({"a": )");
+    auto broken = load();
+    ASSERT_TRUE(broken.has_value());
+    EXPECT_TRUE(broken->is_discarded());
+    EXPECT_TRUE(load()->is_discarded());
+    engine::Resources r(content.path());
+    EXPECT_FALSE(r.LoadJson("Missing").has_value());
+}
+
 // Walks the node against the tree it was packed from: every member and element is found in
 // order, and reads back as its subtree (which checks where each value ends).
 void ExpectWalksAs(const engine::PackNode& n, const engine::Json& j) {
