@@ -1,6 +1,6 @@
 #include "engine/content/PackNode.h"
 
-#include <algorithm>
+#include <array>
 #include <cstring>
 #include <type_traits>
 
@@ -18,59 +18,63 @@ struct Head {
     const std::uint8_t* body = nullptr;  // contents; for a scalar, just past it
 };
 
-std::uint64_t BigEndian(const std::uint8_t* p, std::size_t n) {
-    std::uint64_t x = 0;
-    for (std::size_t i = 0; i < n; ++i) x = (x << 8) | p[i];
-    return x;
+// What a tag alone says: the kind, how many bytes follow it before the contents (a length
+// for strings and containers, the payload for a scalar) and, for the short forms that carry
+// their count in the tag, the mask that takes it out.
+struct TagInfo {
+    Head::Kind kind = Head::Bad;
+    std::uint8_t bytes = 0;
+    std::uint8_t countMask = 0;
+};
+
+constexpr std::array<TagInfo, 256> MakeTagTable() {
+    std::array<TagInfo, 256> t{};
+    for (int i = 0; i <= 0x7f; ++i) t[i] = {Head::Scalar, 0, 0};
+    for (int i = 0xe0; i <= 0xff; ++i) t[i] = {Head::Scalar, 0, 0};
+    for (int i = 0x80; i <= 0x8f; ++i) t[i] = {Head::Map, 0, 0x0f};
+    for (int i = 0x90; i <= 0x9f; ++i) t[i] = {Head::Array, 0, 0x0f};
+    for (int i = 0xa0; i <= 0xbf; ++i) t[i] = {Head::String, 0, 0x1f};
+    t[0xc0] = t[0xc2] = t[0xc3] = {Head::Scalar, 0, 0};
+    t[0xca] = {Head::Scalar, 4, 0};
+    t[0xcb] = {Head::Scalar, 8, 0};
+    t[0xcc] = t[0xd0] = {Head::Scalar, 1, 0};
+    t[0xcd] = t[0xd1] = {Head::Scalar, 2, 0};
+    t[0xce] = t[0xd2] = {Head::Scalar, 4, 0};
+    t[0xcf] = t[0xd3] = {Head::Scalar, 8, 0};
+    t[0xd9] = {Head::String, 1, 0};
+    t[0xda] = {Head::String, 2, 0};
+    t[0xdb] = {Head::String, 4, 0};
+    t[0xdc] = {Head::Array, 2, 0};
+    t[0xdd] = {Head::Array, 4, 0};
+    t[0xde] = {Head::Map, 2, 0};
+    t[0xdf] = {Head::Map, 4, 0};
+    return t;  // the rest (binary, extensions, unused tags) stays Bad
+}
+constexpr std::array<TagInfo, 256> kTags = MakeTagTable();
+
+// A length field of 1, 2 or 4 bytes, big-endian.
+std::size_t Length(const std::uint8_t* p, std::uint8_t bytes) {
+    switch (bytes) {
+        case 1: return p[0];
+        case 2: return static_cast<std::size_t>(p[0]) << 8 | p[1];
+        default:
+            return static_cast<std::size_t>(p[0]) << 24 | static_cast<std::size_t>(p[1]) << 16 |
+                   static_cast<std::size_t>(p[2]) << 8 | p[3];
+    }
 }
 
 // The head of the value at p, checked against end; Bad for anything a template's text
 // never gives (binary, extensions, unused tags) and for anything cut short.
-Head ReadHead(const std::uint8_t* p, const std::uint8_t* end) {
+[[gnu::always_inline]] inline Head ReadHead(const std::uint8_t* p, const std::uint8_t* end) {
     Head h;
     if (p >= end) return h;
-    const std::uint8_t tag = *p;
-    const std::size_t left = static_cast<std::size_t>(end - p) - 1;
-    auto sized = [&](Head::Kind k, std::size_t lenBytes) {
-        if (left < lenBytes) return;
-        h.kind = k;
-        h.count = static_cast<std::size_t>(BigEndian(p + 1, lenBytes));
-        h.body = p + 1 + lenBytes;
-    };
-    auto scalar = [&](std::size_t bytes) {
-        if (left < bytes) return;
-        h.kind = Head::Scalar;
-        h.body = p + 1 + bytes;
-    };
-    if (tag <= 0x7f || tag >= 0xe0 || tag == 0xc0 || tag == 0xc2 || tag == 0xc3) {
-        scalar(0);
-    } else if (tag >= 0x80 && tag <= 0x8f) {
-        h = {Head::Map, static_cast<std::size_t>(tag & 0x0f), p + 1};
-    } else if (tag >= 0x90 && tag <= 0x9f) {
-        h = {Head::Array, static_cast<std::size_t>(tag & 0x0f), p + 1};
-    } else if (tag >= 0xa0 && tag <= 0xbf) {
-        h = {Head::String, static_cast<std::size_t>(tag & 0x1f), p + 1};
-    } else {
-        switch (tag) {
-            case 0xca: scalar(4); break;
-            case 0xcb: scalar(8); break;
-            case 0xcc: case 0xd0: scalar(1); break;
-            case 0xcd: case 0xd1: scalar(2); break;
-            case 0xce: case 0xd2: scalar(4); break;
-            case 0xcf: case 0xd3: scalar(8); break;
-            case 0xd9: sized(Head::String, 1); break;
-            case 0xda: sized(Head::String, 2); break;
-            case 0xdb: sized(Head::String, 4); break;
-            case 0xdc: sized(Head::Array, 2); break;
-            case 0xdd: sized(Head::Array, 4); break;
-            case 0xde: sized(Head::Map, 2); break;
-            case 0xdf: sized(Head::Map, 4); break;
-            default: break;
-        }
-    }
-    if (h.kind == Head::String) {
-        if (static_cast<std::size_t>(end - h.body) < h.count) return Head{};
-    }
+    const TagInfo t = kTags[*p];
+    if (t.kind == Head::Bad || static_cast<std::size_t>(end - p) - 1 < t.bytes) return h;
+    h.kind = t.kind;
+    h.body = p + 1 + t.bytes;
+    if (t.kind == Head::Scalar) return h;
+    h.count = t.bytes == 0 ? static_cast<std::size_t>(*p & t.countMask) : Length(p + 1, t.bytes);
+    if (h.kind == Head::String && static_cast<std::size_t>(end - h.body) < h.count) return Head{};
     return h;
 }
 
@@ -219,7 +223,11 @@ PackNode::Result PackNode::Check(const std::uint8_t* p, const std::uint8_t* end,
     std::size_t depth = 0;
     stack[0] = {1, false, 0};
     while (true) {
-        while (depth > 0 && stack[depth].left == 0) spans[stack[depth--].span].end = offset(p);
+        while (depth > 0 && stack[depth].left == 0) {
+            Span& closed = spans[stack[depth--].span];
+            closed.end = offset(p);
+            closed.after = static_cast<std::uint32_t>(spans.size());
+        }
         if (stack[depth].left == 0) break;
         Open& in = stack[depth];
         const bool isKey = in.isMap && in.left % 2 == 0;
@@ -236,7 +244,7 @@ PackNode::Result PackNode::Check(const std::uint8_t* p, const std::uint8_t* end,
                 if (h.count > static_cast<std::size_t>(end - h.body) || items > static_cast<std::size_t>(end - h.body))
                     return Result::Damaged;
                 if (depth + 1 > kMaxDepth) return Result::TooDeep;
-                spans.push_back({offset(p), offset(h.body)});
+                spans.push_back({offset(p), offset(h.body), static_cast<std::uint32_t>(spans.size() + 1)});
                 p = h.body;
                 if (items > 0) stack[++depth] = {items, h.kind == Head::Map, spans.size() - 1};
                 break;
@@ -256,29 +264,12 @@ PackNode::Result PackNode::ReadJson(const std::uint8_t* p, const std::uint8_t* e
     return Result::Damaged;
 }
 
-void PackNode::Decode() {
+void PackNode::Decode(std::uint32_t span) {
     const Head h = ReadHead(p_, end_);
     kind_ = static_cast<Kind>(h.kind);
     count_ = h.count;
     body_ = h.body;
-}
-
-const std::uint8_t* PackNode::End() const {
-    switch (kind_) {
-        case Kind::Scalar: return body_;
-        case Kind::String: return body_ + count_;
-        case Kind::Array:
-        case Kind::Map: {
-            // Containers are looked up by where they start: Check listed them in buffer order.
-            const std::uint32_t at = static_cast<std::uint32_t>(p_ - base_);
-            auto it = std::lower_bound(spans_->begin(), spans_->end(), at,
-                                       [](const Span& s, std::uint32_t v) { return s.begin < v; });
-            if (it != spans_->end() && it->begin == at) return base_ + it->end;
-            break;
-        }
-        case Kind::Bad: break;
-    }
-    return end_;
+    span_ = span;
 }
 
 Json PackNode::ToJson() const {

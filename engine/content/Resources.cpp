@@ -22,6 +22,23 @@ Resources::Resources(fs::path contentRoot) : root_(std::move(contentRoot)), asse
 
 Resources::~Resources() = default;
 
+namespace {
+
+// A relative path of plain names (none empty, "." or "..") is already in normal form: it
+// is joined to the root as text, without taking it apart as a path.
+bool IsPlainRelative(std::string_view p) {
+    if (p.empty() || p.front() == '/') return false;
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = p.find('/', start);
+        const std::string_view part = p.substr(start, slash == std::string_view::npos ? slash : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string_view::npos) return true;
+        start = slash + 1;
+    }
+}
+
+}  // namespace
+
 std::optional<fs::path> Resources::Resolve(std::string_view resourcePath, std::string_view extension) const {
     std::string p(resourcePath);
     auto refuse = [&](const char* why) -> std::optional<fs::path> {
@@ -30,37 +47,46 @@ std::optional<fs::path> Resources::Resolve(std::string_view resourcePath, std::s
     };
     if (p.empty()) return refuse("empty");
     if (p.find('\0') != std::string::npos || p.find('\\') != std::string::npos) return refuse("bad character");
-    fs::path rel(p);
-    if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return refuse("absolute path");
-    fs::path norm = rel.lexically_normal();
-    if (norm.empty() || *norm.begin() == "..") return refuse("leaves the content root");
-    fs::path full = canonicalRoot_ / norm;
-    full += std::string(extension);
+    std::string full = canonicalRoot_.native();
+    if (!full.empty() && full.back() != '/') full += '/';
+    const std::size_t below = full.size();
+    if (IsPlainRelative(p)) {
+        full += p;
+    } else {
+        fs::path rel(p);
+        if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return refuse("absolute path");
+        fs::path norm = rel.lexically_normal();
+        if (norm.empty() || *norm.begin() == "..") return refuse("leaves the content root");
+        full += norm.native();
+    }
+    full += extension;
     // Symbolic links must not lead outside either.
-    if (!HasLink(full)) return full;
+    if (!HasLink(full, below)) return fs::path(std::move(full));
     std::error_code ec;
     fs::path real = fs::weakly_canonical(full, ec);
     if (!ec) {
         auto r = real.lexically_relative(canonicalRoot_);
         if (r.empty() || *r.begin() == "..") return refuse("leaves the content root");
     }
-    return full;
+    return fs::path(std::move(full));
 }
 
-bool Resources::HasLink(const fs::path& full) const {
+bool Resources::HasLink(const std::string& full, std::size_t below) const {
     // Folders already seen without a link are not looked at again: a start-up resolves
     // hundreds of paths through the same few folders.
-    fs::path at = canonicalRoot_;
-    for (const fs::path& part : full.lexically_relative(canonicalRoot_)) {
-        at /= part;
-        if (plainFolders_.count(at.native())) continue;
-        std::error_code ec;
-        fs::file_status st = fs::symlink_status(at, ec);
-        if (fs::is_symlink(st)) return true;
-        if (ec || !fs::exists(st)) return false;  // nothing further down to follow
-        if (fs::is_directory(st)) plainFolders_.insert(at.native());
+    for (std::size_t end = below;; ++end) {
+        end = full.find('/', end);
+        const std::string_view at(full.data(), end == std::string::npos ? full.size() : end);
+        if (!plainFolders_.count(at)) {
+            std::error_code ec;
+            const fs::path path(at);
+            fs::file_status st = fs::symlink_status(path, ec);
+            if (fs::is_symlink(st)) return true;
+            if (ec || !fs::exists(st)) return false;  // nothing further down to follow
+            if (fs::is_directory(st)) plainFolders_.emplace(at);
+        }
+        if (end == std::string::npos) return false;
     }
-    return false;
 }
 
 bool Resources::Exists(std::string_view resourcePath, std::string_view extension) const {
@@ -79,10 +105,27 @@ std::vector<std::string> Resources::List(std::string_view folder, std::string_vi
     if (!dir) return out;
     std::error_code ec;
     if (!fs::is_directory(*dir, ec)) return out;
+    // A file under the root is the root, a slash and its resource path: when that text is
+    // plain, it is taken as it stands, without taking the path apart.
+    const bool plainExtension = extension.size() > 1 && extension.front() == '.' &&
+                                extension.find('.', 1) == std::string_view::npos;
+    std::string under = canonicalRoot_.native();
+    if (!under.empty() && under.back() != '/') under += '/';
     for (auto it = fs::recursive_directory_iterator(*dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
-        fs::path f = it->path();
+        const fs::path& f = it->path();
+        const std::string_view text = f.native();
+        if (plainExtension && text.size() > under.size() && text.starts_with(under) && text.ends_with(extension)) {
+            const std::string_view rel = text.substr(under.size(), text.size() - under.size() - extension.size());
+            const std::size_t slash = rel.rfind('/');
+            const std::string_view stem = slash == std::string_view::npos ? rel : rel.substr(slash + 1);
+            // "x/.json" has no extension; the stem must not be hidden behind a dot either.
+            if (IsPlainRelative(rel) && !stem.empty() && stem.front() != '.') {
+                out.emplace_back(rel);
+                continue;
+            }
+        }
         if (f.extension() != extension) continue;
         fs::path rel = f.lexically_relative(canonicalRoot_);
         rel.replace_extension();
@@ -224,6 +267,16 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
         return text;
     }
     return std::nullopt;
+}
+
+std::optional<Json> Resources::LoadJson(std::string_view path) {
+    std::optional<std::string> text = LoadText(path);
+    if (!text) return std::nullopt;
+    const TemplateCache cache(cacheDir_);
+    if (std::optional<Json> tree = cache.Read(path, *text)) return tree;
+    Json tree = Json::parse(*text, nullptr, false);
+    if (!tree.is_discarded()) cache.Write(path, *text, tree);
+    return tree;
 }
 
 void Resources::UnloadUnused() {

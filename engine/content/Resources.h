@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <nlohmann/json_fwd.hpp>
 #include <map>
 #include <memory>
 #include <optional>
@@ -65,6 +66,10 @@ public:
     }
     /// Text asset: `path` as given, else with ".json" or ".txt". Null when absent.
     std::optional<std::string> LoadText(std::string_view path);
+    /// The JSON text asset at `path` as a tree, kept parsed in the cache folder like the
+    /// templates (read again when its text changes); a discarded value when it does not
+    /// parse, null when absent.
+    std::optional<nlohmann::json> LoadJson(std::string_view path);
 
     /// Releases cached assets nothing else holds any more (text; templates stay).
     void UnloadUnused();
@@ -82,8 +87,9 @@ public:
 private:
     friend SceneObject* LoadTemplateRoot(Resources* resources, const std::string& path, LoadContext& ctx);
     SceneObject* LoadTemplateNested(const std::string& path, LoadContext* parent);
-    /// True when a part of `full` (a path under the root) is a symbolic link.
-    bool HasLink(const std::filesystem::path& full) const;
+    /// True when a part of `full` from offset `below` on (a path under the root) is a
+    /// symbolic link.
+    bool HasLink(const std::string& full, std::size_t below) const;
 
     std::filesystem::path root_;
     std::filesystem::path cacheDir_;

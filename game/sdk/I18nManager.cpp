@@ -30,12 +30,12 @@ void I18nManager::Awake() {
 
 void I18nManager::LoadTable() {
     engine::Resources* r = scene().resources();
-    std::optional<std::string> text = r ? r->LoadText(tablePath) : std::nullopt;
-    if (!text) {
+    std::optional<nlohmann::json> table = r ? r->LoadJson(tablePath) : std::nullopt;
+    if (!table) {
         if (r) engine::Log::Error("[Tessun] " + tablePath + ": localisation table not found");
         return;
     }
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    const nlohmann::json& j = *table;
     if (!j.is_object()) {
         engine::Log::Error("[Tessun] " + tablePath + ".json: expected an object of languages");
         return;

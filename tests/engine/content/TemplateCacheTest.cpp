@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/PackNode.h"
 #include "engine/content/Resources.h"
 #include "engine/content/TemplateCache.h"
 #include "engine/core/ContentHash.h"
@@ -280,6 +281,107 @@ TEST(TemplateCache, ChangedTextMissesAndDeepTreesAreNotRead) {
     EXPECT_FALSE(cache.Read("Arena/Deep", "deep").has_value());
     EXPECT_TRUE(log.lines.empty());
     EXPECT_FALSE(engine::TemplateCache({}).Read("Arena/A", text).has_value());
+}
+
+// A JSON asset comes back from its cache entry as from its text: the shipped table, then a
+// changed text (read anew), a broken one (discarded, nothing kept) and a missing one.
+TEST(TemplateCache, JsonAssetsReadFromTheirEntriesAsFromTheirText) {
+    enginetest::TempDir cache;
+    {
+        engine::Resources r(LUMBER_CONTENT_DIR);
+        r.setCacheDir(cache.path());
+        const std::optional<std::string> text = r.LoadText("SDK/Localization");
+        ASSERT_TRUE(text.has_value());
+        const engine::Json parsed = engine::Json::parse(*text);
+        EXPECT_EQ(r.LoadJson("SDK/Localization"), parsed);  // writes the entry
+        EXPECT_EQ(Entries(cache.path()).size(), 1u);
+        engine::Resources again(LUMBER_CONTENT_DIR);
+        again.setCacheDir(cache.path());
+        EXPECT_EQ(again.LoadJson("SDK/Localization"), parsed);
+    }
+    enginetest::TempDir content;
+    content.Write("T.json", R"({"a": {"b": "c"}})");
+    auto load = [&] {
+        engine::Resources r(content.path());
+        r.setCacheDir(cache.path());
+        return r.LoadJson("T");
+    };
+    EXPECT_EQ(load(), engine::Json::parse(R"({"a": {"b": "c"}})"));
+    EXPECT_EQ(load(), engine::Json::parse(R"({"a": {"b": "c"}})"));
+    content.Write("T.json", R"({"a": ["changed"]})");
+    EXPECT_EQ(load(), engine::Json::parse(R"({"a": ["changed"]})"));
+    content.Write("T.json", R"({"a": )");
+    auto broken = load();
+    ASSERT_TRUE(broken.has_value());
+    EXPECT_TRUE(broken->is_discarded());
+    EXPECT_TRUE(load()->is_discarded());
+    engine::Resources r(content.path());
+    EXPECT_FALSE(r.LoadJson("Missing").has_value());
+}
+
+// Walks the node against the tree it was packed from: every member and element is found in
+// order, and reads back as its subtree (which checks where each value ends).
+void ExpectWalksAs(const engine::PackNode& n, const engine::Json& j) {
+    EXPECT_EQ(n.ToJson(), j);
+    if (j.is_object()) {
+        ASSERT_TRUE(n.isObject());
+        auto it = j.begin();
+        std::size_t seen = 0;
+        n.ForEachMember([&](std::string_view key, const engine::PackNode& v) {
+            ASSERT_NE(it, j.end());
+            EXPECT_EQ(key, it.key());
+            ExpectWalksAs(v, it.value());
+            ++it;
+            ++seen;
+        });
+        EXPECT_EQ(seen, j.size());
+    } else if (j.is_array()) {
+        ASSERT_TRUE(n.isArray());
+        std::size_t seen = 0;
+        n.ForEachElement([&](std::size_t i, const engine::PackNode& v) {
+            ASSERT_LT(i, j.size());
+            ExpectWalksAs(v, j[i]);
+            ++seen;
+        });
+        EXPECT_EQ(seen, j.size());
+    } else if (j.is_string()) {
+        EXPECT_EQ(n.str(), j.get<std::string>());
+    }
+}
+
+TEST(PackNode, WalksEveryShippedFileAndNestedShapesAsTheirTrees) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const auto& e : fs::recursive_directory_iterator(LUMBER_CONTENT_DIR)) {
+        if (e.path().extension() != ".json") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        texts.emplace_back(e.path().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    ASSERT_GT(texts.size(), 20u);
+    // Containers next to containers, empty ones between, deep ones closing at once, and
+    // long forms of every length.
+    const std::vector<std::string> shapes = {
+        R"([[], [[]], {}, [{}], {"a": [], "b": {"c": [[1], [2, [3, {}]]]}, "d": 4}, [[[[]]]], "x"])",
+        R"({"": {"": {"": []}}, "z": [{"k": {}}, {"k": [[], {}]}, 1.5]})",
+        R"({"long": [)" + std::string(20, '[') + "0" + std::string(20, ']') + R"(, ")" + std::string(300, 'y') +
+            R"(", {"after": true}]})",
+        "7",
+        R"("only a string")",
+    };
+    for (const std::string& s : shapes) texts.emplace_back(s.substr(0, 40), s);
+    engine::Json wide = engine::Json::array();
+    for (int i = 0; i < 70000; ++i) wide.push_back(i % 3 == 0 ? engine::Json::object() : engine::Json(i));
+    texts.emplace_back("wide", wide.dump());
+
+    for (const auto& [name, text] : texts) {
+        SCOPED_TRACE(name);
+        engine::Json tree = engine::Json::parse(text, nullptr, false);
+        if (tree.is_discarded()) continue;
+        const std::vector<std::uint8_t> bytes = engine::Json::to_msgpack(tree);
+        const engine::Json expected = engine::Json::from_msgpack(bytes);
+        std::vector<engine::PackNode::Span> spans;
+        ASSERT_EQ(engine::PackNode::Check(bytes.data(), bytes.data() + bytes.size(), spans), engine::PackNode::Result::Ok);
+        ExpectWalksAs(engine::PackNode(bytes.data(), bytes.data() + bytes.size(), spans), expected);
+    }
 }
 
 }  // namespace

@@ -127,6 +127,22 @@ TEST_F(Templates, PathsThatLeaveTheContentRootAreRefused) {
     EXPECT_EQ(res->List("Maps"), (std::vector<std::string>{"Maps/Map0"}));
 }
 
+// Listing names every file of the extension by its resource path, however its name is
+// dotted, below the folder and through a link to a folder inside.
+TEST_F(Templates, ListingNamesEveryFileOfTheExtension) {
+    for (const char* f : {"Maps/Sub/Deep.json", "Maps/.hidden.json", "Maps/.json", "Maps/a.b.json", "Maps/notes.txt",
+                          "Maps/x.json.bak", "Maps/json"})
+        dir.Write(f, "{}");
+    std::filesystem::create_directory_symlink(dir.path() / "Maps" / "Sub", dir.path() / "Linked");
+    using List = std::vector<std::string>;
+    EXPECT_EQ(res->List("Maps"), (List{"Maps/.hidden", "Maps/Map0", "Maps/Sub/Deep", "Maps/a.b"}));
+    EXPECT_EQ(res->List("Maps/./Sub"), (List{"Maps/Sub/Deep"}));
+    EXPECT_EQ(res->List("Linked"), (List{"Linked/Deep"}));
+    EXPECT_EQ(res->List("Maps", ".txt"), (List{"Maps/notes"}));
+    EXPECT_EQ(res->List("Maps", ".json.bak"), List{});
+    EXPECT_EQ(res->List("Maps", ""), (List{"Maps/.json", "Maps/json"}));
+}
+
 // A symbolic link is followed only while it stays inside the root, wherever it sits in the
 // path and however often its folder was resolved before.
 TEST_F(Templates, SymbolicLinksOutOfTheContentRootAreRefused) {
@@ -140,7 +156,13 @@ TEST_F(Templates, SymbolicLinksOutOfTheContentRootAreRefused) {
     fs::create_directory_symlink(dir.path() / "Inner", dir.path() / "Alias");
     EXPECT_NE(res->LoadTemplate("Inner/Real"), nullptr);  // its folder is now known
     LogCapture log;
-    for (const char* p : {"Inner/Secret", "Inner/Far/Deep", "Alias/Secret"}) {
+    // Other spellings of a path inside are the same file; of a path out, refused alike.
+    for (const char* p : {"Inner/./Real", "Inner//Real", "Alias/../Inner/Real", "./Inner/Real"}) {
+        auto file = res->Resolve(p, ".json");
+        ASSERT_TRUE(file.has_value()) << p;
+        EXPECT_TRUE(fs::equivalent(*file, dir.path() / "Inner" / "Real.json")) << p;
+    }
+    for (const char* p : {"Inner/Secret", "Inner/Far/Deep", "Alias/Secret", "Alias/./Secret", "Inner//Far/Deep"}) {
         EXPECT_EQ(res->LoadTemplate(p), nullptr) << p;
         EXPECT_FALSE(res->Resolve(p, ".json").has_value()) << p;
     }
