@@ -80,6 +80,19 @@ TEST(RenderSnapshot, RedCubeAppearsWhereTheCameraProjectsIt) {
 }
 
 namespace {
+// A hidden w x h window drawing `scene`, with the scene's screen the same size.
+Renderer& OpenHiddenWindow(Scene& scene, Platform& platform, int w, int h) {
+    platform.screenWidth = w;
+    platform.screenHeight = h;
+    scene.setPlatform(&platform);
+    WindowOptions opt;
+    opt.width = w;
+    opt.height = h;
+    opt.visible = false;
+    opt.vsync = false;
+    return InstallRenderer(scene, platform, opt, true);
+}
+
 // Ground colours of the shipped maps (every "Ground" mesh), so a new ground is checked too.
 std::vector<std::uint32_t> ShippedGroundColours() {
     std::vector<std::uint32_t> out;
@@ -106,15 +119,7 @@ std::vector<std::uint32_t> ShippedGroundColours() {
 TEST(RenderSnapshot, SunlitGroundShowsItsAuthoredColour) {
     Scene scene;
     Platform platform;
-    platform.screenWidth = 64;
-    platform.screenHeight = 64;
-    scene.setPlatform(&platform);
-    WindowOptions opt;
-    opt.width = 64;
-    opt.height = 64;
-    opt.visible = false;
-    opt.vsync = false;
-    Renderer& renderer = InstallRenderer(scene, platform, opt, true);
+    Renderer& renderer = OpenHiddenWindow(scene, platform, 64, 64);
     if (!renderer.hasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run -a)";
 
     SceneObject* camObj = scene.CreateObject("Camera");
@@ -159,15 +164,7 @@ TEST(RenderSnapshot, SunlitGroundShowsItsAuthoredColour) {
 TEST(RenderSnapshot, SmallAndLargeFacesInOnePlaneMeetWithoutASeam) {
     Scene scene;
     Platform platform;
-    platform.screenWidth = 256;
-    platform.screenHeight = 256;
-    scene.setPlatform(&platform);
-    WindowOptions opt;
-    opt.width = 256;
-    opt.height = 256;
-    opt.visible = false;
-    opt.vsync = false;
-    Renderer& renderer = InstallRenderer(scene, platform, opt, true);
+    Renderer& renderer = OpenHiddenWindow(scene, platform, 256, 256);
     if (!renderer.hasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run -a)";
 
     SceneObject* camObj = scene.CreateObject("Camera");
@@ -220,15 +217,7 @@ TEST(RenderSnapshot, SmallAndLargeFacesInOnePlaneMeetWithoutASeam) {
 TEST(RenderSnapshot, TilesWithoutShadowsLookTheSameWithoutTheLookup) {
     Scene scene;
     Platform platform;
-    platform.screenWidth = 270;
-    platform.screenHeight = 584;
-    scene.setPlatform(&platform);
-    WindowOptions opt;
-    opt.width = 270;
-    opt.height = 584;
-    opt.visible = false;
-    opt.vsync = false;
-    Renderer& renderer = InstallRenderer(scene, platform, opt, true);
+    Renderer& renderer = OpenHiddenWindow(scene, platform, 270, 584);
     if (!renderer.hasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run -a)";
 
     SceneObject* camObj = scene.CreateObject("Camera");
