@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/content/Resources.h"
+#include "engine/core/FreeSlots.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CharacterMotor.h"
 #include "engine/physics/PhysicsInternal.h"
@@ -1127,14 +1128,7 @@ std::uint32_t WorldImpl::FindPair(const Pair& pr) const {
 }
 
 std::uint32_t WorldImpl::InsertPair(const Pair& pr) {
-    std::uint32_t at;
-    if (!freePairNodes.empty()) {
-        at = freePairNodes.back();
-        freePairNodes.pop_back();
-    } else {
-        at = static_cast<std::uint32_t>(pairNodes.size());
-        pairNodes.emplace_back();
-    }
+    const std::uint32_t at = TakeSlot(pairNodes, freePairNodes);
     PairNode& n = pairNodes[at];
     n = PairNode{};
     n.pair = pr;

@@ -1,5 +1,6 @@
 #include "engine/physics/TriggerPairIndex.h"
 
+#include "engine/core/FreeSlots.h"
 #include "engine/physics/PhysicsInternal.h"
 
 namespace engine::physics_detail {
@@ -34,14 +35,7 @@ btBroadphasePair* TriggerPairIndex::addOverlappingPair(btBroadphaseProxy* p0, bt
     auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
     auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
     if (!Listed(o0, o1)) return nullptr;
-    std::uint32_t at;
-    if (!free_.empty()) {
-        at = free_.back();
-        free_.pop_back();
-    } else {
-        at = static_cast<std::uint32_t>(nodes_.size());
-        nodes_.emplace_back();
-    }
+    const std::uint32_t at = TakeSlot(nodes_, free_);
     Node& n = nodes_[at];
     n = Node{};
     n.object[0] = o0;

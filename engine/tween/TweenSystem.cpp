@@ -4,6 +4,7 @@
 #include <deque>
 #include <vector>
 
+#include "engine/core/FreeSlots.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 
@@ -93,14 +94,7 @@ TweenSystem& TweenSystem::Of(Scene& scene) {
 
 Tween TweenSystem::Start(TweenSpec spec) {
     Impl& m = *impl_;
-    std::uint32_t index;
-    if (!m.free.empty()) {
-        index = m.free.back();
-        m.free.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(m.records.size());
-        m.records.emplace_back();
-    }
+    const std::uint32_t index = TakeSlot(m.records, m.free);
     Record& r = m.records[index];
     r.inUse = true;
     r.dead = false;
